@@ -1,0 +1,27 @@
+import QtQuick
+import Velomar
+
+// Wraps every screen: F11 toggles full screen, Escape leaves it. Screens that handle these keys
+// themselves accept them first.
+Item {
+    id: controls
+
+    default property alias content: holder.data
+
+    Item {
+        id: holder
+        anchors.fill: parent
+    }
+
+    Shortcut {
+        sequence: "F11"
+        context: Qt.ApplicationShortcut
+        onActivated: DesktopWindow.toggleFullScreen()
+    }
+    Shortcut {
+        sequence: "Escape"
+        context: Qt.ApplicationShortcut
+        enabled: DesktopWindow.isFullScreen()
+        onActivated: DesktopWindow.leaveFullScreen()
+    }
+}

@@ -1,0 +1,20 @@
+import QtQuick
+
+// Shown instead of the application when a store cannot be opened. No controls: the user can
+// only close the window.
+Rectangle {
+    required property string error
+
+    color: "black"
+
+    Text {
+        anchors.fill: parent
+        anchors.margins: 32
+        text: "Failed to initialize app data.\nError: " + parent.error
+        color: "white"
+        font.pixelSize: 16
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+    }
+}

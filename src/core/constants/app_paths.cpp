@@ -1,0 +1,34 @@
+#include "core/constants/app_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace AppPaths {
+
+void setApplicationIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("velomar"));
+    QCoreApplication::setApplicationName(QStringLiteral("velomar-tv"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELOMAR_VERSION));
+}
+
+QString settingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/velomar/velomar-tv.ini");
+}
+
+QString dataDir()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                        + QStringLiteral("/velomar/velomar-tv");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString cacheDatabaseFile() { return dataDir() + QStringLiteral("/iptv_cache.db"); }
+
+QString favoritesFile() { return dataDir() + QStringLiteral("/favorites.db"); }
+
+} // namespace AppPaths

@@ -1,0 +1,16 @@
+#include "app/platform_init.h"
+
+#include <QTest>
+
+class PlatformInitTest : public QObject {
+    Q_OBJECT
+private slots:
+    void enginesStart()
+    {
+        QCOMPARE(PlatformInit::initDesktopDatabase(), QString());
+        QCOMPARE(PlatformInit::initMediaEngine(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(PlatformInitTest)
+#include "platform_init_test.moc"
