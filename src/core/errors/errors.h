@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// The typed errors of the service client and the cache. They pass through the repository; state
+// holders catch them, log them (credentials removed) and turn them into state.
+class AppError : public std::runtime_error {
+public:
+    explicit AppError(const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A JSON value of the wrong type or shape: a strict field, a nested object, a list element.
+class TypeError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// A body or stored text that is not valid JSON.
+class FormatError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// A statement or transaction of the catalogue cache that SQLite refused.
+class DatabaseError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+class HttpError : public AppError {
+public:
+    enum class Kind { ConnectTimeout, SendTimeout, ReceiveTimeout, BadResponse, Connection, Cancelled };
+
+    HttpError(Kind kind, const QString &message, int status = 0)
+        : AppError(message)
+        , m_kind(kind)
+        , m_status(status)
+    {
+    }
+    Kind kind() const { return m_kind; }
+    int status() const { return m_status; } // the HTTP status for BadResponse, else 0
+    bool isTimeout() const { return m_kind == Kind::ConnectTimeout || m_kind == Kind::ReceiveTimeout; }
+
+private:
+    Kind m_kind;
+    int m_status;
+};

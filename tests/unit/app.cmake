@@ -1,0 +1,1 @@
+velomar_add_test(platform_init_test SOURCES platform_init_test.cpp)
