@@ -1,0 +1,1 @@
+velomar_add_test(records_test SOURCES records_test.cpp)
