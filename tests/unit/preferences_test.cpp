@@ -1,0 +1,368 @@
+#include "core/errors/errors.h"
+#include "data/local/credential_store.h"
+#include "data/local/preferences_helper.h"
+
+#include <QCoro/QCoroTask>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+// QCoro::waitFor never returns when the task throws: run it inside a coroutine that catches.
+QCoro::Task<QString> errorOf(QCoro::Task<> task) {
+    try {
+        co_await std::move(task);
+    } catch (const AppError &e) {
+        co_return QStringLiteral("AppError: ") + e.message();
+    } catch (const std::exception &e) {
+        co_return QStringLiteral("exception: ") + QString::fromUtf8(e.what());
+    }
+    co_return QString();
+}
+
+QString run(QCoro::Task<> task) {
+    return QCoro::waitFor(errorOf(std::move(task)));
+}
+
+QByteArray fileText(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every test uses servers of its own: all tests of a session share one keyring.
+QString uniqueServer() {
+    return QStringLiteral("http://") + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".test";
+}
+
+Playlist playlist(const QString &server, const QString &user, const QString &password,
+                  const QString &nickname) {
+    return Playlist{{"server", server}, {"username", user}, {"password", password}, {"nickname", nickname}};
+}
+
+} // namespace
+
+class PreferencesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_file;
+
+    // A helper over the test's settings file, opened.
+    std::unique_ptr<PreferencesHelper> open() {
+        auto helper = std::make_unique<PreferencesHelper>(m_file);
+        const QString error = run(helper->init());
+        if (!error.isEmpty())
+            qFatal("init failed: %s", qPrintable(error));
+        return helper;
+    }
+
+    std::optional<QString> vaultEntry(const QString &server, const QString &user) {
+        QSettings scratch(m_dir.filePath(QStringLiteral("scratch.ini")), QSettings::IniFormat);
+        CredentialStore store(scratch);
+        return QCoro::waitFor(store.read(server, user));
+    }
+
+private slots:
+    void init() {
+        static int counter = 0;
+        m_file = m_dir.filePath(QStringLiteral("prefs-%1/velomar-tv.ini").arg(++counter));
+    }
+
+    void freshStoreDefaults() {
+        auto prefs = open();
+        QCOMPARE(prefs->language(), QStringLiteral("en"));
+        QCOMPARE(prefs->deviceType(), QStringLiteral("mobile"));
+        QCOMPARE(prefs->timeFormat(), QStringLiteral("24h"));
+        QCOMPARE(prefs->externalPlayer(), QStringLiteral("default"));
+        QVERIFY(prefs->playlists().isEmpty());
+        QVERIFY(!prefs->hasCredentials());
+        QVERIFY(!prefs->serverUrl() && !prefs->username() && !prefs->password());
+        QVERIFY(!prefs->parentalPin());
+        QVERIFY(!prefs->allLiveCached() && !prefs->allVodCached() && !prefs->allSeriesCached());
+        QCOMPARE(prefs->lastDataUpdateMs(), qint64(0));
+        QVERIFY(prefs->isCacheExpired());
+        QVERIFY(QFileInfo(m_file).dir().exists());
+    }
+
+    void plainValuesPersist() {
+        {
+            auto prefs = open();
+            QSignalSpy changed(prefs.get(), &PreferencesHelper::changed);
+            prefs->setLanguage("ar");
+            prefs->setDeviceType("tv");
+            prefs->setTimeFormat("12h");
+            prefs->setExternalPlayer("vlc");
+            prefs->setParentalPin("ab12");
+            prefs->setAllLiveCached();
+            prefs->setAllVodCached();
+            prefs->setAllSeriesCached();
+            prefs->setLastDataUpdateMs(1700000000123);
+            QCOMPARE(changed.count(), 9);
+        }
+        auto prefs = open();
+        QCOMPARE(prefs->language(), QStringLiteral("ar"));
+        QCOMPARE(prefs->deviceType(), QStringLiteral("tv"));
+        QCOMPARE(prefs->timeFormat(), QStringLiteral("12h"));
+        QCOMPARE(prefs->externalPlayer(), QStringLiteral("vlc"));
+        QCOMPARE(prefs->parentalPin(), std::optional<QString>("ab12"));
+        QVERIFY(prefs->allLiveCached() && prefs->allVodCached() && prefs->allSeriesCached());
+        QCOMPARE(prefs->lastDataUpdateMs(), 1700000000123);
+    }
+
+    void passwordLivesInVault() {
+        const QString server = uniqueServer();
+        {
+            auto prefs = open();
+            QCOMPARE(run(prefs->saveCredentials(server, "alice", "s3cret-pw")), QString());
+            QVERIFY(prefs->credentials().vaultAvailable());
+            QCOMPARE(prefs->password(), std::optional<QString>("s3cret-pw"));
+        }
+        const QByteArray text = fileText(m_file);
+        QVERIFY(text.contains(server.toUtf8()));
+        QVERIFY(!text.contains("s3cret-pw"));
+        auto prefs = open();
+        QCOMPARE(prefs->serverUrl(), std::optional<QString>(server));
+        QCOMPARE(prefs->username(), std::optional<QString>("alice"));
+        QCOMPARE(prefs->password(), std::optional<QString>("s3cret-pw"));
+        QVERIFY(prefs->hasCredentials());
+    }
+
+    void hasCredentials_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("complete") << uniqueServer() << "u"
+                                  << "p" << true;
+        QTest::newRow("empty server") << ""
+                                      << "u"
+                                      << "p" << false;
+        QTest::newRow("empty user") << uniqueServer() << ""
+                                    << "p" << false;
+        QTest::newRow("empty password") << uniqueServer() << "u"
+                                        << "" << false;
+    }
+
+    void hasCredentials() {
+        QFETCH(QString, server);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, expected);
+        {
+            auto prefs = open();
+            QCOMPARE(run(prefs->saveCredentials(server, user, password)), QString());
+            QCOMPARE(prefs->hasCredentials(), expected);
+        }
+        QCOMPARE(open()->hasCredentials(), expected);
+    }
+
+    // Pairs that a plain concatenation of server and user name would mix up.
+    void entriesDoNotCollide() {
+        const QString server = uniqueServer();
+        QSettings registry(m_file, QSettings::IniFormat);
+        CredentialStore store(registry);
+        QCOMPARE(run(store.write(server + "a", "bc", "first")), QString());
+        QCOMPARE(run(store.write(server + "ab", "c", "second")), QString());
+        QCOMPARE(vaultEntry(server + "a", "bc"), std::optional<QString>("first"));
+        QCOMPARE(vaultEntry(server + "ab", "c"), std::optional<QString>("second"));
+        QCOMPARE(vaultEntry(server + "abc", ""), std::nullopt);
+        QCOMPARE(run(store.clearAll()), QString());
+        QCOMPARE(vaultEntry(server + "a", "bc"), std::nullopt);
+    }
+
+    void playlistsKeepOrderWithoutPasswords() {
+        const QString s1 = uniqueServer();
+        const QString s2 = uniqueServer();
+        const QList<Playlist> list{playlist(s1, "bob", "pw-one", "Home \"TV\""),
+                                   playlist(s2, "eve", "pw-two", "")};
+        {
+            auto prefs = open();
+            QCOMPARE(run(prefs->savePlaylists(list)), QString());
+            QCOMPARE(prefs->playlists(), list);
+        }
+        const QString stored = QSettings(m_file, QSettings::IniFormat).value("saved_playlists").toString();
+        const QString expected =
+            QStringLiteral("[{\"server\":\"%1\",\"username\":\"bob\",\"nickname\":\"Home \\\"TV\\\"\"},"
+                           "{\"server\":\"%2\",\"username\":\"eve\",\"nickname\":\"\"}]")
+                .arg(s1, s2);
+        QCOMPARE(stored, expected);
+        QVERIFY(!fileText(m_file).contains("pw-"));
+        QCOMPARE(open()->playlists(), list);
+    }
+
+    void droppedPlaylistLosesItsEntry() {
+        const QString kept = uniqueServer();
+        const QString dropped = uniqueServer();
+        auto prefs = open();
+        QCOMPARE(run(prefs->savePlaylists({playlist(kept, "u", "k", ""), playlist(dropped, "u", "d", "")})),
+                 QString());
+        QCOMPARE(vaultEntry(dropped, "u"), std::optional<QString>("d"));
+        QCOMPARE(run(prefs->savePlaylists({playlist(kept, "u", "k", "")})), QString());
+        QCOMPARE(vaultEntry(dropped, "u"), std::nullopt);
+        QCOMPARE(vaultEntry(kept, "u"), std::optional<QString>("k"));
+    }
+
+    void oldPlainPasswordsMove() {
+        const QString current = uniqueServer();
+        const QString other = uniqueServer();
+        {
+            QSettings old(m_file, QSettings::IniFormat);
+            old.setValue("server_url", current);
+            old.setValue("username", "alice");
+            old.setValue("password", "legacy-current");
+            old.setValue("saved_playlists",
+                         QStringLiteral("[{\"server\":\"%1\",\"username\":\"alice\",\"password\":\"legacy-"
+                                        "current\",\"nickname\":\"A\"},"
+                                        "{\"server\":\"%2\",\"username\":\"bob\",\"password\":\"legacy-"
+                                        "other\",\"nickname\":\"B\"}]")
+                             .arg(current, other));
+        }
+        {
+            auto prefs = open();
+            QCOMPARE(prefs->password(), std::optional<QString>("legacy-current"));
+            QCOMPARE(prefs->playlists(), (QList<Playlist>{playlist(current, "alice", "legacy-current", "A"),
+                                                          playlist(other, "bob", "legacy-other", "B")}));
+        }
+        QVERIFY(!fileText(m_file).contains("legacy-"));
+        QSettings after(m_file, QSettings::IniFormat);
+        QVERIFY(!after.contains("password"));
+        QVERIFY(!after.value("saved_playlists").toString().contains("password"));
+        QCOMPARE(vaultEntry(current, "alice"), std::optional<QString>("legacy-current"));
+        QCOMPARE(vaultEntry(other, "bob"), std::optional<QString>("legacy-other"));
+        QCOMPARE(open()->password(), std::optional<QString>("legacy-current"));
+    }
+
+    void malformedPlaylistsLeftUntouched_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("not JSON") << "[{\"server\":";
+        QTest::newRow("object") << "{\"server\":\"a\",\"username\":\"b\"}";
+        QTest::newRow("array of numbers") << "[1,2]";
+        QTest::newRow("number member") << "[{\"server\":\"a\",\"username\":7}]";
+        QTest::newRow("with a password")
+            << "[{\"server\":\"a\",\"username\":\"b\",\"password\":\"keep-me\",\"port\":80}]";
+    }
+
+    void malformedPlaylistsLeftUntouched() {
+        QFETCH(QString, value);
+        QSettings(m_file, QSettings::IniFormat).setValue("saved_playlists", value);
+        auto prefs = open();
+        QVERIFY(prefs->playlists().isEmpty());
+        prefs->setLanguage("ar"); // a write of another key keeps the value as well
+        QCOMPARE(QSettings(m_file, QSettings::IniFormat).value("saved_playlists").toString(), value);
+    }
+
+    void clearAllRemovesKeysAndEntries() {
+        const QString current = uniqueServer();
+        const QString other = uniqueServer();
+        auto prefs = open();
+        QCOMPARE(run(prefs->saveCredentials(current, "alice", "pw-a")), QString());
+        QCOMPARE(run(prefs->savePlaylists({playlist(other, "bob", "pw-b", "")})), QString());
+        prefs->setLanguage("ar");
+        prefs->setLastDataUpdateMs(5);
+        prefs->settings().setValue("window_width", 1000.5);
+        prefs->settings().setValue("wp_abc", 42);
+        prefs->persist();
+        QCOMPARE(vaultEntry(current, "alice"), std::optional<QString>("pw-a"));
+
+        QCOMPARE(run(prefs->clearAll()), QString());
+        QVERIFY(!prefs->hasCredentials());
+        QVERIFY(prefs->playlists().isEmpty());
+        QCOMPARE(prefs->language(), QStringLiteral("en"));
+        QCOMPARE(prefs->settings().allKeys(), QStringList());
+        QCOMPARE(QSettings(m_file, QSettings::IniFormat).allKeys(), QStringList());
+        QCOMPARE(vaultEntry(current, "alice"), std::nullopt);
+        QCOMPARE(vaultEntry(other, "bob"), std::nullopt);
+    }
+
+    void cacheExpiry_data() {
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<qint64>("now");
+        QTest::addColumn<bool>("expired");
+        const qint64 day = 86'400'000;
+        const qint64 t = 1'700'000'000'000;
+        QTest::newRow("never refreshed") << qint64(0) << t << true;
+        QTest::newRow("1 ms short of 24 h") << t << t + day - 1 << false;
+        QTest::newRow("exactly 24 h") << t << t + day << false;
+        QTest::newRow("1 ms past 24 h") << t << t + day + 1 << true;
+    }
+
+    void cacheExpiry() {
+        QFETCH(qint64, stored);
+        QFETCH(qint64, now);
+        QFETCH(bool, expired);
+        auto prefs = open();
+        if (stored != 0)
+            prefs->setLastDataUpdateMs(stored);
+        QCOMPARE(prefs->isCacheExpired(now), expired);
+    }
+
+    void cacheExpiryUsesTheClock() {
+        auto prefs = open();
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        prefs->setLastDataUpdateMs(now);
+        QVERIFY(!prefs->isCacheExpired());
+        prefs->setLastDataUpdateMs(now - 2 * 86'400'000);
+        QVERIFY(prefs->isCacheExpired());
+    }
+
+    void initFailsWhenStoreCannotBeCreated() {
+        const QString blocker = m_dir.filePath(QStringLiteral("a-file"));
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        PreferencesHelper prefs(blocker + QStringLiteral("/sub/velomar-tv.ini"));
+        QVERIFY(run(prefs.init()).startsWith(QStringLiteral("AppError: ")));
+    }
+
+    // Runs vaultUnreachableChild in a process whose session bus is gone.
+    void vaultUnreachable() {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_dir.filePath("no-bus"));
+        env.insert("VELOMAR_VAULT_CHILD_DIR", m_dir.filePath("child"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"vaultUnreachableChild"});
+        QVERIFY(child.waitForFinished(120'000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QCOMPARE(output.count("no credential vault reachable"), 1);
+        QVERIFY(!output.contains("memory-only-pw") && !output.contains("legacy-pw"));
+    }
+
+    void vaultUnreachableChild() {
+        const QString dir = qEnvironmentVariable("VELOMAR_VAULT_CHILD_DIR");
+        if (dir.isEmpty())
+            QSKIP("runs in the child process of vaultUnreachable");
+        m_file = dir + QStringLiteral("/velomar-tv.ini");
+        {
+            QSettings old(m_file, QSettings::IniFormat);
+            old.setValue("server_url", "http://old.test");
+            old.setValue("username", "old");
+            old.setValue("password", "legacy-pw");
+        }
+        {
+            auto prefs = open();
+            QVERIFY(!prefs->credentials().vaultAvailable());
+            QCOMPARE(prefs->password(), std::optional<QString>("legacy-pw"));
+            QCOMPARE(run(prefs->saveCredentials("http://child.test", "u", "memory-only-pw")), QString());
+            QCOMPARE(run(prefs->savePlaylists({playlist("http://child.test", "u", "memory-only-pw", "")})),
+                     QString());
+            QVERIFY(prefs->hasCredentials());
+            QCOMPARE(prefs->playlists().value(0).value("password"), QStringLiteral("memory-only-pw"));
+        }
+        const QByteArray text = fileText(m_file);
+        QVERIFY(!text.contains("memory-only-pw") && !text.contains("legacy-pw"));
+        auto next = open();
+        QCOMPARE(next->serverUrl(), std::optional<QString>("http://child.test"));
+        QVERIFY(!next->password());
+        QVERIFY(!next->hasCredentials());
+    }
+};
+
+QTEST_GUILESS_MAIN(PreferencesTest)
+#include "preferences_test.moc"
