@@ -1,0 +1,36 @@
+#pragma once
+
+#include "data/models/watch_history_item.h"
+
+#include <QList>
+#include <QObject>
+
+class PreferencesHelper;
+
+// The titles the user opened most recently, newest first, at most 50, kept under
+// "watch_history_list" in the preferences store. One instance per PreferencesHelper, owned by the
+// helper's owner. UI thread only.
+class WatchHistoryStore : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int maxEntries = 50;
+
+    explicit WatchHistoryStore(PreferencesHelper &preferences, QObject *parent = nullptr);
+
+    // Sorted by timestamp, newest first. A damaged stored value reads as an empty history and stays
+    // as it is until the next addItem replaces it.
+    QList<WatchHistoryItem> getHistory() const;
+    // Puts the item in front, replacing an entry with the same id and type. Throws AppError when the
+    // store refuses the write (the in-memory copy has changed already).
+    void addItem(const WatchHistoryItem &item);
+    QList<WatchHistoryItem> getMoviesList() const;
+    QList<WatchHistoryItem> getSeriesList() const;
+
+signals:
+    void changed();
+
+private:
+    QList<WatchHistoryItem> ofType(const QString &type) const;
+
+    PreferencesHelper &m_preferences;
+};

@@ -1,0 +1,73 @@
+#include "data/local/watch_position_store.h"
+
+#include "data/local/preferences_helper.h"
+
+namespace {
+QString positionSettingsKey(const QString &address) {
+    return QStringLiteral("wp_") + WatchPositionStore::positionKey(address);
+}
+QString durationSettingsKey(const QString &address) {
+    return QStringLiteral("wd_") + WatchPositionStore::positionKey(address);
+}
+} // namespace
+
+WatchPositionStore::WatchPositionStore(PreferencesHelper &preferences, QObject *parent)
+    : QObject(parent)
+    , m_preferences(preferences) {}
+
+QString WatchPositionStore::normalizeAddress(const QString &address) {
+    const qsizetype lastDot = address.lastIndexOf(QLatin1Char('.'));
+    const qsizetype lastSlash = address.lastIndexOf(QLatin1Char('/'));
+    if (lastDot >= 0 && lastDot > lastSlash)
+        return address.left(lastDot);
+    return address;
+}
+
+QString WatchPositionStore::positionKey(const QString &address) {
+    return QString::fromLatin1(normalizeAddress(address).toUtf8().toBase64(QByteArray::Base64UrlEncoding));
+}
+
+std::optional<int> WatchPositionStore::intValue(const QString &key) const {
+    const QSettings &settings = m_preferences.settings();
+    if (!settings.contains(key))
+        return std::nullopt;
+    bool ok = false;
+    const int value = settings.value(key).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> WatchPositionStore::getPosition(const QString &address) const {
+    return intValue(positionSettingsKey(address));
+}
+
+std::optional<int> WatchPositionStore::getDuration(const QString &address) const {
+    return intValue(durationSettingsKey(address));
+}
+
+bool WatchPositionStore::hasPosition(const QString &address) const {
+    const auto position = getPosition(address);
+    return position && *position > 10;
+}
+
+void WatchPositionStore::savePosition(const QString &address, int positionSeconds, int durationSeconds) {
+    if (positionSeconds < 10)
+        return;
+    QSettings &settings = m_preferences.settings();
+    settings.setValue(positionSettingsKey(address), positionSeconds);
+    if (durationSeconds > 0)
+        settings.setValue(durationSettingsKey(address), durationSeconds);
+    m_preferences.persist();
+}
+
+void WatchPositionStore::removePosition(const QString &address) {
+    QSettings &settings = m_preferences.settings();
+    settings.remove(positionSettingsKey(address));
+    settings.remove(durationSettingsKey(address));
+    m_preferences.persist();
+}
+
+void WatchPositionStore::reload() {
+    m_preferences.settings().sync();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class PreferencesHelper;
+
+// Resume positions and durations per stream address, in whole seconds, kept in the preferences
+// store under "wp_" + K and "wd_" + K (K: positionKey). Variants of a stream that differ only in
+// their final extension share one entry. One instance per PreferencesHelper. UI thread only.
+class WatchPositionStore : public QObject {
+    Q_OBJECT
+public:
+    explicit WatchPositionStore(PreferencesHelper &preferences, QObject *parent = nullptr);
+
+    std::optional<int> getPosition(const QString &address) const;
+    std::optional<int> getDuration(const QString &address) const;
+    // A position worth resuming: stored and beyond the first 10 seconds.
+    bool hasPosition(const QString &address) const;
+    // Positions under 10 s are not kept; a duration only when it is known (> 0). Throws AppError
+    // when the store refuses the write.
+    void savePosition(const QString &address, int positionSeconds, int durationSeconds);
+    void removePosition(const QString &address);
+    // Re-reads the persistent copy, to see positions written elsewhere since it was loaded.
+    void reload();
+
+    // The address cut before its last "." when that comes after the last "/".
+    static QString normalizeAddress(const QString &address);
+    // base64url (with "=" fill) of the normalised address's UTF-8 bytes.
+    static QString positionKey(const QString &address);
+
+private:
+    std::optional<int> intValue(const QString &key) const;
+
+    PreferencesHelper &m_preferences;
+};
