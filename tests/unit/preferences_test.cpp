@@ -1,6 +1,7 @@
 #include "core/errors/errors.h"
 #include "data/local/credential_store.h"
 #include "data/local/preferences_helper.h"
+#include "data/models/user_info.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
@@ -276,6 +277,39 @@ private slots:
         QCOMPARE(QSettings(m_file, QSettings::IniFormat).allKeys(), QStringList());
         QCOMPARE(vaultEntry(current, "alice"), std::nullopt);
         QCOMPARE(vaultEntry(other, "bob"), std::nullopt);
+    }
+
+    void userInfo_data() {
+        QTest::addColumn<QVariant>("stored"); // invalid: no key
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("expDate");
+        QTest::newRow("absent") << QVariant() << false << "";
+        QTest::newRow("not JSON") << QVariant("{\"username\":") << false << "";
+        QTest::newRow("array") << QVariant("[{\"username\":\"u\"}]") << false << "";
+        QTest::newRow("object") << QVariant("{\"username\":\"u\",\"exp_date\":1700000000}") << true
+                                << "1700000000";
+    }
+
+    void userInfo() {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, present);
+        QFETCH(QString, expDate);
+        if (stored.isValid())
+            QSettings(m_file, QSettings::IniFormat).setValue("user_info_json", stored);
+        const auto info = open()->userInfo();
+        QCOMPARE(info.has_value(), present);
+        if (info)
+            QCOMPARE(info->expDate.value_or(QString()), expDate);
+    }
+
+    void userInfoRoundTrip() {
+        UserInfo info;
+        info.username = "alice";
+        info.status = "Active";
+        info.expDate = "1900000000";
+        info.maxConnections = "2";
+        open()->saveUserInfoMap(info.toJson());
+        QCOMPARE(open()->userInfo(), std::optional<UserInfo>(info));
     }
 
     void cacheExpiry_data() {

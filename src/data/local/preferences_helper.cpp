@@ -1,6 +1,7 @@
 #include "data/local/preferences_helper.h"
 
 #include "core/errors/errors.h"
+#include "data/models/user_info.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -166,6 +167,20 @@ QCoro::Task<> PreferencesHelper::saveCredentials(const QString &server, const QS
     persist();
     co_await m_credentials.write(server, username, password);
     co_await dropUnreferenced(before);
+}
+
+std::optional<UserInfo> PreferencesHelper::userInfo() const {
+    if (!m_settings.contains(kUserInfoJson))
+        return std::nullopt;
+    QJsonParseError error;
+    const auto doc = QJsonDocument::fromJson(stringValue(kUserInfoJson).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    try {
+        return UserInfo::fromJson(doc.object());
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 void PreferencesHelper::saveUserInfoMap(const QJsonObject &map) {

@@ -11,6 +11,8 @@
 #include <QString>
 #include <optional>
 
+struct UserInfo; // data/models/user_info.h
+
 // One saved IPTV account: "server", "username", "password", "nickname".
 using Playlist = QMap<QString, QString>;
 
@@ -36,6 +38,8 @@ public:
     // The server address is stored unchanged; callers normalise it first.
     QCoro::Task<> saveCredentials(const QString &server, const QString &username, const QString &password);
 
+    // Absent when nothing is stored or the stored text does not decode; never throws.
+    std::optional<UserInfo> userInfo() const;
     void saveUserInfoMap(const QJsonObject &map);
 
     // A fresh list in stored order, with each record's password filled in ("" when none is known).
