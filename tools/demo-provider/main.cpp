@@ -24,6 +24,14 @@ void onSignal(int)
     [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
 }
 
+// The offscreen platform warns about an unset XDG_RUNTIME_DIR, which a server does not use.
+void logFilter(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR"))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 int fail(const QString &message)
 {
     std::fprintf(stderr, "velomar-demo-provider: %s\n", qPrintable(message));
@@ -35,6 +43,7 @@ int main(int argc, char *argv[])
 {
     // Images are drawn with QPainter, which needs a GUI application, but never a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(logFilter);
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velomar-demo-provider"));
 

@@ -207,13 +207,17 @@ bool Media::prepare(const QString &root, QString *error)
         return false;
     }
     if (!QDir().rename(work, dir)) {
-        QDir(work).removeRecursively(); // another provider finished first
-        if (!load(dir)) {
-            QDir(dir).removeRecursively();
+        if (load(dir)) { // another provider finished first
+            QDir(work).removeRecursively();
+            return true;
+        }
+        // A broken folder from an earlier, interrupted version: replace it.
+        QDir(dir).removeRecursively();
+        if (!QDir().rename(work, dir)) {
+            QDir(work).removeRecursively();
             *error = QStringLiteral("cannot move the media into ") + dir;
             return false;
         }
-        return true;
     }
     if (!load(dir)) {
         *error = QStringLiteral("the media just made cannot be read back");
