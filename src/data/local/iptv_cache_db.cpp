@@ -1,0 +1,413 @@
+#include "iptv_cache_db.h"
+
+#include "core/errors/errors.h"
+#include "data/models/json_text_writer.h"
+#include "sqlite_wrapper.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDebug>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <exception>
+#include <simdjson.h>
+#include <unordered_map>
+
+namespace {
+
+constexpr const char *kSchema = R"(
+CREATE TABLE IF NOT EXISTS categories (
+    id TEXT NOT NULL, type TEXT NOT NULL, data TEXT NOT NULL, PRIMARY KEY (id, type));
+CREATE TABLE IF NOT EXISTS live_channels (
+    stream_id INTEGER PRIMARY KEY, category_id TEXT, name TEXT NOT NULL DEFAULT '', data TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS vod_items (
+    stream_id INTEGER PRIMARY KEY, category_id TEXT, name TEXT NOT NULL DEFAULT '', added TEXT, rating REAL,
+    data TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS series_items (
+    series_id INTEGER PRIMARY KEY, category_id TEXT, name TEXT NOT NULL DEFAULT '', last_modified TEXT,
+    rating REAL, data TEXT NOT NULL);
+)";
+
+constexpr const char *kInsertCategory = "INSERT OR REPLACE INTO categories (id, type, data) VALUES (?, ?, ?)";
+constexpr const char *kInsertLive =
+    "INSERT OR REPLACE INTO live_channels (stream_id, category_id, name, data) VALUES (?, ?, ?, ?)";
+constexpr const char *kInsertVod =
+    "INSERT OR REPLACE INTO vod_items (stream_id, category_id, name, added, rating, "
+    "data) VALUES (?, ?, ?, ?, ?, ?)";
+constexpr const char *kInsertSeries = "INSERT OR REPLACE INTO series_items (series_id, category_id, name, "
+                                      "last_modified, rating, data) VALUES (?, ?, ?, ?, ?, ?)";
+
+// What a worker job produced: its value or the exception it threw, carried back to the UI thread.
+// (QtConcurrent would wrap a non-QException in QUnhandledException and lose its type.)
+template <typename R> struct Outcome {
+    std::optional<R> value;
+    std::exception_ptr error;
+};
+template <> struct Outcome<void> { std::exception_ptr error; };
+
+// Queues a job on the worker. Await the future, then take() the result on the UI thread.
+// (Kept out of coroutines on purpose: g++ 12 mishandles lambdas passed by value to a coroutine.)
+template <typename F> auto onWorker(QThreadPool &pool, F job) {
+    using R = std::invoke_result_t<F &>;
+    return QtConcurrent::run(&pool, [job = std::move(job)]() mutable {
+        Outcome<R> result;
+        try {
+            if constexpr (std::is_void_v<R>)
+                job();
+            else
+                result.value.emplace(job());
+        } catch (...) {
+            result.error = std::current_exception();
+        }
+        return result;
+    });
+}
+
+template <typename R> R take(Outcome<R> outcome) {
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    if constexpr (!std::is_void_v<R>)
+        return std::move(*outcome.value);
+}
+
+// The ORDER BY texts the screens use; anything else is refused rather than spliced into SQL.
+QByteArray orderClause(const std::optional<QString> &orderBy, std::initializer_list<const char *> allowed) {
+    if (!orderBy || orderBy->isEmpty())
+        return {};
+    for (const char *clause : allowed) {
+        if (*orderBy == QLatin1String(clause))
+            return QByteArray(" ORDER BY ") + clause;
+    }
+    throw DatabaseError(QStringLiteral("IptvCacheDb: refused ORDER BY \"%1\"").arg(*orderBy));
+}
+
+QByteArray inList(const std::optional<QStringList> &ids, QList<QVariant> &args) {
+    if (!ids || ids->isEmpty())
+        return {};
+    QByteArray clause = " WHERE category_id IN (";
+    for (qsizetype i = 0; i < ids->size(); ++i) {
+        clause += i == 0 ? "?" : ",?";
+        args.append(ids->at(i));
+    }
+    return clause + ")";
+}
+
+} // namespace
+
+struct IptvCacheDb::Connection {
+    SqliteDatabase db;
+    std::unordered_map<const char *, SqliteStatement> statements; // keyed by the constant SQL texts
+    simdjson::ondemand::parser parser;
+    std::string padded;
+    QByteArray text;
+
+    explicit Connection(const QString &path)
+        : db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX) {
+        sqlite3_busy_timeout(db.handle(), 5000);
+        // WAL lets reads go on while a refresh writes; NORMAL sync is safe with WAL (a crash may
+        // lose the last commits, never corrupt); mmap speeds up scans and counts.
+        db.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA mmap_size=268435456;");
+        db.exec(kSchema);
+        db.exec("PRAGMA user_version=1");
+    }
+
+    SqliteStatement &cached(const char *sql) {
+        auto it = statements.find(sql);
+        if (it == statements.end())
+            it = statements.emplace(sql, db.prepare(sql, true)).first;
+        return it->second;
+    }
+
+    void bindAll(SqliteStatement &statement, const QList<QVariant> &args) {
+        for (qsizetype i = 0; i < args.size(); ++i) {
+            const QVariant &arg = args[i];
+            if (arg.typeId() == QMetaType::QString)
+                statement.bind(int(i + 1), arg.toString());
+            else
+                statement.bind(int(i + 1), arg.toLongLong());
+        }
+    }
+
+    template <typename Record> QList<Record> readAll(SqliteStatement &statement) {
+        struct ResetOnExit {
+            SqliteStatement &s;
+            ~ResetOnExit() { s.reset(); }
+        } resetOnExit{statement};
+        const int dataColumn = statement.columnIndex("data");
+        QList<Record> records;
+        while (statement.step())
+            records.append(decode<Record>(statement.columnUtf8(dataColumn)));
+        return records;
+    }
+
+    template <typename Record> Record decode(QByteArrayView data) {
+        padded.resize(std::size_t(data.size()) + simdjson::SIMDJSON_PADDING);
+        std::copy(data.begin(), data.end(), padded.begin());
+        try {
+            simdjson::ondemand::document document = parser.iterate(
+                simdjson::padded_string_view(padded.data(), std::size_t(data.size()), padded.size()));
+            if (simdjson::ondemand::json_type(document.type()) != simdjson::ondemand::json_type::object)
+                throw TypeError(QStringLiteral("IptvCacheDb: a stored record is not a JSON object"));
+            simdjson::ondemand::object object = document.get_object();
+            Record record = Record::fromJson(object);
+            if (document.current_location().error() == simdjson::SUCCESS)
+                throw FormatError(QStringLiteral("IptvCacheDb: text after a stored record"));
+            return record;
+        } catch (const simdjson::simdjson_error &e) {
+            throw FormatError(QStringLiteral("IptvCacheDb: a stored record is not valid JSON (%1)")
+                                  .arg(QString::fromUtf8(e.what())));
+        }
+    }
+};
+
+IptvCacheDb::IptvCacheDb(QString path)
+    : m_path(std::move(path)) {
+    // One thread that never expires: SQLite connections are used from the thread that opened them.
+    m_pool.setMaxThreadCount(1);
+    m_pool.setExpiryTimeout(-1);
+}
+
+IptvCacheDb::~IptvCacheDb() {
+    m_pool.waitForDone();
+    m_connection.reset();
+}
+
+QCoro::Task<> IptvCacheDb::init() {
+    try {
+        auto job = [this] { m_connection = std::make_unique<Connection>(m_path); };
+        take(co_await onWorker(m_pool, std::move(job)));
+        m_hasDatabase = true;
+    } catch (const std::exception &e) {
+        m_connection.reset(); // no job is queued: the worker is idle
+        const AppError *appError = dynamic_cast<const AppError *>(&e);
+        const QString error = appError ? appError->message() : QString::fromUtf8(e.what());
+        qWarning().noquote() << "IptvCacheDb: SQLite unavailable (" + error + "), running without cache.";
+    }
+}
+
+QCoro::Task<> IptvCacheDb::saveCategories(QString type, QList<CategoryModel> categories) {
+    if (!m_hasDatabase)
+        co_return;
+    Connection *c = m_connection.get();
+    auto job = [c, type, categories] {
+        SqliteTransaction transaction(c->db);
+        SqliteStatement &remove = c->cached("DELETE FROM categories WHERE type = ?");
+        remove.bind(1, type);
+        remove.step();
+        remove.reset();
+        SqliteStatement &insert = c->cached(kInsertCategory);
+        for (const CategoryModel &category : categories) {
+            c->text.resize(0);
+            JsonTextWriter writer(c->text);
+            category.writeJson(writer);
+            insert.bind(1, category.categoryId);
+            insert.bind(2, type);
+            insert.bindUtf8(3, c->text);
+            insert.step();
+            insert.reset();
+        }
+        transaction.commit();
+    };
+    take(co_await onWorker(m_pool, std::move(job)));
+}
+
+// The rows go in ascending key order: inserting in the server's random order dirties nearly every
+// page of the table in each transaction and is about ten times slower. The sort is stable, so of
+// two records with the same key the later one is inserted last and wins.
+template <typename Record, typename Key, typename Bind>
+QCoro::Task<> IptvCacheDb::saveChunked(QList<Record> records, QByteArray deleteSql,
+                                       std::optional<QString> deleteArg, const char *insertSql, Key key,
+                                       Bind bind) {
+    if (!m_hasDatabase)
+        co_return;
+    Connection *c = m_connection.get();
+    const auto rows = std::make_shared<const QList<Record>>(std::move(records));
+    const auto order = std::make_shared<std::vector<qsizetype>>();
+    auto job = [c, rows, order, deleteSql, deleteArg, key] {
+        SqliteStatement remove = c->db.prepare(deleteSql);
+        if (deleteArg)
+            remove.bind(1, *deleteArg);
+        remove.step();
+        order->resize(std::size_t(rows->size()));
+        for (qsizetype i = 0; i < rows->size(); ++i)
+            (*order)[std::size_t(i)] = i;
+        std::stable_sort(order->begin(), order->end(),
+                         [&](qsizetype a, qsizetype b) { return key(rows->at(a)) < key(rows->at(b)); });
+    };
+    take(co_await onWorker(m_pool, std::move(job)));
+    // Each chunk is a job of its own, so reads queued meanwhile run between chunks.
+    for (qsizetype begin = 0; begin < rows->size(); begin += chunkSize) {
+        const qsizetype end = std::min(rows->size(), begin + chunkSize);
+        auto chunk = [c, rows, order, begin, end, insertSql, bind] {
+            SqliteTransaction transaction(c->db);
+            SqliteStatement &insert = c->cached(insertSql);
+            for (qsizetype i = begin; i < end; ++i) {
+                const Record &record = rows->at((*order)[std::size_t(i)]);
+                c->text.resize(0);
+                JsonTextWriter writer(c->text);
+                record.writeJson(writer);
+                bind(insert, record);
+                insert.bindUtf8(int(sqlite3_bind_parameter_count(insert.handle())), c->text);
+                insert.step();
+                insert.reset();
+            }
+            transaction.commit();
+        };
+        take(co_await onWorker(m_pool, std::move(chunk)));
+    }
+}
+
+QCoro::Task<> IptvCacheDb::saveLiveChannels(QList<LiveChannelModel> channels,
+                                            std::optional<QString> categoryId) {
+    QByteArray deleteSql =
+        categoryId ? "DELETE FROM live_channels WHERE category_id = ?" : "DELETE FROM live_channels";
+    return saveChunked(
+        std::move(channels), deleteSql, categoryId, kInsertLive,
+        [](const LiveChannelModel &channel) { return channel.streamId; },
+        [](SqliteStatement &insert, const LiveChannelModel &channel) {
+            insert.bind(1, channel.streamId);
+            insert.bind(2, channel.categoryId);
+            insert.bind(3, channel.name);
+        });
+}
+
+QCoro::Task<> IptvCacheDb::saveVodItems(QList<VodItemModel> movies) {
+    return saveChunked(
+        std::move(movies), "DELETE FROM vod_items", std::nullopt, kInsertVod,
+        [](const VodItemModel &movie) { return movie.streamId; },
+        [](SqliteStatement &insert, const VodItemModel &movie) {
+            insert.bind(1, movie.streamId);
+            insert.bind(2, movie.categoryId.value_or(QString())); // the JSON in data keeps null
+            insert.bind(3, movie.name);
+            insert.bind(4, movie.added);
+            insert.bind(5, movie.rating);
+        });
+}
+
+QCoro::Task<> IptvCacheDb::saveSeriesItems(QList<SeriesModel> series) {
+    return saveChunked(
+        std::move(series), "DELETE FROM series_items", std::nullopt, kInsertSeries,
+        [](const SeriesModel &item) { return item.seriesId; },
+        [](SqliteStatement &insert, const SeriesModel &item) {
+            insert.bind(1, item.seriesId);
+            insert.bind(2, item.categoryId);
+            insert.bind(3, item.name);
+            insert.bind(4, item.lastModified);
+            insert.bind(5, item.rating);
+        });
+}
+
+template <typename Record>
+QCoro::Task<QList<Record>> IptvCacheDb::select(QByteArray sql, QList<QVariant> args) {
+    if (!m_hasDatabase)
+        co_return QList<Record>();
+    Connection *c = m_connection.get();
+    auto job = [c, sql, args] {
+        SqliteStatement statement = c->db.prepare(sql);
+        c->bindAll(statement, args);
+        return c->readAll<Record>(statement);
+    };
+    co_return take(co_await onWorker(m_pool, std::move(job)));
+}
+
+QCoro::Task<int> IptvCacheDb::count(QByteArray sql, QList<QVariant> args) {
+    if (!m_hasDatabase)
+        co_return 0;
+    Connection *c = m_connection.get();
+    auto job = [c, sql, args] {
+        SqliteStatement statement = c->db.prepare(sql);
+        c->bindAll(statement, args);
+        return statement.step() ? int(statement.columnInt64(0)) : 0;
+    };
+    co_return take(co_await onWorker(m_pool, std::move(job)));
+}
+
+QCoro::Task<QList<CategoryModel>> IptvCacheDb::getCategories(QString type) {
+    return select<CategoryModel>("SELECT * FROM categories WHERE type = ?", {type});
+}
+
+QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::getLiveChannels(std::optional<QString> categoryId) {
+    if (categoryId)
+        return select<LiveChannelModel>("SELECT * FROM live_channels WHERE category_id = ?", {*categoryId});
+    return select<LiveChannelModel>("SELECT * FROM live_channels", {});
+}
+
+QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::getLiveChannelsPaginated(std::optional<QString> categoryId,
+                                                                           int limit, int offset) {
+    if (categoryId)
+        return select<LiveChannelModel>("SELECT * FROM live_channels WHERE category_id = ? LIMIT ? OFFSET ?",
+                                        {*categoryId, limit, offset});
+    return select<LiveChannelModel>("SELECT * FROM live_channels LIMIT ? OFFSET ?", {limit, offset});
+}
+
+QCoro::Task<int> IptvCacheDb::getLiveChannelCount() {
+    return count("SELECT COUNT(*) FROM live_channels", {});
+}
+
+QCoro::Task<QList<VodItemModel>> IptvCacheDb::getVodItems() {
+    return select<VodItemModel>("SELECT * FROM vod_items", {});
+}
+
+QCoro::Task<QList<VodItemModel>> IptvCacheDb::getVodItemsPaginated(std::optional<QStringList> categoryIds,
+                                                                   int limit, int offset,
+                                                                   std::optional<QString> orderBy) {
+    const QByteArray order = orderClause(orderBy, {"added DESC", "name ASC", "rating DESC"});
+    QList<QVariant> args;
+    const QByteArray where = inList(categoryIds, args);
+    args << limit << offset;
+    const QByteArray sql = "SELECT * FROM vod_items" + where + order + " LIMIT ? OFFSET ?";
+    co_return co_await select<VodItemModel>(sql, args);
+}
+
+QCoro::Task<int> IptvCacheDb::getVodItemCount(std::optional<QStringList> categoryIds) {
+    QList<QVariant> args;
+    const QByteArray where = inList(categoryIds, args);
+    return count("SELECT COUNT(*) FROM vod_items" + where, args);
+}
+
+QCoro::Task<QList<SeriesModel>> IptvCacheDb::getSeriesItems() {
+    return select<SeriesModel>("SELECT * FROM series_items", {});
+}
+
+QCoro::Task<QList<SeriesModel>> IptvCacheDb::getSeriesItemsPaginated(std::optional<QStringList> categoryIds,
+                                                                     int limit, int offset,
+                                                                     std::optional<QString> orderBy) {
+    const QByteArray order = orderClause(orderBy, {"last_modified DESC", "name ASC", "rating DESC"});
+    QList<QVariant> args;
+    const QByteArray where = inList(categoryIds, args);
+    args << limit << offset;
+    const QByteArray sql = "SELECT * FROM series_items" + where + order + " LIMIT ? OFFSET ?";
+    co_return co_await select<SeriesModel>(sql, args);
+}
+
+QCoro::Task<int> IptvCacheDb::getSeriesItemCount(std::optional<QStringList> categoryIds) {
+    QList<QVariant> args;
+    const QByteArray where = inList(categoryIds, args);
+    return count("SELECT COUNT(*) FROM series_items" + where, args);
+}
+
+QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::searchLiveChannels(QString query, int limit, int offset) {
+    return select<LiveChannelModel>("SELECT * FROM live_channels WHERE name LIKE ? LIMIT ? OFFSET ?",
+                                    {QString(u'%' + query + u'%'), limit, offset});
+}
+
+QCoro::Task<QList<VodItemModel>> IptvCacheDb::searchVodItems(QString query, int limit, int offset) {
+    return select<VodItemModel>("SELECT * FROM vod_items WHERE name LIKE ? LIMIT ? OFFSET ?",
+                                {QString(u'%' + query + u'%'), limit, offset});
+}
+
+QCoro::Task<QList<SeriesModel>> IptvCacheDb::searchSeriesItems(QString query, int limit, int offset) {
+    return select<SeriesModel>("SELECT * FROM series_items WHERE name LIKE ? LIMIT ? OFFSET ?",
+                               {QString(u'%' + query + u'%'), limit, offset});
+}
+
+QCoro::Task<> IptvCacheDb::clearAll() {
+    if (!m_hasDatabase)
+        co_return;
+    Connection *c = m_connection.get();
+    auto job = [c] {
+        for (const char *sql : {"DELETE FROM categories", "DELETE FROM live_channels",
+                                "DELETE FROM vod_items", "DELETE FROM series_items"})
+            c->db.exec(sql);
+    };
+    take(co_await onWorker(m_pool, std::move(job)));
+}

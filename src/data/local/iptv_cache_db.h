@@ -1,0 +1,92 @@
+#pragma once
+
+#include "data/models/category_model.h"
+#include "data/models/live_channel_model.h"
+#include "data/models/series_model.h"
+#include "data/models/vod_item_model.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+// The local copy of the provider's catalogue ("iptv_cache.db"). Each record is stored whole as
+// its JSON text next to the columns the queries filter and sort on.
+//
+// Call every operation from the UI thread and co_await it there. The SQLite work runs on this
+// object's own single worker thread, one job at a time in the order queued; operations are not
+// serialised against each other, so a read queued during a chunked save sees the chunks
+// committed so far.
+//
+// Without a database handle (init failed, or was not called) reads give an empty list or 0 and
+// writes return at once. Statement failures throw DatabaseError; a stored record that no longer
+// decodes fails the read with TypeError or FormatError.
+class IptvCacheDb {
+public:
+    explicit IptvCacheDb(QString path);
+    ~IptvCacheDb(); // waits for queued work
+    IptvCacheDb(const IptvCacheDb &) = delete;
+    IptvCacheDb &operator=(const IptvCacheDb &) = delete;
+
+    // Opens or creates the file. Never fails: on error it logs and keeps no handle.
+    QCoro::Task<> init();
+    bool hasDatabase() const { return m_hasDatabase; }
+
+    // type is "live", "vod" or "series"; the list order is kept.
+    QCoro::Task<> saveCategories(QString type, QList<CategoryModel> categories);
+    // Replaces the whole table, or only the given category's channels.
+    QCoro::Task<> saveLiveChannels(QList<LiveChannelModel> channels,
+                                   std::optional<QString> categoryId = std::nullopt);
+    QCoro::Task<> saveVodItems(QList<VodItemModel> movies);
+    QCoro::Task<> saveSeriesItems(QList<SeriesModel> series);
+
+    QCoro::Task<QList<CategoryModel>> getCategories(QString type);
+    QCoro::Task<QList<LiveChannelModel>> getLiveChannels(std::optional<QString> categoryId = std::nullopt);
+    QCoro::Task<QList<LiveChannelModel>> getLiveChannelsPaginated(std::optional<QString> categoryId,
+                                                                  int limit, int offset);
+    QCoro::Task<int> getLiveChannelCount();
+
+    // orderBy: absent or empty for table order, else one of "added DESC", "name ASC",
+    // "rating DESC"; any other text throws DatabaseError before anything runs.
+    // categoryIds: absent or empty for all categories.
+    QCoro::Task<QList<VodItemModel>> getVodItems();
+    QCoro::Task<QList<VodItemModel>> getVodItemsPaginated(std::optional<QStringList> categoryIds, int limit,
+                                                          int offset,
+                                                          std::optional<QString> orderBy = std::nullopt);
+    QCoro::Task<int> getVodItemCount(std::optional<QStringList> categoryIds = std::nullopt);
+
+    // orderBy: as for movies, with "last_modified DESC" in place of "added DESC".
+    QCoro::Task<QList<SeriesModel>> getSeriesItems();
+    QCoro::Task<QList<SeriesModel>> getSeriesItemsPaginated(std::optional<QStringList> categoryIds, int limit,
+                                                            int offset,
+                                                            std::optional<QString> orderBy = std::nullopt);
+    QCoro::Task<int> getSeriesItemCount(std::optional<QStringList> categoryIds = std::nullopt);
+
+    // Names containing query ("%" and "_" act as wildcards; ASCII letters match either case).
+    QCoro::Task<QList<LiveChannelModel>> searchLiveChannels(QString query, int limit, int offset);
+    QCoro::Task<QList<VodItemModel>> searchVodItems(QString query, int limit, int offset);
+    QCoro::Task<QList<SeriesModel>> searchSeriesItems(QString query, int limit, int offset);
+
+    QCoro::Task<> clearAll();
+
+    // Rows per insert transaction of the three catalogue saves.
+    static constexpr int chunkSize = 2000;
+
+private:
+    struct Connection;
+
+    template <typename Record, typename Key, typename Bind>
+    QCoro::Task<> saveChunked(QList<Record> records, QByteArray deleteSql, std::optional<QString> deleteArg,
+                              const char *insertSql, Key key, Bind bind);
+    template <typename Record> QCoro::Task<QList<Record>> select(QByteArray sql, QList<QVariant> args);
+    QCoro::Task<int> count(QByteArray sql, QList<QVariant> args);
+
+    QString m_path;
+    bool m_hasDatabase = false;
+    std::unique_ptr<Connection> m_connection; // used on the worker thread only
+    QThreadPool m_pool;
+};

@@ -1,0 +1,483 @@
+#include "data/local/iptv_cache_db.h"
+
+#include "await_task.h"
+#include "core/errors/errors.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <map>
+#include <mutex>
+#include <sqlite3.h>
+
+namespace {
+
+// Records, per committed write transaction of the watched file, how many rows it changed.
+// Installed as an SQLite auto-extension, so it sees the cache's own connection.
+struct CommitLog {
+    std::mutex mutex;
+    std::string watchedFile;
+    std::map<sqlite3 *, int> lastTotal;
+    std::vector<int> changes;
+};
+CommitLog commitLog;
+
+int onCommit(void *arg) {
+    auto *db = static_cast<sqlite3 *>(arg);
+    std::lock_guard lock(commitLog.mutex);
+    const int total = sqlite3_total_changes(db);
+    commitLog.changes.push_back(total - commitLog.lastTotal[db]);
+    commitLog.lastTotal[db] = total;
+    return 0;
+}
+
+int installCommitHook(sqlite3 *db, const char **, const sqlite3_api_routines *) {
+    std::lock_guard lock(commitLog.mutex);
+    const char *file = sqlite3_db_filename(db, "main");
+    if (file && !commitLog.watchedFile.empty() && commitLog.watchedFile == file)
+        sqlite3_commit_hook(db, onCommit, db);
+    return SQLITE_OK;
+}
+
+VodItemModel movie(qint64 id, const QString &category = {}, const QString &name = {},
+                   std::optional<QString> added = {}, std::optional<double> rating = {}) {
+    VodItemModel m;
+    m.streamId = id;
+    m.num = id;
+    m.name = name.isEmpty() ? QStringLiteral("Movie %1").arg(id) : name;
+    if (!category.isEmpty())
+        m.categoryId = category;
+    m.added = added;
+    m.rating = rating;
+    return m;
+}
+
+LiveChannelModel channel(qint64 id, const QString &category, const QString &name = {}) {
+    LiveChannelModel c;
+    c.streamId = id;
+    c.categoryId = category;
+    c.name = name.isEmpty() ? QStringLiteral("Channel %1").arg(id) : name;
+    return c;
+}
+
+SeriesModel series(qint64 id, const QString &category, const QString &name,
+                   std::optional<QString> lastModified, std::optional<double> rating) {
+    SeriesModel s;
+    s.seriesId = id;
+    s.categoryId = category;
+    s.name = name;
+    s.lastModified = lastModified;
+    s.rating = rating;
+    return s;
+}
+
+template <typename Record> QList<qint64> idsOf(const QList<Record> &records) {
+    QList<qint64> ids;
+    for (const Record &record : records) {
+        if constexpr (std::is_same_v<Record, SeriesModel>)
+            ids.append(record.seriesId);
+        else
+            ids.append(record.streamId);
+    }
+    return ids;
+}
+
+// The movies of the paging and counting tables.
+QList<VodItemModel> catalogue() {
+    return {movie(6, "1", "Zulu", "1600000006", 5.5), movie(2, "2", "alpha", "1600000009", 9.0),
+            movie(4, "3", "Mike", "1600000001", {}),  movie(1, "1", "Bravo", "1600000004", 7.0),
+            movie(5, "4", "Echo", {}, 3.0),           movie(3, {}, "Delta", "1600000002", 8.0)};
+}
+
+} // namespace
+
+class IptvCacheDbTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_file;
+    std::unique_ptr<IptvCacheDb> m_db;
+
+    void runSql(const char *sql) {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(m_file.toUtf8().constData(), &db), SQLITE_OK);
+        char *error = nullptr;
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+        const QString message = QString::fromUtf8(error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+        QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+    }
+
+    QStringList sqlRows(const char *sql) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(m_file.toUtf8().constData(), &db);
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        QStringList rows;
+        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList columns;
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
+                columns.append(text ? QString::fromUtf8(text) : QStringLiteral("NULL"));
+            }
+            rows.append(columns.join(u'|'));
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return rows;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(installCommitHook));
+    }
+
+    void init() {
+        static int n = 0;
+        m_file = m_dir.filePath(QStringLiteral("iptv_cache_%1.db").arg(++n));
+        {
+            std::lock_guard lock(commitLog.mutex);
+            commitLog.watchedFile = m_file.toStdString();
+            commitLog.changes.clear();
+        }
+        m_db = std::make_unique<IptvCacheDb>(m_file);
+        awaitTask(m_db->init());
+        QVERIFY(m_db->hasDatabase());
+    }
+
+    void cleanup() { m_db.reset(); }
+
+    void schema_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns"); // PRAGMA table_info: name|type|notnull|default|pk
+        QTest::newRow("categories") << "categories"
+                                    << QStringList{"id|TEXT|1|NULL|1", "type|TEXT|1|NULL|2",
+                                                   "data|TEXT|1|NULL|0"};
+        QTest::newRow("live_channels")
+            << "live_channels"
+            << QStringList{"stream_id|INTEGER|0|NULL|1", "category_id|TEXT|0|NULL|0", "name|TEXT|1|''|0",
+                           "data|TEXT|1|NULL|0"};
+        QTest::newRow("vod_items") << "vod_items"
+                                   << QStringList{"stream_id|INTEGER|0|NULL|1", "category_id|TEXT|0|NULL|0",
+                                                  "name|TEXT|1|''|0",           "added|TEXT|0|NULL|0",
+                                                  "rating|REAL|0|NULL|0",       "data|TEXT|1|NULL|0"};
+        QTest::newRow("series_items")
+            << "series_items"
+            << QStringList{"series_id|INTEGER|0|NULL|1",  "category_id|TEXT|0|NULL|0", "name|TEXT|1|''|0",
+                           "last_modified|TEXT|0|NULL|0", "rating|REAL|0|NULL|0",      "data|TEXT|1|NULL|0"};
+    }
+
+    void schema() {
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        const QByteArray sql =
+            "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('" + table.toUtf8() + "')";
+        QCOMPARE(sqlRows(sql.constData()), columns);
+        QCOMPARE(sqlRows("PRAGMA journal_mode"), QStringList{"wal"});
+        QCOMPARE(sqlRows("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"),
+                 QStringList{"0"});
+    }
+
+    void storedColumnsAndRoundTrip() {
+        VodItemModel withoutCategory =
+            movie(7, {}, QString::fromUtf8("Am\u00e9lie \"1\""), "1600000000", 7.25);
+        withoutCategory.containerExtension = QStringLiteral("mkv");
+        awaitTask(m_db->saveVodItems({withoutCategory, movie(8, "3")}));
+        QCOMPARE(sqlRows("SELECT stream_id, category_id, name, added, rating FROM vod_items"),
+                 (QStringList{QString::fromUtf8("7||Am\u00e9lie \"1\"|1600000000|7.25"),
+                              "8|3|Movie 8|NULL|NULL"}));
+        const QStringList data = sqlRows("SELECT data FROM vod_items WHERE stream_id = 7");
+        QCOMPARE(data.size(), 1);
+        QCOMPARE(data[0].toUtf8(), withoutCategory.toJsonText());
+        QVERIFY(QJsonDocument::fromJson(data[0].toUtf8()).object().value("category_id").isNull());
+        QCOMPARE(awaitTask(m_db->getVodItems()), (QList<VodItemModel>{withoutCategory, movie(8, "3")}));
+
+        SeriesModel show = series(9, "5", "Dark", "1699999999", 8.7);
+        show.backdropPath = QStringList{"a.jpg", ""};
+        awaitTask(m_db->saveSeriesItems({show}));
+        QCOMPARE(sqlRows("SELECT series_id, category_id, name, last_modified, rating FROM series_items"),
+                 QStringList{"9|5|Dark|1699999999|8.7"});
+        QCOMPARE(awaitTask(m_db->getSeriesItems()), QList<SeriesModel>{show});
+    }
+
+    void chunkedTransactions() {
+        QList<VodItemModel> movies;
+        for (int i = 0; i < 4500; ++i)
+            movies.append(movie((i * 7919) % 4500 + 1)); // a permutation of 1..4500
+        {
+            std::lock_guard lock(commitLog.mutex);
+            commitLog.changes.clear();
+        }
+        // A reader running alongside sees whole chunks only.
+        QList<int> seen;
+        bool saved = false;
+        auto reader = [&]() -> QCoro::Task<> {
+            while (!saved)
+                seen.append(co_await m_db->getVodItemCount());
+        };
+        auto save = [&]() -> QCoro::Task<> {
+            co_await m_db->saveVodItems(movies);
+            saved = true;
+        };
+        auto saving = save();
+        awaitTask(reader());
+        awaitTask(std::move(saving));
+
+        std::vector<int> transactions;
+        {
+            std::lock_guard lock(commitLog.mutex);
+            for (int changed : commitLog.changes) {
+                if (changed > 0) // the DELETE of an empty table and read transactions change nothing
+                    transactions.push_back(changed);
+            }
+        }
+        QCOMPARE(transactions, (std::vector<int>{2000, 2000, 500}));
+        QVERIFY(!seen.isEmpty());
+        for (int count : seen)
+            QVERIFY2(count == 0 || count == 2000 || count == 4000 || count == 4500,
+                     qPrintable(QString::number(count)));
+        QCOMPARE(awaitTask(m_db->getVodItemCount()), 4500);
+        const QList<VodItemModel> page = awaitTask(m_db->getVodItemsPaginated({}, 3, 0));
+        QCOMPARE(idsOf(page), (QList<qint64>{1, 2, 3}));
+    }
+
+    void laterDuplicateWins() {
+        awaitTask(m_db->saveVodItems({movie(5, "1", "first"), movie(3), movie(5, "2", "second")}));
+        const QList<VodItemModel> movies = awaitTask(m_db->getVodItems());
+        QCOMPARE(idsOf(movies), (QList<qint64>{3, 5}));
+        QCOMPARE(movies[1].name, QString("second"));
+        awaitTask(m_db->saveLiveChannels({channel(9, "a", "old"), channel(9, "b", "new")}));
+        const QList<LiveChannelModel> channels = awaitTask(m_db->getLiveChannels());
+        QCOMPARE(channels.size(), 1);
+        QCOMPARE(channels[0].name, QString("new"));
+    }
+
+    void saveReplacesTable() {
+        awaitTask(m_db->saveVodItems({movie(1), movie(2)}));
+        awaitTask(m_db->saveVodItems({movie(3)}));
+        QCOMPARE(idsOf(awaitTask(m_db->getVodItems())), QList<qint64>{3});
+        awaitTask(m_db->saveVodItems({}));
+        QCOMPARE(awaitTask(m_db->getVodItemCount()), 0);
+    }
+
+    void liveCategorySave() {
+        awaitTask(m_db->saveLiveChannels({channel(1, "a"), channel(2, "b"), channel(4, "a")}));
+        awaitTask(m_db->saveLiveChannels({channel(3, "a")}, QStringLiteral("a")));
+        QCOMPARE(idsOf(awaitTask(m_db->getLiveChannels())), (QList<qint64>{2, 3}));
+        QCOMPARE(idsOf(awaitTask(m_db->getLiveChannels(QStringLiteral("a")))), QList<qint64>{3});
+        QCOMPARE(idsOf(awaitTask(m_db->getLiveChannelsPaginated(QStringLiteral("b"), 10, 0))),
+                 QList<qint64>{2});
+        QCOMPARE(idsOf(awaitTask(m_db->getLiveChannelsPaginated({}, 1, 1))), QList<qint64>{3});
+        QCOMPARE(awaitTask(m_db->getLiveChannelCount()), 2);
+    }
+
+    void vodPages_data() {
+        QTest::addColumn<std::optional<QStringList>>("categoryIds");
+        QTest::addColumn<std::optional<QString>>("orderBy");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QList<qint64>>("ids");
+        const std::optional<QStringList> all;
+        const std::optional<QString> tableOrder;
+        QTest::newRow("all, table order") << all << tableOrder << 50 << 0 << QList<qint64>{1, 2, 3, 4, 5, 6};
+        QTest::newRow("empty id list is all") << std::optional<QStringList>(QStringList{}) << tableOrder << 50
+                                              << 0 << QList<qint64>{1, 2, 3, 4, 5, 6};
+        QTest::newRow("empty order is none")
+            << all << std::optional<QString>(QString()) << 50 << 0 << QList<qint64>{1, 2, 3, 4, 5, 6};
+        QTest::newRow("limit and offset") << all << tableOrder << 2 << 3 << QList<qint64>{4, 5};
+        QTest::newRow("offset past the end") << all << tableOrder << 2 << 6 << QList<qint64>{};
+        QTest::newRow("two categories") << std::optional<QStringList>(QStringList{"1", "3"}) << tableOrder
+                                        << 50 << 0 << QList<qint64>{1, 4, 6};
+        QTest::newRow("no category is the empty id")
+            << std::optional<QStringList>(QStringList{""}) << tableOrder << 50 << 0 << QList<qint64>{3};
+        QTest::newRow("newest first")
+            << all << std::optional<QString>("added DESC") << 50 << 0 << QList<qint64>{2, 6, 1, 3, 4, 5};
+        QTest::newRow("by name") << all << std::optional<QString>("name ASC") << 50 << 0
+                                 << QList<qint64>{1, 3, 5, 4, 6, 2};
+        QTest::newRow("best rated, in a category")
+            << std::optional<QStringList>(QStringList{"1", "3", "4"}) << std::optional<QString>("rating DESC")
+            << 2 << 0 << QList<qint64>{1, 6};
+    }
+
+    void vodPages() {
+        QFETCH(std::optional<QStringList>, categoryIds);
+        QFETCH(std::optional<QString>, orderBy);
+        QFETCH(int, limit);
+        QFETCH(int, offset);
+        QFETCH(QList<qint64>, ids);
+        awaitTask(m_db->saveVodItems(catalogue()));
+        QCOMPARE(idsOf(awaitTask(m_db->getVodItemsPaginated(categoryIds, limit, offset, orderBy))), ids);
+    }
+
+    void seriesPages() {
+        awaitTask(m_db->saveSeriesItems({series(3, "1", "Dark", "1600000003", 8.7),
+                                         series(1, "2", "Babylon", "1600000009", 7.9),
+                                         series(2, "1", "Chernobyl", "1600000001", 9.4)}));
+        QCOMPARE(
+            idsOf(awaitTask(m_db->getSeriesItemsPaginated({}, 10, 0, QStringLiteral("last_modified DESC")))),
+            (QList<qint64>{1, 3, 2}));
+        QCOMPARE(idsOf(awaitTask(
+                     m_db->getSeriesItemsPaginated(QStringList{"1"}, 10, 0, QStringLiteral("rating DESC")))),
+                 (QList<qint64>{2, 3}));
+        QCOMPARE(awaitTask(m_db->getSeriesItemCount(QStringList{"1"})), 2);
+        QCOMPARE(awaitTask(m_db->getSeriesItemCount()), 3);
+    }
+
+    void counts_data() {
+        QTest::addColumn<std::optional<QStringList>>("categoryIds");
+        QTest::addColumn<int>("count");
+        QTest::newRow("absent") << std::optional<QStringList>() << 6;
+        QTest::newRow("empty") << std::optional<QStringList>(QStringList{}) << 6;
+        QTest::newRow("three ids") << std::optional<QStringList>(QStringList{"1", "2", "4"}) << 4;
+        QTest::newRow("unknown id") << std::optional<QStringList>(QStringList{"99"}) << 0;
+        QTest::newRow("id twice") << std::optional<QStringList>(QStringList{"1", "1"}) << 2;
+    }
+
+    void counts() {
+        QFETCH(std::optional<QStringList>, categoryIds);
+        QFETCH(int, count);
+        awaitTask(m_db->saveVodItems(catalogue()));
+        QCOMPARE(awaitTask(m_db->getVodItemCount(categoryIds)), count);
+    }
+
+    void search_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::newRow("lower case finds upper case") << "bbc" << QList<qint64>{1, 2};
+        QTest::newRow("middle of a name") << "NEWS" << QList<qint64>{2};
+        QTest::newRow("percent is a wildcard") << "b%s" << QList<qint64>{2};
+        QTest::newRow("underscore is a wildcard") << "_rte" << QList<qint64>{3};
+        QTest::newRow("quote is plain text") << "'" << QList<qint64>{4};
+        QTest::newRow("no match") << "cnn" << QList<qint64>{};
+        QTest::newRow("only ASCII ignores case") << QString::fromUtf8("\u00e9t\u00e9") << QList<qint64>{};
+    }
+
+    void search() {
+        QFETCH(QString, query);
+        QFETCH(QList<qint64>, ids);
+        awaitTask(m_db->saveLiveChannels({channel(1, "a", "BBC One"), channel(2, "a", "BBC News"),
+                                          channel(3, "b", "Arte"), channel(4, "b", "Kid's TV"),
+                                          channel(5, "b", QString::fromUtf8("\u00c9T\u00c9 TV"))}));
+        QCOMPARE(idsOf(awaitTask(m_db->searchLiveChannels(query, 50, 0))), ids);
+    }
+
+    void searchMoviesAndSeries() {
+        awaitTask(m_db->saveVodItems(catalogue()));
+        awaitTask(
+            m_db->saveSeriesItems({series(1, "1", "The Wire", {}, {}), series(2, "1", "wired", {}, {})}));
+        QCOMPARE(idsOf(awaitTask(m_db->searchVodItems("E", 2, 1))), (QList<qint64>{4, 5}));
+        QCOMPARE(idsOf(awaitTask(m_db->searchSeriesItems("WIRE", 10, 0))), (QList<qint64>{1, 2}));
+    }
+
+    void refusedOrderBy_data() {
+        QTest::addColumn<bool>("forSeries");
+        QTest::addColumn<QString>("orderBy");
+        QTest::newRow("injection") << false << "name ASC; DROP TABLE vod_items";
+        QTest::newRow("other column") << false << "stream_id";
+        QTest::newRow("other case") << false << "added desc";
+        QTest::newRow("trailing blank") << false << "rating DESC ";
+        QTest::newRow("series order on movies") << false << "last_modified DESC";
+        QTest::newRow("movie order on series") << true << "added DESC";
+    }
+
+    void refusedOrderBy() {
+        QFETCH(bool, forSeries);
+        QFETCH(QString, orderBy);
+        awaitTask(m_db->saveVodItems(catalogue()));
+        if (forSeries)
+            QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                     awaitTask(m_db->getSeriesItemsPaginated({}, 10, 0, orderBy)));
+        else
+            QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                     awaitTask(m_db->getVodItemsPaginated({}, 10, 0, orderBy)));
+        QCOMPARE(awaitTask(m_db->getVodItemCount()), 6);
+    }
+
+    void categories() {
+        auto category = [](const char *id, const char *name) {
+            CategoryModel c;
+            c.categoryId = QString::fromLatin1(id);
+            c.categoryName = QString::fromLatin1(name);
+            return c;
+        };
+        awaitTask(m_db->saveCategories(
+            "live", {category("20", "News"), category("3", "Kids"), category("11", "Film")}));
+        awaitTask(m_db->saveCategories("vod", {category("3", "Action")}));
+        QCOMPARE(
+            awaitTask(m_db->getCategories("live")),
+            (QList<CategoryModel>{category("20", "News"), category("3", "Kids"), category("11", "Film")}));
+        awaitTask(m_db->saveCategories("live", {category("5", "Sport")}));
+        QCOMPARE(awaitTask(m_db->getCategories("live")), QList<CategoryModel>{category("5", "Sport")});
+        QCOMPARE(awaitTask(m_db->getCategories("vod")), QList<CategoryModel>{category("3", "Action")});
+        QCOMPARE(awaitTask(m_db->getCategories("series")), QList<CategoryModel>{});
+    }
+
+    void undecodableRow_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("typeError");
+        QTest::newRow("not JSON") << QByteArray("{\"num\":") << false;
+        QTest::newRow("trailing text") << QByteArray("{} x") << false;
+        QTest::newRow("not an object") << QByteArray("[1]") << true;
+        QTest::newRow("wrong field type") << QByteArray(R"({"stream_id":"seven"})") << true;
+    }
+
+    void undecodableRow() {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, typeError);
+        awaitTask(m_db->saveVodItems({movie(1), movie(2)}));
+        runSql(QByteArray("UPDATE vod_items SET data = '" + data + "' WHERE stream_id = 2").constData());
+        if (typeError)
+            QVERIFY_THROWS_EXCEPTION(TypeError, awaitTask(m_db->getVodItems()));
+        else
+            QVERIFY_THROWS_EXCEPTION(FormatError, awaitTask(m_db->getVodItems()));
+        // The statement was left reusable: a read that avoids the row still works.
+        QCOMPARE(idsOf(awaitTask(m_db->getVodItemsPaginated({}, 1, 0))), QList<qint64>{1});
+    }
+
+    void clearAll() {
+        CategoryModel category;
+        awaitTask(m_db->saveCategories("live", {category}));
+        awaitTask(m_db->saveLiveChannels({channel(1, "a")}));
+        awaitTask(m_db->saveVodItems({movie(1)}));
+        awaitTask(m_db->saveSeriesItems({series(1, "a", "S", {}, {})}));
+        awaitTask(m_db->clearAll());
+        QCOMPARE(sqlRows("SELECT (SELECT count(*) FROM categories) + (SELECT count(*) FROM live_channels) + "
+                         "(SELECT count(*) FROM vod_items) + (SELECT count(*) FROM series_items)"),
+                 QStringList{"0"});
+    }
+
+    void withoutDatabase() {
+        // A directory cannot be opened as a database file.
+        IptvCacheDb db(m_dir.path());
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(R"(^IptvCacheDb: SQLite unavailable \(.+\), running without cache\.$)"));
+        awaitTask(db.init());
+        QVERIFY(!db.hasDatabase());
+        awaitTask(db.saveCategories("live", {CategoryModel()}));
+        awaitTask(db.saveLiveChannels({channel(1, "a")}));
+        awaitTask(db.saveVodItems({movie(1)}));
+        awaitTask(db.saveSeriesItems({series(1, "a", "S", {}, {})}));
+        awaitTask(db.clearAll());
+        QVERIFY(awaitTask(db.getCategories("live")).isEmpty());
+        QVERIFY(awaitTask(db.getLiveChannels()).isEmpty());
+        QVERIFY(awaitTask(db.getLiveChannelsPaginated({}, 10, 0)).isEmpty());
+        QVERIFY(awaitTask(db.getVodItems()).isEmpty());
+        QVERIFY(awaitTask(db.getVodItemsPaginated(QStringList{"1"}, 10, 0, QStringLiteral("name ASC")))
+                    .isEmpty());
+        QVERIFY(awaitTask(db.getSeriesItems()).isEmpty());
+        QVERIFY(awaitTask(db.getSeriesItemsPaginated({}, 10, 0)).isEmpty());
+        QVERIFY(awaitTask(db.searchLiveChannels("a", 10, 0)).isEmpty());
+        QVERIFY(awaitTask(db.searchVodItems("a", 10, 0)).isEmpty());
+        QVERIFY(awaitTask(db.searchSeriesItems("a", 10, 0)).isEmpty());
+        QCOMPARE(awaitTask(db.getLiveChannelCount()), 0);
+        QCOMPARE(awaitTask(db.getVodItemCount()), 0);
+        QCOMPARE(awaitTask(db.getSeriesItemCount(QStringList{"1"})), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(IptvCacheDbTest)
+#include "iptv_cache_db_test.moc"

@@ -1,0 +1,1 @@
+velomar_add_test(iptv_cache_db_test SOURCES iptv_cache_db_test.cpp)
