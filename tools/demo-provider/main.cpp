@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -58,9 +59,16 @@ int main(int argc, char *argv[])
     const QCommandLineOption zoneOption(QStringLiteral("timezone"), QStringLiteral("The server's time zone (IANA id)."), QStringLiteral("ZONE"), QStringLiteral("Asia/Dubai"));
     const QCommandLineOption faultOption(QStringLiteral("fault"), QStringLiteral("A fault from the start, in the control endpoint's query form (repeatable), e.g. scope=get_vod_streams&kind=status&status=500."), QStringLiteral("SPEC"));
     const QCommandLineOption prepareOption(QStringLiteral("prepare-media"), QStringLiteral("Make the media if missing, then exit."));
+    const QCommandLineOption parentOption(QStringLiteral("exit-with-parent"), QStringLiteral("Stop when the process that started it ends (for test harnesses)."));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("Log each request on standard error."));
-    parser.addOptions({portOption, sizeOption, modeOption, mediaOption, seedOption, zoneOption, faultOption, prepareOption, verboseOption});
+    parser.addOptions({portOption, sizeOption, modeOption, mediaOption, seedOption, zoneOption, faultOption, prepareOption, parentOption, verboseOption});
     parser.process(app);
+    if (parser.isSet(parentOption)) {
+        // A crashed test must not leave its provider running.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() == 1)
+            return 0;
+    }
 
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
