@@ -1,0 +1,1 @@
+velomar_add_test(favorites_db_test SOURCES favorites_db_test.cpp)
