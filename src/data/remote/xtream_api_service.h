@@ -1,0 +1,51 @@
+#pragma once
+
+#include "data/models/auth_response.h"
+#include "data/models/category_model.h"
+#include "data/models/live_channel_model.h"
+#include "data/models/series_model.h"
+#include "data/models/vod_item_model.h"
+#include "data/remote/http_client.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+// The calls of the Xtream Codes player API. Stateless apart from its HTTP client: every call gets
+// the server and the credentials. It never catches: HttpError, FormatError and TypeError reach
+// the caller. The three full lists are decoded on a short-lived background worker.
+class XtreamApiService : public QObject {
+    Q_OBJECT
+public:
+    static HttpSettings defaultSettings(); // connect 30 s, send 15 s, receive 60 s
+
+    explicit XtreamApiService(QObject *parent = nullptr);
+    XtreamApiService(HttpSettings settings, QObject *parent = nullptr);
+
+    HttpClient &httpClient() { return m_http; }
+
+    QCoro::Task<AuthResponse> authenticate(QString server, QString username, QString password);
+
+    QCoro::Task<QList<CategoryModel>> getLiveCategories(QString server, QString username, QString password);
+    QCoro::Task<QList<CategoryModel>> getVodCategories(QString server, QString username, QString password);
+    QCoro::Task<QList<CategoryModel>> getSeriesCategories(QString server, QString username, QString password);
+
+    QCoro::Task<QList<LiveChannelModel>> getLiveStreams(QString server, QString username, QString password,
+                                                        std::optional<QString> categoryId = std::nullopt);
+    QCoro::Task<QList<VodItemModel>> getVodStreams(QString server, QString username, QString password);
+    QCoro::Task<QList<SeriesModel>> getSeries(QString server, QString username, QString password);
+
+    QCoro::Task<QJsonObject> getVodInfo(QString server, QString username, QString password, QString vodId);
+    QCoro::Task<QJsonObject> getSeriesInfo(QString server, QString username, QString password, QString seriesId);
+    QCoro::Task<QJsonObject> getShortEpg(QString server, QString username, QString password, QString streamId);
+    QCoro::Task<QJsonObject> getFullEpg(QString server, QString username, QString password, QString streamId);
+
+private:
+    QCoro::Task<QJsonObject> getObject(QString url);
+    QCoro::Task<QList<CategoryModel>> getCategories(QString url);
+
+    HttpClient m_http;
+};

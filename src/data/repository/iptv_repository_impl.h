@@ -1,0 +1,66 @@
+#pragma once
+
+#include "domain/repository/iptv_repository.h"
+
+class IptvCacheDb;
+class PreferencesHelper;
+class XtreamApiService;
+
+class IptvRepositoryImpl : public IptvRepository {
+public:
+    IptvRepositoryImpl(XtreamApiService &api, PreferencesHelper &prefs, IptvCacheDb &cache);
+
+    // Trims the query and folds every run of white space into one space.
+    static QString normalizeQuery(const QString &query);
+
+    QCoro::Task<QList<CategoryModel>> getLiveCategories() override;
+    QCoro::Task<QList<CategoryModel>> getVodCategories() override;
+    QCoro::Task<QList<CategoryModel>> getSeriesCategories() override;
+
+    QCoro::Task<QList<LiveChannelModel>> getLiveStreams(std::optional<QString> categoryId = std::nullopt) override;
+    QCoro::Task<QList<LiveChannelModel>> getLiveStreamsPaginated(int limit, int offset,
+                                                                 std::optional<QString> categoryId
+                                                                 = std::nullopt) override;
+    QCoro::Task<int> getLiveChannelCount() override;
+    QCoro::Task<> ensureLiveChannelsCached() override;
+
+    QCoro::Task<QList<VodItemModel>> getVodStreams() override;
+    QCoro::Task<QList<VodItemModel>> getVodStreamsPaginated(int limit, int offset, std::optional<QString> orderBy,
+                                                            std::optional<QStringList> categoryIds
+                                                            = std::nullopt) override;
+    QCoro::Task<int> getVodStreamCount(std::optional<QStringList> categoryIds = std::nullopt) override;
+    QCoro::Task<> ensureVodStreamsCached() override;
+
+    QCoro::Task<QList<SeriesModel>> getSeries() override;
+    QCoro::Task<QList<SeriesModel>> getSeriesPaginated(int limit, int offset, std::optional<QString> orderBy,
+                                                       std::optional<QStringList> categoryIds
+                                                       = std::nullopt) override;
+    QCoro::Task<int> getSeriesCount(std::optional<QStringList> categoryIds = std::nullopt) override;
+    QCoro::Task<> ensureSeriesCached() override;
+
+    QCoro::Task<QList<LiveChannelModel>> searchLiveChannels(QString query, int limit, int offset = 0) override;
+    QCoro::Task<QList<VodItemModel>> searchVodStreams(QString query, int limit, int offset = 0) override;
+    QCoro::Task<QList<SeriesModel>> searchSeries(QString query, int limit, int offset = 0) override;
+
+    QCoro::Task<QJsonObject> getVodInfo(QString vodId) override;
+    QCoro::Task<QJsonObject> getSeriesInfo(QString seriesId) override;
+    QCoro::Task<QJsonObject> getEpg(QString streamId) override;
+    QCoro::Task<QJsonObject> getFullEpg(QString streamId) override;
+
+    QString getLiveStreamUrl(qint64 streamId) const override;
+    QString getMovieStreamUrl(qint64 streamId, const QString &extension) const override;
+    QString getSeriesStreamUrl(qint64 episodeId, const QString &extension) const override;
+    QString getTimeshiftUrl(qint64 streamId, const QString &start, int durationMinutes) const override;
+
+    QCoro::Task<> refreshAllData() override;
+
+private:
+    struct Account {
+        QString server, username, password;
+    };
+    Account account() const; // read anew for every call: the user may switch accounts at any time
+
+    XtreamApiService &m_api;
+    PreferencesHelper &m_prefs;
+    IptvCacheDb &m_cache;
+};

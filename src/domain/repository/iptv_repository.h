@@ -1,0 +1,65 @@
+#pragma once
+
+#include "data/models/category_model.h"
+#include "data/models/live_channel_model.h"
+#include "data/models/series_model.h"
+#include "data/models/vod_item_model.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+// The one door through which state holders and screens reach the provider's catalogue: cache
+// first, server otherwise; details and guides always from the server; stream addresses for the
+// current account.
+class IptvRepository {
+public:
+    virtual ~IptvRepository() = default;
+
+    virtual QCoro::Task<QList<CategoryModel>> getLiveCategories() = 0;
+    virtual QCoro::Task<QList<CategoryModel>> getVodCategories() = 0;
+    virtual QCoro::Task<QList<CategoryModel>> getSeriesCategories() = 0;
+
+    virtual QCoro::Task<QList<LiveChannelModel>> getLiveStreams(std::optional<QString> categoryId = std::nullopt) = 0;
+    virtual QCoro::Task<QList<LiveChannelModel>> getLiveStreamsPaginated(int limit, int offset,
+                                                                         std::optional<QString> categoryId
+                                                                         = std::nullopt) = 0;
+    virtual QCoro::Task<int> getLiveChannelCount() = 0;
+    virtual QCoro::Task<> ensureLiveChannelsCached() = 0;
+
+    virtual QCoro::Task<QList<VodItemModel>> getVodStreams() = 0;
+    virtual QCoro::Task<QList<VodItemModel>> getVodStreamsPaginated(int limit, int offset,
+                                                                    std::optional<QString> orderBy,
+                                                                    std::optional<QStringList> categoryIds
+                                                                    = std::nullopt) = 0;
+    virtual QCoro::Task<int> getVodStreamCount(std::optional<QStringList> categoryIds = std::nullopt) = 0;
+    virtual QCoro::Task<> ensureVodStreamsCached() = 0;
+
+    virtual QCoro::Task<QList<SeriesModel>> getSeries() = 0;
+    virtual QCoro::Task<QList<SeriesModel>> getSeriesPaginated(int limit, int offset, std::optional<QString> orderBy,
+                                                               std::optional<QStringList> categoryIds
+                                                               = std::nullopt) = 0;
+    virtual QCoro::Task<int> getSeriesCount(std::optional<QStringList> categoryIds = std::nullopt) = 0;
+    virtual QCoro::Task<> ensureSeriesCached() = 0;
+
+    virtual QCoro::Task<QList<LiveChannelModel>> searchLiveChannels(QString query, int limit, int offset = 0) = 0;
+    virtual QCoro::Task<QList<VodItemModel>> searchVodStreams(QString query, int limit, int offset = 0) = 0;
+    virtual QCoro::Task<QList<SeriesModel>> searchSeries(QString query, int limit, int offset = 0) = 0;
+
+    virtual QCoro::Task<QJsonObject> getVodInfo(QString vodId) = 0;
+    virtual QCoro::Task<QJsonObject> getSeriesInfo(QString seriesId) = 0;
+    virtual QCoro::Task<QJsonObject> getEpg(QString streamId) = 0;
+    virtual QCoro::Task<QJsonObject> getFullEpg(QString streamId) = 0;
+
+    virtual QString getLiveStreamUrl(qint64 streamId) const = 0;
+    virtual QString getMovieStreamUrl(qint64 streamId, const QString &extension) const = 0;
+    virtual QString getSeriesStreamUrl(qint64 episodeId, const QString &extension) const = 0;
+    virtual QString getTimeshiftUrl(qint64 streamId, const QString &start, int durationMinutes) const = 0;
+
+    // Reloads the whole catalogue step by step; ends silently on the first error.
+    virtual QCoro::Task<> refreshAllData() = 0;
+};

@@ -1,0 +1,2 @@
+# Window tests: a real window on the session's X server (the test session runs Xvfb).
+velomar_add_test(desktop_window_test SOURCES desktop_window_test.cpp LABELS window ENVIRONMENT QT_QPA_PLATFORM=xcb)

@@ -1,0 +1,156 @@
+#include "core/utils/task_wait.h"
+#include "data/local/iptv_cache_db.h"
+#include "data/local/preferences_helper.h"
+#include "data/remote/xtream_api_service.h"
+#include "data/repository/iptv_repository_impl.h"
+#include "demo_provider.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+template <typename T>
+T wait(QCoro::Task<T> task)
+{
+    return TaskWait::waitFor(std::move(task), 60000);
+}
+
+// A repository over a real cache file and a real preferences file, signed in to the provider.
+struct Fixture {
+    QTemporaryDir dir;
+    PreferencesHelper prefs{dir.filePath(QStringLiteral("prefs.ini"))};
+    IptvCacheDb cache;
+    XtreamApiService api;
+    IptvRepositoryImpl repo{api, prefs, cache};
+
+    Fixture(const QString &server, bool withDatabase = true)
+        : cache(withDatabase ? dir.filePath(QStringLiteral("iptv_cache.db")) : dir.path()) // a folder cannot open
+    {
+        wait(prefs.init());
+        wait(cache.init());
+        if (!server.isEmpty())
+            wait(prefs.saveCredentials(server, QStringLiteral("demo"), QStringLiteral("demo")));
+    }
+};
+
+template <typename T>
+QStringList names(const QList<T> &records)
+{
+    QStringList out;
+    for (const auto &r : records)
+        out << r.name;
+    return out;
+}
+
+} // namespace
+
+class RepositoryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void listsAreFetchedOnceThenServedFromCache()
+    {
+        auto provider = std::make_unique<DemoProvider>();
+        QVERIFY2(provider->isRunning(), qPrintable(provider->errorString()));
+        Fixture f(provider->url());
+        const auto categories = wait(f.repo.getLiveCategories());
+        QVERIFY(!categories.isEmpty());
+        const QString categoryId = categories.at(1).categoryId;
+        const auto first = wait(f.repo.getLiveStreams(categoryId));
+        QVERIFY(!first.isEmpty());
+
+        provider.reset(); // from here on only the cache can answer
+        QCOMPARE(wait(f.repo.getLiveStreams(categoryId)), first);
+        QCOMPARE(wait(f.repo.getLiveCategories()), categories);
+    }
+
+    void pagingCountingAndSearchRunOnTheCache()
+    {
+        auto provider = std::make_unique<DemoProvider>();
+        QVERIFY2(provider->isRunning(), qPrintable(provider->errorString()));
+        Fixture f(provider->url());
+        wait(f.repo.ensureVodStreamsCached());
+        QVERIFY(f.prefs.allVodCached());
+        const auto all = wait(f.repo.getVodStreams());
+        provider.reset();
+        wait(f.repo.ensureVodStreamsCached()); // already cached: asks nobody
+
+        QStringList sorted = names(all);
+        std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+        QCOMPARE(names(wait(f.repo.getVodStreamsPaginated(50, 100, QStringLiteral("name ASC")))), sorted.mid(100, 50));
+        QCOMPARE(wait(f.repo.getVodStreamCount()), int(all.size()));
+
+        const QString category = *all.first().categoryId;
+        const int inCategory = int(std::count_if(all.begin(), all.end(), [&](const VodItemModel &m) {
+            return m.categoryId == category;
+        }));
+        QCOMPARE(wait(f.repo.getVodStreamCount(QStringList{category})), inCategory);
+
+        // Surrounding and repeated blanks fold away before searching.
+        const QString word = all.first().name.section(QLatin1Char(' '), 0, 1);
+        const auto hits = wait(f.repo.searchVodStreams(QStringLiteral("  ") + word.section(' ', 0, 0) + "   "
+                                                           + word.section(' ', 1, 1) + " ",
+                                                       1000));
+        QVERIFY(names(hits).contains(all.first().name));
+    }
+
+    void withoutDatabaseEverythingComesFromTheServer()
+    {
+        DemoProvider provider;
+        QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
+        Fixture f(provider.url(), false);
+        QVERIFY(!f.cache.hasDatabase());
+        const auto all = wait(f.repo.getLiveStreams());
+        QCOMPARE(wait(f.repo.getLiveChannelCount()), int(all.size()));
+        QCOMPARE(wait(f.repo.getLiveStreamsPaginated(10, 5)), all.mid(5, 10));
+        const QString needle = all.at(3).name.mid(2, 4).toLower();
+        const auto hits = wait(f.repo.searchLiveChannels(needle, 500));
+        QVERIFY(!hits.isEmpty());
+        for (const auto &c : hits)
+            QVERIFY(c.name.toLower().contains(needle));
+    }
+
+    void refreshStopsSilentlyAtTheFirstFailure()
+    {
+        DemoProvider provider;
+        QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
+        Fixture f(provider.url());
+        QVERIFY(provider.addFault(QStringLiteral("scope=get_live_streams&kind=status&status=500")));
+        wait(f.repo.refreshAllData()); // no error reaches the caller
+        QVERIFY(!wait(f.cache.getCategories(QStringLiteral("series"))).isEmpty());
+        QCOMPARE(wait(f.cache.getLiveChannelCount()), 0);
+        QCOMPARE(wait(f.cache.getVodItemCount()), 0);
+        QCOMPARE(f.prefs.lastDataUpdateMs(), qint64(0));
+        QVERIFY(!f.prefs.allLiveCached());
+
+        QVERIFY(provider.resetFaults());
+        wait(f.repo.refreshAllData());
+        QVERIFY(wait(f.cache.getLiveChannelCount()) > 0);
+        QVERIFY(wait(f.cache.getVodItemCount()) > 0);
+        QVERIFY(wait(f.cache.getSeriesItemCount()) > 0);
+        QVERIFY(f.prefs.lastDataUpdateMs() > 0);
+        QVERIFY(f.prefs.allLiveCached() && f.prefs.allVodCached() && f.prefs.allSeriesCached());
+    }
+
+    void streamAddressesUseTheCurrentAccount()
+    {
+        Fixture none({});
+        QCOMPARE(none.repo.getMovieStreamUrl(7, QStringLiteral("mp4")), QStringLiteral("/movie///7.mp4"));
+        Fixture f(QStringLiteral("http://h:1"));
+        QCOMPARE(f.repo.getLiveStreamUrl(42), QStringLiteral("http://h:1/live/demo/demo/42.m3u8"));
+        QCOMPARE(f.repo.getSeriesStreamUrl(5, QStringLiteral("mkv")), QStringLiteral("http://h:1/series/demo/demo/5.mkv"));
+        QCOMPARE(f.repo.getTimeshiftUrl(42, QStringLiteral("2024-05-01:20-00"), 90),
+                 QStringLiteral("http://h:1/timeshift/demo/demo/90/2024-05-01:20-00/42.ts"));
+    }
+
+    void queryNormalisation()
+    {
+        QCOMPARE(IptvRepositoryImpl::normalizeQuery(QStringLiteral("  two   words ")), QStringLiteral("two words"));
+        QCOMPARE(IptvRepositoryImpl::normalizeQuery(QStringLiteral("\ta\n\nb")), QStringLiteral("a b"));
+    }
+};
+
+QTEST_GUILESS_MAIN(RepositoryTest)
+#include "repository_test.moc"

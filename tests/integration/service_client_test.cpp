@@ -1,0 +1,166 @@
+#include "core/errors/errors.h"
+#include "core/utils/task_wait.h"
+#include "data/remote/xtream_api_service.h"
+#include "demo_provider.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+enum class Outcome { Ok, TypeErr, FormatErr, BadResponse, ReceiveTimeout, ConnectionErr };
+
+template <typename T>
+Outcome outcomeOf(QCoro::Task<T> task, int *status = nullptr)
+{
+    try {
+        TaskWait::waitFor(std::move(task), 60000);
+        return Outcome::Ok;
+    } catch (const TypeError &) {
+        return Outcome::TypeErr;
+    } catch (const FormatError &) {
+        return Outcome::FormatErr;
+    } catch (const HttpError &e) {
+        if (status)
+            *status = e.status();
+        if (e.kind() == HttpError::Kind::BadResponse)
+            return Outcome::BadResponse;
+        if (e.kind() == HttpError::Kind::ReceiveTimeout)
+            return Outcome::ReceiveTimeout;
+        return Outcome::ConnectionErr;
+    }
+}
+
+const QString kDemo = QStringLiteral("demo");
+
+} // namespace
+
+class ServiceClientTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyCall_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("xc") << QStringLiteral("xc");
+        QTest::newRow("xui") << QStringLiteral("xui");
+    }
+    // Every call against a server of each dialect gives well-formed records.
+    void everyCall()
+    {
+        QFETCH(QString, mode);
+        DemoProvider provider({QStringLiteral("--mode"), mode});
+        QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
+        XtreamApiService api;
+        const QString s = provider.url();
+
+        const AuthResponse auth = TaskWait::waitFor(api.authenticate(s, kDemo, kDemo), 30000);
+        QCOMPARE(auth.auth, 1);
+        QCOMPARE(auth.userInfo.username, kDemo);
+        QVERIFY(!auth.userInfo.isExpired());
+        QVERIFY(auth.serverInfo.has_value());
+
+        const auto liveCats = TaskWait::waitFor(api.getLiveCategories(s, kDemo, kDemo), 30000);
+        const auto vodCats = TaskWait::waitFor(api.getVodCategories(s, kDemo, kDemo), 30000);
+        const auto seriesCats = TaskWait::waitFor(api.getSeriesCategories(s, kDemo, kDemo), 30000);
+        QVERIFY(!liveCats.isEmpty() && !vodCats.isEmpty() && !seriesCats.isEmpty());
+
+        const auto live = TaskWait::waitFor(api.getLiveStreams(s, kDemo, kDemo), 30000);
+        const auto movies = TaskWait::waitFor(api.getVodStreams(s, kDemo, kDemo), 30000);
+        const auto series = TaskWait::waitFor(api.getSeries(s, kDemo, kDemo), 30000);
+        QVERIFY(live.size() > 100);
+        QVERIFY(movies.size() > 1000);
+        QVERIFY(series.size() > 100);
+        // Quoted archive durations stand next to plain ones in the same list.
+        QVERIFY(std::any_of(live.begin(), live.end(), [](const auto &c) { return c.tvArchiveDuration.value_or(0) > 0; }));
+
+        const QString categoryId = liveCats.first().categoryId;
+        const auto inCategory = TaskWait::waitFor(api.getLiveStreams(s, kDemo, kDemo, categoryId), 30000);
+        QVERIFY(!inCategory.isEmpty());
+        for (const auto &channel : inCategory)
+            QCOMPARE(channel.categoryId, categoryId);
+
+        const QString vodId = QString::number(movies.first().streamId);
+        QVERIFY(TaskWait::waitFor(api.getVodInfo(s, kDemo, kDemo, vodId), 30000).contains(QStringLiteral("info")));
+        const QString seriesId = QString::number(series.first().seriesId);
+        QVERIFY(TaskWait::waitFor(api.getSeriesInfo(s, kDemo, kDemo, seriesId), 30000).contains(QStringLiteral("info")));
+        const QString streamId = QString::number(live.first().streamId);
+        QVERIFY(TaskWait::waitFor(api.getShortEpg(s, kDemo, kDemo, streamId), 30000)
+                    .value(QStringLiteral("epg_listings")).isArray());
+        QVERIFY(TaskWait::waitFor(api.getFullEpg(s, kDemo, kDemo, streamId), 30000)
+                    .value(QStringLiteral("epg_listings")).isArray());
+    }
+
+    void shapesAndFaults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("status");
+        // An expired account in this dialect gets its account object instead of a list.
+        QTest::newRow("list answered with an object: empty") << "" << "vod_streams" << "expired" << int(Outcome::Ok) << 0;
+        QTest::newRow("categories answered with an object") << "" << "vod_categories" << "expired" << int(Outcome::TypeErr) << 0;
+        QTest::newRow("unknown series: bare array") << "" << "series_info_unknown" << "demo" << int(Outcome::TypeErr) << 0;
+        QTest::newRow("401") << "scope=get_vod_categories&kind=status&status=401" << "vod_categories" << "demo"
+                             << int(Outcome::BadResponse) << 401;
+        QTest::newRow("404 html") << "scope=get_series&kind=status&status=404" << "series" << "demo"
+                                  << int(Outcome::BadResponse) << 404;
+        QTest::newRow("429") << "scope=get_vod_streams&kind=status&status=429" << "vod_streams" << "demo"
+                             << int(Outcome::BadResponse) << 429;
+        QTest::newRow("truncated list") << "scope=get_vod_streams&kind=truncate" << "vod_streams" << "demo"
+                                        << int(Outcome::FormatErr) << 0;
+        QTest::newRow("truncated object") << "scope=get_vod_info&kind=truncate" << "vod_info" << "demo"
+                                          << int(Outcome::FormatErr) << 0;
+        QTest::newRow("empty body") << "scope=sign_in&kind=empty" << "auth" << "demo" << int(Outcome::FormatErr) << 0;
+        QTest::newRow("stalled body") << "scope=get_series&kind=stall&ms=20000" << "series" << "demo"
+                                      << int(Outcome::ReceiveTimeout) << 0;
+        QTest::newRow("late headers") << "scope=get_vod_categories&kind=delay&ms=20000" << "vod_categories" << "demo"
+                                      << int(Outcome::ReceiveTimeout) << 0;
+    }
+    void shapesAndFaults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, call);
+        QFETCH(QString, user);
+        QFETCH(int, expected);
+        QFETCH(int, status);
+        DemoProvider provider;
+        QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
+        if (!fault.isEmpty())
+            QVERIFY(provider.addFault(fault));
+        HttpSettings settings = XtreamApiService::defaultSettings();
+        settings.receiveTimeoutMs = 1500; // the stall and delay faults outlast it
+        XtreamApiService api(settings);
+        const QString s = provider.url();
+        const QString pw = QStringLiteral("demo");
+        const std::map<QString, std::function<Outcome(int *)>> calls = {
+            {"vod_streams", [&](int *st) { return outcomeOf(api.getVodStreams(s, user, pw), st); }},
+            {"vod_categories", [&](int *st) { return outcomeOf(api.getVodCategories(s, user, pw), st); }},
+            {"series", [&](int *st) { return outcomeOf(api.getSeries(s, user, pw), st); }},
+            {"series_info_unknown", [&](int *st) { return outcomeOf(api.getSeriesInfo(s, user, pw, "999999"), st); }},
+            {"vod_info", [&](int *st) { return outcomeOf(api.getVodInfo(s, user, pw, "1"), st); }},
+            {"auth", [&](int *st) { return outcomeOf(api.authenticate(s, user, pw), st); }},
+        };
+        int actualStatus = 0;
+        QCOMPARE(int(calls.at(call)(&actualStatus)), expected);
+        QCOMPARE(actualStatus, status);
+    }
+
+    void closedPortIsConnectionError()
+    {
+        quint16 port;
+        {
+            DemoProvider provider;
+            QVERIFY(provider.isRunning());
+            port = provider.port();
+        }
+        XtreamApiService api;
+        QCOMPARE(outcomeOf(api.getVodStreams(QStringLiteral("http://127.0.0.1:%1").arg(port), kDemo, kDemo)),
+                 Outcome::ConnectionErr);
+    }
+};
+
+QTEST_GUILESS_MAIN(ServiceClientTest)
+#include "service_client_test.moc"

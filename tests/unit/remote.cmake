@@ -1,0 +1,2 @@
+velomar_add_test(http_client_test SOURCES http_client_test.cpp)
+velomar_add_test(api_constants_test SOURCES api_constants_test.cpp)
