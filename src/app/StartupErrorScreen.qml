@@ -8,6 +8,7 @@ Rectangle {
     color: "black"
 
     Text {
+        objectName: "startupErrorText"
         anchors.fill: parent
         anchors.margins: 32
         text: "Failed to initialize app data.\nError: " + parent.error

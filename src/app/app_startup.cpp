@@ -1,0 +1,80 @@
+#include "app/app_startup.h"
+
+#include "app/desktop_window.h"
+#include "app/platform_init.h"
+#include "app/velomar_tv_app.h"
+#include "app/wake_lock.h"
+#include "core/constants/app_paths.h"
+#include "core/utils/task_wait.h"
+#include "data/local/favorites_db.h"
+#include "data/local/iptv_cache_db.h"
+#include "data/local/preferences_helper.h"
+
+#include <QDebug>
+#include <QQuickWindow>
+
+#include <execinfo.h>
+
+namespace {
+QString stackTrace()
+{
+    void *frames[32];
+    const int count = backtrace(frames, 32);
+    char **symbols = backtrace_symbols(frames, count);
+    QStringList lines;
+    for (int i = 0; i < count && symbols; ++i)
+        lines << QString::fromLocal8Bit(symbols[i]);
+    free(symbols);
+    return lines.join(QLatin1Char('\n'));
+}
+} // namespace
+
+AppStartup::AppStartup() = default;
+
+AppStartup::~AppStartup()
+{
+    // Screens go before the holders they bind to, the holders before the stores.
+    if (m_window)
+        m_window->setProperty("contentSource", QUrl());
+    m_root.reset();
+    DesktopWindow::setInstance(nullptr);
+}
+
+QString AppStartup::start()
+{
+    if (const QString error = PlatformInit::initDesktopDatabase(); !error.isEmpty())
+        return error;
+
+    m_engine.addImportPath(QStringLiteral("qrc:/"));
+    m_engine.load(QUrl(QStringLiteral("qrc:/Velomar/app/Main.qml")));
+    m_window = m_engine.rootObjects().isEmpty() ? nullptr
+                                                : qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
+    if (!m_window)
+        return QStringLiteral("the main window could not be created (is a display available?)");
+    m_desktopWindow = std::make_unique<DesktopWindow>(m_window, AppPaths::settingsFile());
+    DesktopWindow::setInstance(m_desktopWindow.get());
+    m_desktopWindow->initDesktopWindow();
+
+    if (const QString error = PlatformInit::initMediaEngine(); !error.isEmpty())
+        return error;
+
+    m_wakeLock = std::make_unique<WakeLock>();
+    m_wakeLock->enable();
+
+    try {
+        m_preferences = std::make_unique<PreferencesHelper>(AppPaths::settingsFile());
+        TaskWait::waitFor(m_preferences->init());
+        m_favorites = std::make_unique<FavoritesDb>(AppPaths::favoritesFile());
+        m_favorites->init();
+        m_cache = std::make_unique<IptvCacheDb>(AppPaths::cacheDatabaseFile());
+        TaskWait::waitFor(m_cache->init());
+        m_root = std::make_unique<VelomarTvApp>(*m_preferences, *m_favorites, *m_cache, *m_wakeLock);
+        m_window->setProperty("contentSource", QUrl(QStringLiteral("qrc:/Velomar/app/AppRoot.qml")));
+    } catch (const std::exception &error) {
+        m_startupError = QString::fromUtf8(error.what());
+        qDebug().noquote() << "Initialization error: " + m_startupError + QLatin1Char('\n') + stackTrace();
+        m_root.reset();
+        m_window->setProperty("startupError", m_startupError);
+    }
+    return {};
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QQmlApplicationEngine>
+#include <QString>
+#include <memory>
+
+class DesktopWindow;
+class FavoritesDb;
+class IptvCacheDb;
+class PreferencesHelper;
+class QQuickWindow;
+class VelomarTvApp;
+class WakeLock;
+
+// The program's start-up, in its fixed order: SQLite, the window, libmpv, the wake lock, then the
+// preferences, the favorites box and the catalogue cache, then the root. A store that cannot be
+// opened leaves the start-up error screen in the window instead of the application.
+class AppStartup {
+public:
+    AppStartup();
+    ~AppStartup();
+
+    // Answers an empty text when the window is up (with the application or the error screen), or
+    // one line naming what is missing when the program cannot run at all.
+    QString start();
+
+    QQuickWindow *window() const { return m_window; }
+    VelomarTvApp *root() const { return m_root.get(); }
+    QString startupError() const { return m_startupError; }
+    QQmlApplicationEngine &engine() { return m_engine; }
+
+private:
+    QQmlApplicationEngine m_engine;
+    QQuickWindow *m_window = nullptr;
+    std::unique_ptr<DesktopWindow> m_desktopWindow;
+    std::unique_ptr<WakeLock> m_wakeLock;
+    std::unique_ptr<PreferencesHelper> m_preferences;
+    std::unique_ptr<FavoritesDb> m_favorites;
+    std::unique_ptr<IptvCacheDb> m_cache;
+    std::unique_ptr<VelomarTvApp> m_root;
+    QString m_startupError;
+};

@@ -1,0 +1,83 @@
+#include "app/app_startup.h"
+#include "app/velomar_tv_app.h"
+#include "core/constants/app_paths.h"
+#include "data/local/iptv_cache_db.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The whole start-up in a real window, each case with its own private data folders.
+class AppStartupTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    void useFreshFolders(const QString &name)
+    {
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(name + QStringLiteral("/config")).toUtf8());
+        qputenv("XDG_DATA_HOME", m_dir.filePath(name + QStringLiteral("/data")).toUtf8());
+    }
+
+    static QString visibleErrorText(QQuickWindow *window)
+    {
+        for (QObject *o : window->findChildren<QObject *>()) {
+            if (o->objectName() == QLatin1String("startupErrorText") && o->property("visible").toBool())
+                return o->property("text").toString();
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase() { AppPaths::setApplicationIdentity(); }
+
+    void firstRunCreatesTheStores()
+    {
+        useFreshFolders(QStringLiteral("first"));
+        AppStartup startup;
+        QCOMPARE(startup.start(), QString());
+        QVERIFY(QTest::qWaitForWindowExposed(startup.window()));
+        QVERIFY(startup.root());
+        QVERIFY(startup.root()->cache().hasDatabase());
+        QVERIFY(QFile::exists(AppPaths::cacheDatabaseFile()));
+        QVERIFY(QFile::exists(AppPaths::favoritesFile()));
+        QCOMPARE(visibleErrorText(startup.window()), QString());
+    }
+
+    void unopenableFavoritesShowTheErrorScreen()
+    {
+        useFreshFolders(QStringLiteral("favorites"));
+        QDir().mkpath(AppPaths::favoritesFile()); // a folder where the box file belongs
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Initialization error: ")));
+        AppStartup startup;
+        QCOMPARE(startup.start(), QString());
+        QVERIFY(!startup.root());
+        QVERIFY(QTest::qWaitForWindowExposed(startup.window()));
+        QTRY_VERIFY(!visibleErrorText(startup.window()).isEmpty());
+        const QString text = visibleErrorText(startup.window());
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0), QStringLiteral("Failed to initialize app data."));
+        QVERIFY(lines.at(1).startsWith(QStringLiteral("Error: ")));
+        QVERIFY(lines.at(1).size() > 7);
+    }
+
+    void unopenableCacheRunsWithoutIt()
+    {
+        useFreshFolders(QStringLiteral("cache"));
+        QDir().mkpath(AppPaths::cacheDatabaseFile());
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^IptvCacheDb: SQLite unavailable \\(.+\\), running "
+                                                               "without cache\\.$")));
+        AppStartup startup;
+        QCOMPARE(startup.start(), QString());
+        QVERIFY(startup.root());
+        QVERIFY(!startup.root()->cache().hasDatabase());
+        QCOMPARE(visibleErrorText(startup.window()), QString());
+    }
+};
+
+QTEST_MAIN(AppStartupTest)
+#include "app_startup_test.moc"
