@@ -808,7 +808,7 @@ private slots:
         QVERIFY(a.isRunning() && b.isRunning() && c.isRunning());
         auto body = [&](DemoProvider &p) {
             QByteArray text = get(p.playerApi(u"demo"_qs, u"demo"_qs, u"get_vod_streams"_qs)).body;
-            return text.replace(QByteArray::number(p.port()), "PORT");
+            return text.replace("127.0.0.1:" + QByteArray::number(p.port()), "127.0.0.1:PORT");
         };
         const QByteArray first = body(a);
         QVERIFY(first.size() > 1000);
