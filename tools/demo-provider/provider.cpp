@@ -369,7 +369,6 @@ HttpResponse Provider::playerApi(const HttpRequest &request)
     bool hasCategory = false;
     const int category = categoryText.toInt(&hasCategory);
     const int filter = categoryText.isEmpty() ? 0 : (hasCategory ? category : -1);
-    const QString mode = m_mode == ServerMode::Xc ? QStringLiteral("xc") : QStringLiteral("xui");
 
     if (action == u"get_live_categories")
         return json(cached(QStringLiteral("livecat"), [&] { return categories(m_catalogue.liveCategories); }));
@@ -377,12 +376,14 @@ HttpResponse Provider::playerApi(const HttpRequest &request)
         return json(cached(QStringLiteral("vodcat"), [&] { return categories(m_catalogue.vodCategories); }));
     if (action == u"get_series_categories")
         return json(cached(QStringLiteral("seriescat"), [&] { return categories(m_catalogue.seriesCategories); }));
+    // The full lists are encoded once and shared by every request; a category's share is small
+    // and made on demand.
     if (action == u"get_live_streams")
-        return json(cached(QStringLiteral("live:%1").arg(filter), [&] { return liveList(filter); }));
+        return json(filter ? liveList(filter) : cached(QStringLiteral("live"), [&] { return liveList(0); }));
     if (action == u"get_vod_streams")
-        return json(cached(QStringLiteral("vod:%1").arg(filter), [&] { return vodList(filter); }));
+        return json(filter ? vodList(filter) : cached(QStringLiteral("vod"), [&] { return vodList(0); }));
     if (action == u"get_series")
-        return json(cached(QStringLiteral("series:%1").arg(filter), [&] { return seriesList(filter); }));
+        return json(filter ? seriesList(filter) : cached(QStringLiteral("series"), [&] { return seriesList(0); }));
     if (action == u"get_vod_info")
         return json(vodInfo(request.query.queryItemValue(QStringLiteral("vod_id")).toLongLong()));
     if (action == u"get_series_info")
