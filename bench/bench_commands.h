@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QStringList>
+
+// One function per velomar-bench sub-command; args are the arguments after the sub-command's
+// name. Each returns the process exit code.
+int runStoreBench(const QStringList &args);

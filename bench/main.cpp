@@ -1,0 +1,43 @@
+#include "bench_commands.h"
+
+#include "core/constants/app_paths.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+struct Command {
+    const char *name;
+    int (*run)(const QStringList &args);
+    const char *summary;
+};
+
+// Add a sub-command here and declare its function in bench_commands.h.
+const Command commands[] = {
+    {"store", runStoreBench,
+     "store generated catalogues through IptvCacheDb and through a bare SQLite reference "
+     "[--movies N] [--channels N] [--series N] [--runs N]"},
+};
+
+int usage() {
+    std::fprintf(stderr, "usage: velomar-bench <command> [options]\n");
+    for (const Command &command : commands)
+        std::fprintf(stderr, "  %-8s %s\n", command.name, command.summary);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    AppPaths::setApplicationIdentity();
+    const QStringList args = app.arguments();
+    if (args.size() < 2)
+        return usage();
+    for (const Command &command : commands) {
+        if (args[1] == QLatin1String(command.name))
+            return command.run(args.mid(2));
+    }
+    return usage();
+}
