@@ -57,9 +57,11 @@ public:
         return h;
     }
 
+    // The application's lifecycle: on every return to the foreground the wake lock is renewed.
+    void onApplicationStateChanged(Qt::ApplicationState state);
+
 private:
     static void keepCppOwnership(QObject *object);
-    void onApplicationStateChanged(Qt::ApplicationState state);
 
     PreferencesHelper &m_preferences;
     FavoritesDb &m_favorites;

@@ -1,6 +1,6 @@
 #include "data/local/iptv_cache_db.h"
 
-#include "await_task.h"
+#include "core/utils/task_wait.h"
 #include "core/errors/errors.h"
 
 #include <QJsonDocument>
@@ -10,6 +10,12 @@
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
+
+template <typename T>
+T awaitTask(QCoro::Task<T> task)
+{
+    return TaskWait::waitFor(std::move(task), 60000);
+}
 
 namespace {
 
