@@ -1,0 +1,170 @@
+#include "presentation/login/login_provider.h"
+
+#include "core/constants/build_settings.h"
+#include "core/errors/errors.h"
+#include "core/utils/redaction.h"
+#include "data/local/preferences_helper.h"
+#include "data/remote/xtream_api_service.h"
+
+#include <QDebug>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace {
+
+const QString kLogPrefix = QStringLiteral("LoginProvider login error: ");
+
+QString textMember(const QJsonObject &object, const QString &key) {
+    const QJsonValue value = object.value(key);
+    if (!value.isString())
+        throw TypeError(QStringLiteral("account service: \"%1\" is not a text").arg(key));
+    return value.toString();
+}
+
+// The direct road's server field: trimmed, "http://" in front unless a scheme (exact case) is there.
+QString normalisedServer(const QString &trimmed) {
+    if (trimmed.startsWith(QLatin1String("http://")) || trimmed.startsWith(QLatin1String("https://")))
+        return trimmed;
+    return QStringLiteral("http://") + trimmed;
+}
+
+} // namespace
+
+LoginProvider::LoginProvider(PreferencesHelper &preferences, XtreamApiService &api,
+                             const QString &accountServiceUrl, HttpSettings accountSettings, QObject *parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_api(api)
+    , m_accountClient(accountServiceUrl, accountSettings) {
+    connect(&m_preferences, &PreferencesHelper::changed, this, &LoginProvider::onPreferencesChanged);
+}
+
+LoginProvider::~LoginProvider() {
+    *m_alive = false;
+}
+
+LoginProvider *LoginProvider::createFor(VelomarTvApp &root) {
+    return new LoginProvider(root.preferences(), root.api(), BuildSettings::accountServiceUrl());
+}
+
+void LoginProvider::setResult(LoginState state, std::optional<QString> message) {
+    m_state = state;
+    m_errorMessage = std::move(message);
+    emit changed();
+}
+
+// After a sign-out (the stored account is gone) the next visit to the login screen must show the
+// form again instead of moving on to the home screen.
+void LoginProvider::onPreferencesChanged() {
+    if (m_state == LoginState::success && !m_preferences.hasCredentials())
+        setResult(LoginState::idle, std::nullopt);
+}
+
+void LoginProvider::submit(const QString &serverText, const QString &usernameText,
+                           const QString &passwordText) {
+    const QString username = usernameText.trimmed();
+    const QString password = passwordText.trimmed();
+    if (username.isEmpty() || password.isEmpty() || m_state == LoginState::loading)
+        return;
+    login(serverText.trimmed(), username, password); // runs on; the provider's state reports its end
+}
+
+QCoro::Task<> LoginProvider::login(QString serverUrl, QString username, QString password) {
+    if (username.isEmpty() || password.isEmpty()) {
+        setResult(LoginState::error, kFillAllFields);
+        co_return;
+    }
+    Redaction::addSecret(password);
+    const std::shared_ptr<bool> alive = m_alive;
+    setResult(LoginState::loading, std::nullopt);
+
+    LoginState outcome = LoginState::error;
+    std::optional<QString> message;
+    try {
+        const QString trimmedServer = serverUrl.trimmed();
+        if (!trimmedServer.isEmpty()) {
+            const QString server = normalisedServer(trimmedServer);
+            const AuthResponse reply = co_await m_api.authenticate(server, username, password);
+            if (!*alive)
+                co_return;
+            if (reply.auth != 1) {
+                message = kInvalidCredentials;
+            } else if (reply.userInfo.status != QLatin1String("Active")) {
+                message = kExpiredOrDisabled;
+            } else {
+                co_await m_preferences.saveCredentials(server, username, password);
+                if (!*alive)
+                    co_return;
+                m_preferences.saveUserInfoMap(reply.userInfo.toJson());
+                co_await updatePlaylists(server, username, password);
+                if (!*alive)
+                    co_return;
+                outcome = LoginState::success;
+            }
+        } else {
+            const QJsonDocument document = co_await m_accountClient.login(username, password);
+            if (!*alive)
+                co_return;
+            const QJsonObject reply = document.object(); // empty when the reply is no object
+            // Only the JSON value true counts: a "true" text is a refusal.
+            if (!document.isObject() || reply.value(QStringLiteral("success")) != QJsonValue(true)) {
+                const QJsonValue reason = reply.value(QStringLiteral("message"));
+                if (reason.isUndefined() || reason.isNull())
+                    message = kInvalidCredentials;
+                else if (reason.isString())
+                    message = reason.toString();
+                else
+                    throw TypeError(QStringLiteral("account service: \"message\" is not a text"));
+            } else {
+                const QString server = textMember(reply, QStringLiteral("server_url"));
+                const QString iptvUser = textMember(reply, QStringLiteral("username"));
+                const QString iptvPassword = textMember(reply, QStringLiteral("password"));
+                Redaction::addSecret(iptvPassword);
+                co_await m_preferences.saveCredentials(server, iptvUser, iptvPassword);
+                if (!*alive)
+                    co_return;
+                const QJsonValue userInfo = reply.value(QStringLiteral("user_info"));
+                if (!userInfo.isUndefined() && !userInfo.isNull()) {
+                    if (!userInfo.isObject())
+                        throw TypeError(QStringLiteral("account service: \"user_info\" is not an object"));
+                    m_preferences.saveUserInfoMap(userInfo.toObject());
+                }
+                co_await updatePlaylists(server, iptvUser, iptvPassword);
+                if (!*alive)
+                    co_return;
+                outcome = LoginState::success;
+            }
+        }
+    } catch (const HttpError &error) {
+        qDebug().noquote() << kLogPrefix + Redaction::redact(error.message());
+        if (error.isTimeout())
+            message = kTimeout;
+        else if (error.kind() == HttpError::Kind::BadResponse && error.status() == 401)
+            message = kInvalidCredentials;
+        else
+            message = kConnectionError;
+    } catch (const std::exception &error) {
+        qDebug().noquote() << kLogPrefix + Redaction::redact(QString::fromUtf8(error.what()));
+        message = kOtherError;
+    }
+    if (!*alive)
+        co_return;
+    setResult(outcome, outcome == LoginState::success ? std::nullopt : message);
+}
+
+QCoro::Task<> LoginProvider::updatePlaylists(QString server, QString username, QString password) {
+    QList<Playlist> list = m_preferences.playlists();
+    auto same = std::find_if(list.begin(), list.end(), [&](const Playlist &p) {
+        return p.value(QStringLiteral("server")) == server && p.value(QStringLiteral("username")) == username;
+    });
+    if (same == list.end()) {
+        list.append(Playlist{{QStringLiteral("server"), server},
+                             {QStringLiteral("username"), username},
+                             {QStringLiteral("password"), password},
+                             {QStringLiteral("nickname"), QString()}});
+    } else {
+        same->insert(QStringLiteral("password"), password);
+    }
+    co_await m_preferences.savePlaylists(list);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/velomar_tv_app.h"
+#include "data/remote/account_login_client.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+class PreferencesHelper;
+class XtreamApiService;
+
+// The state of one sign-in attempt, on either road: the user's own server (player API), or the
+// account-login service that hands out a server and IPTV credentials. One instance for the whole
+// run, owned by the root; the login screen reads it and forwards the form to submit().
+class LoginProvider : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(LoginState state READ state NOTIFY changed)
+    // For the screen, which cannot name the lower-case states.
+    Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool succeeded READ isSucceeded NOTIFY changed)
+    Q_PROPERTY(bool hasErrorMessage READ hasErrorMessage NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY changed)
+public:
+    enum class LoginState { idle, loading, success, error };
+    Q_ENUM(LoginState)
+
+    static inline const QString kFillAllFields = QStringLiteral("Please fill in all fields");
+    static inline const QString kInvalidCredentials = QStringLiteral("Invalid username or password");
+    static inline const QString kExpiredOrDisabled = QStringLiteral("Account is expired or disabled");
+    static inline const QString kTimeout = QStringLiteral("Connection timeout. Please try again.");
+    static inline const QString kConnectionError =
+        QStringLiteral("Connection error. Please check your internet.");
+    static inline const QString kOtherError = QStringLiteral("An error occurred. Please try again.");
+
+    // accountServiceUrl: the account-login service's base address; accountSettings: its client's
+    // time-outs (tests shorten them).
+    LoginProvider(PreferencesHelper &preferences, XtreamApiService &api, const QString &accountServiceUrl,
+                  HttpSettings accountSettings = AccountLoginClient::defaultSettings(),
+                  QObject *parent = nullptr);
+    ~LoginProvider() override;
+
+    static LoginProvider *createFor(VelomarTvApp &root);
+    static LoginProvider *create(QQmlEngine *engine, QJSEngine *js) {
+        return VelomarTvApp::singleton<LoginProvider>(engine, js);
+    }
+
+    LoginState state() const { return m_state; }
+    std::optional<QString> errorMessage() const { return m_errorMessage; }
+
+    // One attempt; never throws: every failure ends in `error` with a message. Notifies when the
+    // attempt starts and when it ends.
+    QCoro::Task<> login(QString serverUrl, QString username, QString password);
+
+    // The form's "Login": the three texts trimmed; nothing happens unless user name and password
+    // are both non-empty.
+    Q_INVOKABLE void submit(const QString &serverText, const QString &usernameText,
+                            const QString &passwordText);
+
+signals:
+    void changed();
+
+private:
+    bool isLoading() const { return m_state == LoginState::loading; }
+    bool isSucceeded() const { return m_state == LoginState::success; }
+    bool hasErrorMessage() const { return m_errorMessage.has_value(); }
+    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+
+    void setResult(LoginState state, std::optional<QString> message);
+    QCoro::Task<> updatePlaylists(QString server, QString username, QString password);
+    void onPreferencesChanged();
+
+    PreferencesHelper &m_preferences;
+    XtreamApiService &m_api;
+    AccountLoginClient m_accountClient;
+    LoginState m_state = LoginState::idle;
+    std::optional<QString> m_errorMessage;
+    // Cleared first in the destructor: a request still in flight may resume the attempt while the
+    // members are being torn down.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

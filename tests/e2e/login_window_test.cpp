@@ -1,0 +1,130 @@
+#include "app/app_router.h"
+#include "app/app_startup.h"
+#include "app/velomar_tv_app.h"
+#include "core/constants/app_paths.h"
+#include "core/constants/app_strings.h"
+#include "data/local/preferences_helper.h"
+#include "demo_provider.h"
+#include "presentation/login/login_provider.h"
+#include "presentation/settings/settings_provider.h"
+
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The real program in a real window, signed in through the form with the keyboard alone, against
+// the demo provider's account service. Screenshots go to build/screenshots/.
+class LoginWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static QQuickItem *findItem(QQuickItem *item, const QString &name) {
+        if (!item)
+            return nullptr;
+        if (item->objectName() == name && item->isVisible())
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    static QString screenshotDir() {
+        // VELOMAR_BIN_DIR is <build>/bin; the screenshots live beside it.
+        const QString dir =
+            QDir(QStringLiteral(VELOMAR_BIN_DIR "/..")).absoluteFilePath(QStringLiteral("screenshots"));
+        QDir().mkpath(dir);
+        return dir;
+    }
+
+    static void save(QQuickWindow *window, const QString &name) {
+        const QImage image = window->grabWindow();
+        QVERIFY(!image.isNull());
+        const QString path = screenshotDir() + QLatin1Char('/') + name;
+        QVERIFY2(image.save(path), qPrintable(path));
+    }
+
+private slots:
+    void initTestCase() { AppPaths::setApplicationIdentity(); }
+
+    void signInThroughTheFormReachesHome() {
+        DemoProvider provider;
+        QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
+        qputenv("VELOMAR_ACCOUNT_SERVICE_URL", provider.url().toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
+
+        AppStartup startup;
+        QCOMPARE(startup.start(), QString());
+        QQuickWindow *window = startup.window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(startup.root());
+        AppRouter *router = startup.root()->holder<AppRouter>();
+        LoginProvider *login = startup.root()->holder<LoginProvider>();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
+        // Through the splash to the form, whose first field has the keyboard.
+        QTRY_COMPARE_WITH_TIMEOUT(router->currentPath(), QStringLiteral("/login"), 20000);
+        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("usernameField")));
+        QQuickItem *user = findItem(window->contentItem(), QStringLiteral("usernameField"));
+        QQuickItem *password = findItem(window->contentItem(), QStringLiteral("passwordField"));
+        QQuickItem *server = findItem(window->contentItem(), QStringLiteral("serverField"));
+        QVERIFY(user && password && server);
+        QTRY_VERIFY(user->hasActiveFocus());
+
+        // A wrong password first: the message shows under the card.
+        QTest::keyClicks(window, QStringLiteral("demo"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        QVERIFY(password->hasActiveFocus());
+        QTest::keyClicks(window, QStringLiteral("wrong"));
+        QCOMPARE(password->property("text").toString(), QStringLiteral("wrong"));
+        QVERIFY(password->property("displayText").toString() != QStringLiteral("wrong")); // hidden
+        QTest::keyClick(window, Qt::Key_Tab);
+        QVERIFY(server->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(login->errorMessage(), LoginProvider::kInvalidCredentials, 20000);
+        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("loginError")));
+        QQuickItem *error = findItem(window->contentItem(), QStringLiteral("loginError"));
+        QCOMPARE(error->property("text").toString(), LoginProvider::kInvalidCredentials);
+        QCOMPARE(user->property("text").toString(), QStringLiteral("demo"));
+        QQuickItem *stack = findItem(window->contentItem(), QStringLiteral("routerStack"));
+        QVERIFY(stack);
+        QTRY_VERIFY(!stack->property("busy").toBool()); // the fade-in is over
+        save(window, QStringLiteral("login_en_error.png"));
+
+        // The same screen in Arabic, redrawn at once.
+        QQuickItem *button = findItem(window->contentItem(), QStringLiteral("loginButton"));
+        QVERIFY(button);
+        startup.root()->holder<SettingsProvider>()->setLanguage(QStringLiteral("ar"));
+        const QString arabicHint = AppStrings::translate(QStringLiteral("Add your username"));
+        QVERIFY(arabicHint != QStringLiteral("Add your username"));
+        QTRY_COMPARE(user->property("placeholderText").toString(), arabicHint);
+        save(window, QStringLiteral("login_ar_error.png"));
+        startup.root()->holder<SettingsProvider>()->setLanguage(QStringLiteral("en"));
+
+        // The right password, typed over the wrong one; Enter in the field presses "Login".
+        QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(password->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(window, QStringLiteral("demo"));
+        // A slow service shows the disabled button with its spinner while the attempt runs.
+        QVERIFY(provider.addFault(QStringLiteral("scope=auth&kind=delay&ms=2000&times=1")));
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(login->state() == LoginProvider::LoginState::loading);
+        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("loginSpinner")));
+        QVERIFY(!button->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(router->currentPath(), QStringLiteral("/home"), 20000);
+        QCOMPARE(router->depth(), 1);
+        QCOMPARE(startup.root()->preferences().serverUrl(), provider.url());
+        QCOMPARE(startup.root()->preferences().playlists().size(), 1);
+    }
+};
+
+QTEST_MAIN(LoginWindowTest)
+#include "login_window_test.moc"

@@ -1,0 +1,1 @@
+velomar_add_test(login_backdrop_test SOURCES login_backdrop_test.cpp LABELS unit)
