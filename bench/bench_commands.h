@@ -5,3 +5,6 @@
 // One function per velomar-bench sub-command; args are the arguments after the sub-command's
 // name. Each returns the process exit code.
 int runStoreBench(const QStringList &args);
+int runDecodeBench(const QStringList &args);
+int runSyncBench(const QStringList &args);
+int runBrowseBench(const QStringList &args);

@@ -2,17 +2,12 @@
 #include "bench_support.h"
 
 #include "data/local/iptv_cache_db.h"
-#include "data/local/sqlite_wrapper.h"
-#include "data/models/json_text_writer.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
 
 // velomar-bench store: the cost of storing full catalogues (records already decoded) through
 // IptvCacheDb, against a bare single-threaded SQLite loop doing the same work the fastest known

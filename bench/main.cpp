@@ -18,6 +18,13 @@ const Command commands[] = {
     {"store", runStoreBench,
      "store generated catalogues through IptvCacheDb and through a bare SQLite reference "
      "[--movies N] [--channels N] [--series N] [--runs N]"},
+    {"decode", runDecodeBench,
+     "decode generated reply text with the program's list decoders and with a bare simdjson loop "
+     "[--movies N] [--channels N] [--series N] [--runs N]"},
+    {"sync", runSyncBench,
+     "refreshAllData against a server into the app's own stores, step by step, against curl + bare "
+     "insert: --server URL --username U --password P"},
+    {"browse", runBrowseBench, "pages, counts and searches on the app's cache [--cache FILE] [--runs N]"},
 };
 
 int usage() {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/models/live_channel_model.h"
+#include "data/models/series_model.h"
+#include "data/models/vod_item_model.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// Helpers shared by the velomar-bench sub-commands.
+
+struct Catalogue {
+    QList<VodItemModel> movies;
+    QList<LiveChannelModel> channels;
+    QList<SeriesModel> series;
+};
+
+// A catalogue of plausible records, the same for the same counts; ids are distinct per list and
+// in random order, as servers list them by category, not by id.
+Catalogue generateCatalogue(int movieCount, int channelCount, int seriesCount);
+
+// The bare single-threaded SQLite reference for storing a catalogue the fastest known way (sorted
+// keys, one reused statement, 2000-row transactions, WAL, the same JSON text); milliseconds.
+double storeReference(const QString &file, const Catalogue &c);
+
+// Peak resident memory of this process (VmHWM) in KiB, or -1 when unknown.
+qint64 peakMemoryKiB();
+QString peakMemory(); // the same as text, e.g. "123456 kB"
+// Starts a new peak-memory period (VmHWM drops to the current resident size). False when the
+// kernel refuses.
+bool resetPeakMemory();
+
+double median(std::vector<double> values);
+int intOption(const QStringList &args, const QString &name, int fallback);
+QString stringOption(const QStringList &args, const QString &name, const QString &fallback = QString());

@@ -1,0 +1,195 @@
+#include "bench_commands.h"
+#include "bench_support.h"
+
+#include "core/constants/api_constants.h"
+#include "core/constants/app_paths.h"
+#include "core/utils/task_wait.h"
+#include "data/local/iptv_cache_db.h"
+#include "data/local/preferences_helper.h"
+#include "data/remote/xtream_api_service.h"
+#include "data/repository/iptv_repository_impl.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <exception>
+
+// velomar-bench sync: the program's own refreshAllData against a server, with the app's own stores
+// in the app's usual places, timed step by step from the outside; then a reference made of curl
+// downloading the same three lists and the bare SQLite insert of the same rows.
+
+namespace {
+
+double msSince(const QElapsedTimer &timer) {
+    return timer.nsecsElapsed() / 1e6;
+}
+
+QString describe(const std::exception &e) {
+    if (const auto *app = dynamic_cast<const AppError *>(&e))
+        return app->message();
+    return QString::fromUtf8(e.what());
+}
+
+// The download alone, as curl does it. The address goes in through standard input so that the
+// password shows neither on the screen nor in the process list.
+double curlDownload(const QString &url) {
+    QProcess curl;
+    QElapsedTimer timer;
+    timer.start();
+    curl.start(QStringLiteral("curl"),
+               {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                QStringLiteral("-K"), QStringLiteral("-")});
+    if (!curl.waitForStarted())
+        throw std::runtime_error("curl did not start");
+    QString escaped = url;
+    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    curl.write(QStringLiteral("url = \"%1\"\n").arg(escaped).toUtf8());
+    curl.closeWriteChannel();
+    curl.waitForFinished(-1);
+    const double ms = msSince(timer);
+    if (curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0)
+        throw std::runtime_error("curl failed");
+    return ms;
+}
+
+// Where refreshAllData is, seen from outside: each finished list download, and the preference
+// writes that close the list steps (live, movies, series flags, then the update time).
+struct Progress {
+    QElapsedTimer clock;
+    double categoriesDownloaded = -1; // the last category reply; saving ~200 rows adds well under 1 ms
+    double downloaded[3] = {-1, -1, -1};
+    double done[3] = {-1, -1, -1};
+    qint64 peakKiB[3] = {0, 0, 0};
+    int preferenceWrites = 0;
+};
+
+const char *const kListActions[] = {"get_live_streams", "get_vod_streams", "get_series"};
+
+} // namespace
+
+int runSyncBench(const QStringList &args) {
+    const QString server = stringOption(args, QStringLiteral("--server"));
+    const QString username = stringOption(args, QStringLiteral("--username"));
+    const QString password = stringOption(args, QStringLiteral("--password"));
+    if (server.isEmpty() || username.isEmpty()) {
+        std::fprintf(stderr, "usage: velomar-bench sync --server URL --username U --password P\n");
+        return 2;
+    }
+    std::printf("server %s, user %s\n", qPrintable(server), qPrintable(username));
+    std::printf("settings %s\ncache %s\n", qPrintable(AppPaths::settingsFile()),
+                qPrintable(AppPaths::cacheDatabaseFile()));
+
+    PreferencesHelper prefs(AppPaths::settingsFile());
+    IptvCacheDb cache(AppPaths::cacheDatabaseFile());
+    XtreamApiService api;
+    IptvRepositoryImpl repository(api, prefs, cache);
+    try {
+        TaskWait::waitFor(prefs.init(), 30000);
+        TaskWait::waitFor(prefs.saveCredentials(server, username, password), 30000);
+        TaskWait::waitFor(cache.init(), 30000);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr,
+                     "cannot prepare the stores: %s\n(the password goes to the keyring: run inside "
+                     "scripts/test-session or a desktop session)\n",
+                     qPrintable(describe(e)));
+        return 1;
+    }
+    if (!cache.hasDatabase()) {
+        std::fprintf(stderr, "the cache database did not open\n");
+        return 1;
+    }
+
+    Progress progress;
+    QObject::connect(api.httpClient().manager(), &QNetworkAccessManager::finished, &prefs,
+                     [&progress](QNetworkReply *reply) {
+                         const QString query = reply->url().query();
+                         const double at = msSince(progress.clock);
+                         if (query.contains(QLatin1String("action=get_series_categories")))
+                             progress.categoriesDownloaded = at;
+                         for (int i = 0; i < 3; ++i) {
+                             if (query.contains(QLatin1String("action=") + QLatin1String(kListActions[i])) &&
+                                 !query.contains(QLatin1String("category_id")))
+                                 progress.downloaded[i] = at;
+                         }
+                     });
+    QObject::connect(&prefs, &PreferencesHelper::changed, &prefs, [&progress] {
+        const int step = progress.preferenceWrites++;
+        if (step < 3) {
+            progress.done[step] = msSince(progress.clock);
+            progress.peakKiB[step] = peakMemoryKiB();
+        }
+    });
+
+    resetPeakMemory();
+    const qint64 startedMs = QDateTime::currentMSecsSinceEpoch();
+    progress.clock.start();
+    try {
+        TaskWait::waitFor(repository.refreshAllData());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "refreshAllData threw: %s\n", qPrintable(describe(e)));
+        return 1;
+    }
+    const double total = msSince(progress.clock);
+    const qint64 peakKiB = peakMemoryKiB();
+    // refreshAllData is silent by contract: success shows as the update time it writes last.
+    if (prefs.lastDataUpdateMs() < startedMs || progress.preferenceWrites < 4) {
+        std::fprintf(stderr,
+                     "the refresh stopped early (after %d of 3 lists); is the server up and the "
+                     "account valid?\n",
+                     std::min(progress.preferenceWrites, 3));
+        return 1;
+    }
+
+    const int liveCategories = int(TaskWait::waitFor(cache.getCategories(QStringLiteral("live"))).size());
+    const int vodCategories = int(TaskWait::waitFor(cache.getCategories(QStringLiteral("vod"))).size());
+    const int seriesCategories = int(TaskWait::waitFor(cache.getCategories(QStringLiteral("series"))).size());
+    const int counts[3] = {TaskWait::waitFor(repository.getLiveChannelCount()),
+                           TaskWait::waitFor(repository.getVodStreamCount()),
+                           TaskWait::waitFor(repository.getSeriesCount())};
+    const char *const labels[3] = {"live", "movies", "series"};
+    const char *const units[3] = {"channels", "movies", "series"};
+
+    std::printf("categories   %8.1f ms  %d live, %d vod, %d series categories\n",
+                progress.categoriesDownloaded, liveCategories, vodCategories, seriesCategories);
+    double stepStart = progress.categoriesDownloaded;
+    for (int i = 0; i < 3; ++i) {
+        std::printf("%-12s %8.1f ms  %6d %-8s (download %7.1f ms, decode + store %7.1f ms), peak memory %lld "
+                    "MiB\n",
+                    labels[i], progress.done[i] - stepStart, counts[i], units[i],
+                    progress.downloaded[i] - stepStart, progress.done[i] - progress.downloaded[i],
+                    progress.peakKiB[i] / 1024);
+        stepStart = progress.done[i];
+    }
+    std::printf("total        %8.1f ms  refreshAllData, peak memory (VmHWM) %lld MiB\n", total,
+                peakKiB / 1024);
+    std::fflush(stdout);
+
+    // The reference: the three downloads by curl, then the bare insert of the rows now stored.
+    double download = 0;
+    try {
+        for (const char *action : kListActions)
+            download +=
+                curlDownload(ApiConstants::actionUrl(server, username, password, QLatin1String(action)));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "reference download failed: %s\n", e.what());
+        return 1;
+    }
+    Catalogue rows;
+    rows.channels = TaskWait::waitFor(cache.getLiveChannels());
+    rows.movies = TaskWait::waitFor(cache.getVodItems());
+    rows.series = TaskWait::waitFor(cache.getSeriesItems());
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary directory\n");
+        return 1;
+    }
+    const double insert = storeReference(dir.filePath(QStringLiteral("reference.db")), rows);
+    const double reference = download + insert;
+    std::printf("reference    %8.1f ms  curl download %.1f ms + bare insert %.1f ms\n", reference, download,
+                insert);
+    std::printf("ratio %.2f\n", total / reference);
+    return 0;
+}
