@@ -1,9 +1,84 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import Velomar
 
-// The application's screens, inside the desktop window's shortcuts.
+// The application's screens, inside the desktop window's shortcuts: a StackView that follows the
+// route table, and the message bar above every screen.
 DesktopWindowControls {
+    id: root
+
     Rectangle {
         anchors.fill: parent
-        color: "#0A0A0A"
+        color: AppTheme.screenBackground
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton
+        onClicked: AppRouter.back()
+    }
+
+    StackView {
+        id: stack
+        objectName: "routerStack"
+        anchors.fill: parent
+        focus: true
+
+        pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 } }
+        pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 200 } }
+        popEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 } }
+        popExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 200 } }
+        replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 } }
+        replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 200 } }
+
+        Connections {
+            target: AppRouter
+            function onNavigationRequested(operation, screen, properties) {
+                switch (operation) {
+                case AppRouter.Go:
+                    stack.replace(null, screen, properties)
+                    break
+                case AppRouter.Push:
+                    stack.push(screen, properties)
+                    break
+                case AppRouter.Replace:
+                    stack.replace(screen, properties)
+                    break
+                case AppRouter.Pop:
+                    stack.pop()
+                    break
+                }
+            }
+        }
+
+        Component.onCompleted: AppRouter.go(AppRouter.initialPath)
+    }
+
+    // The system back action (the back key, Alt+Left, the mouse's back button).
+    Shortcut {
+        sequences: [StandardKey.Back, "Back"]
+        onActivated: AppRouter.back()
+    }
+
+    Rectangle {
+        objectName: "messageBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: messageText.implicitHeight + 28
+        visible: MessageBar.shown
+        color: MessageBar.background
+
+        Text {
+            id: messageText
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            verticalAlignment: Text.AlignVCenter
+            text: MessageBar.text
+            color: "white"
+            font: AppTheme.bodyLarge
+            wrapMode: Text.Wrap
+        }
     }
 }

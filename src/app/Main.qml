@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Velomar
 
 // The one window. C++ shows it (size, title, maximise) and then fills it: the application's
 // screens once the stores are open, or the start-up error when they cannot be.
@@ -12,6 +13,30 @@ ApplicationWindow {
     visible: false
     color: "black"
     title: "Velomar TV"
+    font.family: AppTheme.fontFamily
+
+    // The Basic style in the theme's dark colours.
+    palette {
+        window: AppTheme.background
+        windowText: AppTheme.textPrimary
+        base: AppTheme.surface
+        alternateBase: AppTheme.card
+        text: AppTheme.textPrimary
+        button: AppTheme.surface
+        buttonText: AppTheme.textPrimary
+        brightText: AppTheme.textPrimary
+        highlight: AppTheme.primary
+        highlightedText: AppTheme.onPrimary
+        placeholderText: AppTheme.textSecondary
+        toolTipBase: AppTheme.surface
+        toolTipText: AppTheme.textPrimary
+        light: AppTheme.divider
+        midlight: AppTheme.divider
+        mid: AppTheme.divider
+        dark: AppTheme.screenBackground
+        shadow: "black"
+        link: AppTheme.primary
+    }
 
     Loader {
         id: content

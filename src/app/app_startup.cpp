@@ -4,11 +4,13 @@
 #include "app/platform_init.h"
 #include "app/velomar_tv_app.h"
 #include "app/wake_lock.h"
+#include "core/constants/app_strings.h"
 #include "core/constants/app_paths.h"
 #include "core/utils/task_wait.h"
 #include "data/local/favorites_db.h"
 #include "data/local/iptv_cache_db.h"
 #include "data/local/preferences_helper.h"
+#include "presentation/settings/settings_provider.h"
 
 #include <QDebug>
 #include <QQuickWindow>
@@ -46,6 +48,7 @@ QString AppStartup::start()
         return error;
 
     m_engine.addImportPath(QStringLiteral("qrc:/"));
+    AppStrings::attachEngine(&m_engine);
     m_engine.load(QUrl(QStringLiteral("qrc:/Velomar/app/Main.qml")));
     m_window = m_engine.rootObjects().isEmpty() ? nullptr
                                                 : qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
@@ -69,6 +72,8 @@ QString AppStartup::start()
         m_cache = std::make_unique<IptvCacheDb>(AppPaths::cacheDatabaseFile());
         TaskWait::waitFor(m_cache->init());
         m_root = std::make_unique<VelomarTvApp>(*m_preferences, *m_favorites, *m_cache, *m_wakeLock);
+        // The stored language applies from the first screen on.
+        m_root->holder<SettingsProvider>();
         m_window->setProperty("contentSource", QUrl(QStringLiteral("qrc:/Velomar/app/AppRoot.qml")));
     } catch (const std::exception &error) {
         m_startupError = QString::fromUtf8(error.what());

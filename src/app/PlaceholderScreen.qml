@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velomar
+
+// Stands in for a screen that a later part of the program brings: the route's path and a way back.
+Rectangle {
+    id: screen
+
+    property string routePath: ""
+    property var routeArgs: ({})
+
+    color: AppTheme.screenBackground
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 24
+
+        Text {
+            objectName: "placeholderPath"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: screen.routePath
+            color: AppTheme.textSecondary
+            font: AppTheme.titleMedium
+        }
+
+        Button {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTranslate("AppStrings", "Back")
+            onClicked: AppRouter.canPop() ? AppRouter.pop() : AppRouter.go("/home")
+        }
+    }
+}

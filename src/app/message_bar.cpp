@@ -1,0 +1,33 @@
+#include "app/message_bar.h"
+
+#include "app/velomar_tv_app.h"
+
+MessageBar::MessageBar(QObject *parent)
+    : QObject(parent) {
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &MessageBar::hide);
+}
+
+void MessageBar::show(const QString &text, const QColor &background, int durationMs) {
+    m_text = text;
+    m_background = background;
+    m_shown = true;
+    m_timer.start(durationMs);
+    emit changed();
+}
+
+void MessageBar::hide() {
+    m_timer.stop();
+    if (!m_shown)
+        return;
+    m_shown = false;
+    emit changed();
+}
+
+MessageBar *MessageBar::createFor(VelomarTvApp &) {
+    return new MessageBar;
+}
+
+MessageBar *MessageBar::create(QQmlEngine *engine, QJSEngine *js) {
+    return VelomarTvApp::singleton<MessageBar>(engine, js);
+}

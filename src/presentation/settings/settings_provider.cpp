@@ -1,0 +1,98 @@
+#include "presentation/settings/settings_provider.h"
+
+#include "app/velomar_tv_app.h"
+#include "core/constants/app_strings.h"
+#include "data/local/preferences_helper.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <exception>
+
+SettingsProvider::SettingsProvider(PreferencesHelper &preferences, QObject *parent)
+    : QObject(parent)
+    , m_preferences(preferences) {
+    connect(&m_preferences, &PreferencesHelper::changed, this, &SettingsProvider::onPreferencesChanged);
+    m_announced = snapshot();
+    AppStrings::useLanguage(language());
+}
+
+QString SettingsProvider::language() const {
+    return m_preferences.language();
+}
+QString SettingsProvider::timeFormat() const {
+    return m_preferences.timeFormat();
+}
+QString SettingsProvider::deviceType() const {
+    return m_preferences.deviceType();
+}
+QString SettingsProvider::externalPlayer() const {
+    return m_preferences.externalPlayer();
+}
+QString SettingsProvider::parentalPIN() const {
+    return m_preferences.parentalPin().value_or(QString());
+}
+
+template <typename Write> void SettingsProvider::write(const char *operation, Write &&store) {
+    // The preferences announce their own change; this holder announces it once, after the write.
+    m_writing = true;
+    try {
+        store();
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("SettingsProvider %1 error: %2")
+                                  .arg(QLatin1String(operation), QString::fromUtf8(error.what()));
+    }
+    m_writing = false;
+    m_announced = snapshot();
+    AppStrings::useLanguage(language());
+    emit changed();
+}
+
+void SettingsProvider::setLanguage(const QString &value) {
+    write("setLanguage", [&] { m_preferences.setLanguage(value); });
+}
+
+void SettingsProvider::setTimeFormat(const QString &value) {
+    write("setTimeFormat", [&] { m_preferences.setTimeFormat(value); });
+}
+
+void SettingsProvider::setDeviceType(const QString &value) {
+    write("setDeviceType", [&] { m_preferences.setDeviceType(value); });
+}
+
+void SettingsProvider::setExternalPlayer(const QString &value) {
+    write("setExternalPlayer", [&] { m_preferences.setExternalPlayer(value); });
+}
+
+void SettingsProvider::setParentalPIN(const QString &digest) {
+    write("setParentalPIN", [&] { m_preferences.setParentalPin(digest); });
+}
+
+bool SettingsProvider::validatePIN(const QString &pin) const {
+    const QString stored = parentalPIN();
+    if (stored.isEmpty())
+        return true;
+    const QByteArray digest = QCryptographicHash::hash(pin.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QString::fromLatin1(digest) == stored;
+}
+
+QStringList SettingsProvider::snapshot() const {
+    return {language(), timeFormat(), deviceType(), externalPlayer(), parentalPIN()};
+}
+
+void SettingsProvider::onPreferencesChanged() {
+    // Other writers (sign-in, cache bookkeeping) change the preferences often; only a change of a
+    // setting is announced.
+    if (m_writing || snapshot() == m_announced)
+        return;
+    m_announced = snapshot();
+    AppStrings::useLanguage(language());
+    emit changed();
+}
+
+SettingsProvider *SettingsProvider::createFor(VelomarTvApp &root) {
+    return new SettingsProvider(root.preferences());
+}
+
+SettingsProvider *SettingsProvider::create(QQmlEngine *engine, QJSEngine *js) {
+    return VelomarTvApp::singleton<SettingsProvider>(engine, js);
+}

@@ -1,0 +1,117 @@
+#include "app/app_router.h"
+#include "app/app_startup.h"
+#include "app/velomar_tv_app.h"
+#include "core/constants/app_paths.h"
+#include "core/utils/task_wait.h"
+#include "data/local/preferences_helper.h"
+#include "presentation/splash/splash_controller.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+// The real program from its start-up: the splash screen, then the screen its account check picks.
+class SplashWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static QQuickItem *stack(QQuickWindow *window) {
+        return window->contentItem()->findChild<QQuickItem *>(QStringLiteral("routerStack"));
+    }
+    static QString shownPath(QQuickWindow *window) {
+        QQuickItem *view = stack(window);
+        auto *current = view ? view->property("currentItem").value<QQuickItem *>() : nullptr;
+        return current ? current->objectName() : QString();
+    }
+    static QQuickItem *find(QQuickWindow *window, const QString &name) {
+        return window->contentItem()->findChild<QQuickItem *>(name);
+    }
+
+private slots:
+    void initTestCase() { AppPaths::setApplicationIdentity(); }
+
+    void splashLeadsOn_data() {
+        QTest::addColumn<QString>("account"); // "", "expired" or "active"
+        QTest::addColumn<QString>("destination");
+        QTest::newRow("fresh install") << ""
+                                       << "/login";
+        QTest::newRow("expired account") << "expired"
+                                         << "/login";
+        QTest::newRow("active account") << "active"
+                                        << "/home";
+    }
+    void splashLeadsOn() {
+        QFETCH(QString, account);
+        QFETCH(QString, destination);
+        const QString name =
+            QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(name + QStringLiteral("/config")).toUtf8());
+        qputenv("XDG_DATA_HOME", m_dir.filePath(name + QStringLiteral("/data")).toUtf8());
+        if (!account.isEmpty()) { // stored by an earlier run, closed before this one starts
+            QDir().mkpath(QFileInfo(AppPaths::settingsFile()).absolutePath());
+            PreferencesHelper stored(AppPaths::settingsFile());
+            TaskWait::waitFor(stored.init(), 10000);
+            const QString server =
+                QStringLiteral("http://%1.test").arg(QUuid::createUuid().toString(QUuid::Id128));
+            TaskWait::waitFor(
+                stored.saveCredentials(server, QStringLiteral("viewer"), QStringLiteral("secret")), 10000);
+            const qint64 now = QDateTime::currentSecsSinceEpoch();
+            const qint64 expiry = account == QLatin1String("expired") ? now - 60 : now + 86400;
+            stored.saveUserInfoMap({{"username", "viewer"}, {"exp_date", QString::number(expiry)}});
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        AppStartup startup;
+        QCOMPARE(startup.start(), QString());
+        QQuickWindow *window = startup.window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(shownPath(window), QStringLiteral("/splash"));
+        QCOMPARE(startup.root()->holder<AppRouter>()->canPop(), false);
+
+        QQuickItem *logo = find(window, QStringLiteral("splashLogo"));
+        QVERIFY(logo);
+        QTRY_COMPARE(logo->opacity(), 1.0);
+        if (account.isEmpty()) {
+            const QImage frame = window->grabWindow();
+            const QString folder = qEnvironmentVariable("VELOMAR_SCREENSHOT_DIR");
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(frame.save(folder + QStringLiteral("/splash.png")));
+            // Dark edges, the red logo in the centre.
+            QVERIFY(qRed(frame.pixel(5, 5)) < 0x30);
+            const QPoint centre = logo->mapToScene(logo->boundingRect().center()).toPoint();
+            const QRect logoArea(centre - QPoint(150, 20), QSize(300, 40));
+            int red = 0;
+            for (int x = logoArea.left(); x < logoArea.right(); x += 3)
+                red += qRed(frame.pixel(x, centre.y())) > 0xA0 && qGreen(frame.pixel(x, centre.y())) < 0x40;
+            QVERIFY2(red > 10, qPrintable(QString::number(red)));
+        }
+        // The back action does nothing on the splash screen.
+        QTest::keyClick(window, Qt::Key_Back);
+        QCOMPARE(shownPath(window), QStringLiteral("/splash"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(shownPath(window), destination, 8000);
+        QVERIFY(clock.elapsed() >=
+                SplashController::kCheckDelayMs * 95 / 100); // coarse timers may fire 5% early
+        QCOMPARE(startup.root()->holder<AppRouter>()->stackPaths(), QStringList{destination});
+
+        QQuickItem *message = find(window, QStringLiteral("messageBar"));
+        QVERIFY(message);
+        QCOMPARE(message->isVisible(), account == QLatin1String("expired"));
+        if (account == QLatin1String("expired")) {
+            QVERIFY(!startup.root()->preferences().hasCredentials());
+            QTRY_COMPARE_WITH_TIMEOUT(message->isVisible(), false, 6000);
+        }
+    }
+};
+
+QTEST_MAIN(SplashWindowTest)
+#include "splash_window_test.moc"
