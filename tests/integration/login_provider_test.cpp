@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(f.provider.state(), state);
         QCOMPARE(messageOf(f.provider), message);
         const bool filled = !user.isEmpty() && !password.isEmpty();
-        QCOMPARE(seen, filled ? QList<State>{State::loading, state} : QList<State>{state});
+        QCOMPARE(seen, (filled ? QList<State>{State::loading, state} : QList<State>{state}));
         if (storedServer.isEmpty()) {
             QVERIFY(!f.prefs.hasCredentials());
             QVERIFY(!f.prefs.userInfo());
