@@ -103,6 +103,8 @@ void MediaPlayerEngine::createCore(const Options &options) {
     opt("ytdl", "no");
     opt("input-default-bindings", "no");
     opt("osc", "no");
+    // Decoding is in software; probing the hardware interops only costs time at the first frame.
+    opt("gpu-hwdec-interop", "no");
     opt("demuxer-max-bytes", QByteArray::number(kDemuxerMaxBytes).constData());
     setKeyValueOption(h, "stream-lavf-o", "protocol_whitelist", kProtocolWhitelist);
     setKeyValueOption(h, "demuxer-lavf-o", "protocol_whitelist", kProtocolWhitelist);
@@ -195,7 +197,7 @@ void MediaPlayerEngine::open(const QString &url) {
     loadNow(url);
 }
 
-void MediaPlayerEngine::loadNow(const QString &url) {
+void MediaPlayerEngine::loadNow(QString url) {
     m_hasPendingUrl = false;
     m_pendingUrl.clear();
     ++m_requestTag;

@@ -122,7 +122,7 @@ private:
     void handleEvent(const mpv_event &event);
     void handleProperty(uint64_t id, const void *data, int format);
     void applyTracks(const mpv_node *list);
-    void loadNow(const QString &url);
+    void loadNow(QString url); // by value: it may be the pending address, which it clears
     void command(const QList<QByteArray> &args, uint64_t tag = 0);
     void setFlag(const char *name, bool value);
     void setDouble(const char *name, double value);
