@@ -34,6 +34,12 @@ class LoginWindowTest : public QObject {
         return nullptr;
     }
 
+    // Qt 6.4 has keyClicks only for widgets: one key click per character, as a user types.
+    static void typeText(QWindow *window, const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+    }
+
     static QString screenshotDir() {
         // VELOMAR_BIN_DIR is <build>/bin; the screenshots live beside it.
         const QString dir =
@@ -79,10 +85,10 @@ private slots:
         QTRY_VERIFY(user->hasActiveFocus());
 
         // A wrong password first: the message shows under the card.
-        QTest::keyClicks(window, QStringLiteral("demo"));
+        typeText(window, QStringLiteral("demo"));
         QTest::keyClick(window, Qt::Key_Tab);
         QVERIFY(password->hasActiveFocus());
-        QTest::keyClicks(window, QStringLiteral("wrong"));
+        typeText(window, QStringLiteral("wrong"));
         QCOMPARE(password->property("text").toString(), QStringLiteral("wrong"));
         QVERIFY(password->property("displayText").toString() != QStringLiteral("wrong")); // hidden
         QTest::keyClick(window, Qt::Key_Tab);
@@ -112,7 +118,7 @@ private slots:
         QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
         QVERIFY(password->hasActiveFocus());
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(window, QStringLiteral("demo"));
+        typeText(window, QStringLiteral("demo"));
         // A slow service shows the disabled button with its spinner while the attempt runs.
         QVERIFY(provider.addFault(QStringLiteral("scope=auth&kind=delay&ms=2000&times=1")));
         QTest::keyClick(window, Qt::Key_Return);
