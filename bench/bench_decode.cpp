@@ -350,7 +350,7 @@ QList<SeriesModel> referenceSeries(const QByteArray &json) {
 
 struct Measure {
     double ms = 0;      // median
-    qint64 peakKiB = 0; // VmHWM during the first run
+    qint64 peakKiB = 0; // VmHWM during the first run, above the resident size before it
 };
 
 // Runs decode `runs` times; the list is dropped outside the timed part.
@@ -358,14 +358,17 @@ template <typename Decode> Measure measure(Decode decode, int runs, qsizetype ex
     std::vector<double> times;
     Measure m;
     for (int run = 0; run < runs; ++run) {
-        if (run == 0)
+        qint64 before = 0;
+        if (run == 0) {
             resetPeakMemory();
+            before = currentMemoryKiB();
+        }
         QElapsedTimer timer;
         timer.start();
         auto records = decode();
         times.push_back(timer.nsecsElapsed() / 1e6);
         if (run == 0)
-            m.peakKiB = peakMemoryKiB();
+            m.peakKiB = peakMemoryKiB() - before;
         sameCount = sameCount && records.size() == expected;
     }
     m.ms = median(times);
@@ -382,8 +385,8 @@ double runList(const char *label, const QByteArray &json, qsizetype expected,
     const double mb = json.size() / 1e6;
     const Measure p = measure([&] { return program(json); }, runs, expected, sameCount);
     const Measure r = measure([&] { return reference(json); }, runs, expected, sameCount);
-    std::printf("%-8s %7lld records, %6.1f MB: program %7.1f ms %6.1f MB/s peak %4lld MiB | "
-                "reference %7.1f ms %6.1f MB/s peak %4lld MiB | ratio %.2f%s\n",
+    std::printf("%-8s %7lld records, %6.1f MB: program %7.1f ms %6.1f MB/s peak +%4lld MiB | "
+                "reference %7.1f ms %6.1f MB/s peak +%4lld MiB | ratio %.2f%s\n",
                 label, qlonglong(expected), mb, p.ms, mb / (p.ms / 1e3), p.peakKiB / 1024, r.ms,
                 mb / (r.ms / 1e3), r.peakKiB / 1024, p.ms / r.ms,
                 same && sameCount ? "" : "  (RECORDS DIFFER)");
@@ -408,7 +411,7 @@ int runDecodeBench(const QStringList &args) {
         seriesJson = seriesText(c.series);
     }
     std::printf("text in memory: %.1f + %.1f + %.1f MB; peak memory so far %lld MiB; times are "
-                "medians of %d, peak memory is the whole process's during one decode\n",
+                "medians of %d, peak memory is the growth of the resident size during one decode\n",
                 movieJson.size() / 1e6, channelJson.size() / 1e6, seriesJson.size() / 1e6,
                 peakMemoryKiB() / 1024, runs);
     double worst = 0;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <malloc.h>
 #include <numeric>
 
 namespace {
@@ -220,15 +221,27 @@ QString stringOption(const QStringList &args, const QString &name, const QString
     return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
 }
 
-qint64 peakMemoryKiB() {
+namespace {
+
+qint64 statusKiB(const char *field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+} // namespace
+
+qint64 peakMemoryKiB() {
+    return statusKiB("VmHWM:");
+}
+
+qint64 currentMemoryKiB() {
+    return statusKiB("VmRSS:");
 }
 
 QString peakMemory() {
@@ -237,6 +250,8 @@ QString peakMemory() {
 }
 
 bool resetPeakMemory() {
+    // Give freed heap back first, so the new period starts from what is really in use.
+    malloc_trim(0);
     // "5" resets the peak resident set size (Linux 4.0 and later).
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;

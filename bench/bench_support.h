@@ -27,9 +27,10 @@ double storeReference(const QString &file, const Catalogue &c);
 
 // Peak resident memory of this process (VmHWM) in KiB, or -1 when unknown.
 qint64 peakMemoryKiB();
-QString peakMemory(); // the same as text, e.g. "123456 kB"
-// Starts a new peak-memory period (VmHWM drops to the current resident size). False when the
-// kernel refuses.
+qint64 currentMemoryKiB(); // resident now (VmRSS)
+QString peakMemory();      // the same as text, e.g. "123456 kB"
+// Returns freed heap to the system and starts a new peak-memory period (VmHWM drops to the
+// current resident size). False when the kernel refuses.
 bool resetPeakMemory();
 
 double median(std::vector<double> values);

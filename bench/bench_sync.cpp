@@ -102,6 +102,22 @@ int runSyncBench(const QStringList &args) {
         return 1;
     }
 
+    // The reference, first part: curl downloads the three lists. It runs first, so that a server
+    // which builds a list on its first request has done so before either side is timed; the
+    // first curl pass is that warm-up, the second is timed.
+    double download = 0;
+    try {
+        for (int pass = 0; pass < 2; ++pass) {
+            download = 0;
+            for (const char *action : kListActions)
+                download +=
+                    curlDownload(ApiConstants::actionUrl(server, username, password, QLatin1String(action)));
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "reference download failed: %s\n", e.what());
+        return 1;
+    }
+
     Progress progress;
     QObject::connect(api.httpClient().manager(), &QNetworkAccessManager::finished, &prefs,
                      [&progress](QNetworkReply *reply) {
@@ -167,16 +183,7 @@ int runSyncBench(const QStringList &args) {
                 peakKiB / 1024);
     std::fflush(stdout);
 
-    // The reference: the three downloads by curl, then the bare insert of the rows now stored.
-    double download = 0;
-    try {
-        for (const char *action : kListActions)
-            download +=
-                curlDownload(ApiConstants::actionUrl(server, username, password, QLatin1String(action)));
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "reference download failed: %s\n", e.what());
-        return 1;
-    }
+    // The reference, second part: the bare insert of the rows now stored.
     Catalogue rows;
     rows.channels = TaskWait::waitFor(cache.getLiveChannels());
     rows.movies = TaskWait::waitFor(cache.getVodItems());
