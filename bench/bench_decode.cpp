@@ -349,30 +349,25 @@ QList<SeriesModel> referenceSeries(const QByteArray &json) {
 // ---- measuring --------------------------------------------------------------------------------
 
 struct Measure {
-    double ms = 0;      // median
+    std::vector<double> times;
     qint64 peakKiB = 0; // VmHWM during the first run, above the resident size before it
 };
 
-// Runs decode `runs` times; the list is dropped outside the timed part.
-template <typename Decode> Measure measure(Decode decode, int runs, qsizetype expected, bool &sameCount) {
-    std::vector<double> times;
-    Measure m;
-    for (int run = 0; run < runs; ++run) {
-        qint64 before = 0;
-        if (run == 0) {
-            resetPeakMemory();
-            before = currentMemoryKiB();
-        }
-        QElapsedTimer timer;
-        timer.start();
-        auto records = decode();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        if (run == 0)
-            m.peakKiB = peakMemoryKiB() - before;
-        sameCount = sameCount && records.size() == expected;
+// One timed decode; the list is dropped outside the timed part.
+template <typename Decode> void measureOnce(Decode decode, Measure &m, qsizetype expected, bool &sameCount) {
+    const bool first = m.times.empty();
+    qint64 before = 0;
+    if (first) {
+        resetPeakMemory();
+        before = currentMemoryKiB();
     }
-    m.ms = median(times);
-    return m;
+    QElapsedTimer timer;
+    timer.start();
+    auto records = decode();
+    m.times.push_back(timer.nsecsElapsed() / 1e6);
+    if (first)
+        m.peakKiB = peakMemoryKiB() - before;
+    sameCount = sameCount && records.size() == expected;
 }
 
 template <typename Record>
@@ -383,15 +378,20 @@ double runList(const char *label, const QByteArray &json, qsizetype expected,
     const bool same = program(json) == reference(json);
     bool sameCount = true;
     const double mb = json.size() / 1e6;
-    const Measure p = measure([&] { return program(json); }, runs, expected, sameCount);
-    const Measure r = measure([&] { return reference(json); }, runs, expected, sameCount);
+    // The two alternate run by run, so that a busy moment of the machine hits both alike.
+    Measure p, r;
+    for (int run = 0; run < runs; ++run) {
+        measureOnce([&] { return program(json); }, p, expected, sameCount);
+        measureOnce([&] { return reference(json); }, r, expected, sameCount);
+    }
+    const double pms = median(p.times);
+    const double rms = median(r.times);
     std::printf("%-8s %7lld records, %6.1f MB: program %7.1f ms %6.1f MB/s peak +%4lld MiB | "
                 "reference %7.1f ms %6.1f MB/s peak +%4lld MiB | ratio %.2f%s\n",
-                label, qlonglong(expected), mb, p.ms, mb / (p.ms / 1e3), p.peakKiB / 1024, r.ms,
-                mb / (r.ms / 1e3), r.peakKiB / 1024, p.ms / r.ms,
-                same && sameCount ? "" : "  (RECORDS DIFFER)");
+                label, qlonglong(expected), mb, pms, mb / (pms / 1e3), p.peakKiB / 1024, rms,
+                mb / (rms / 1e3), r.peakKiB / 1024, pms / rms, same && sameCount ? "" : "  (RECORDS DIFFER)");
     std::fflush(stdout);
-    return p.ms / r.ms;
+    return pms / rms;
 }
 
 } // namespace
@@ -400,7 +400,7 @@ int runDecodeBench(const QStringList &args) {
     const int movies = intOption(args, QStringLiteral("--movies"), 100000);
     const int channels = intOption(args, QStringLiteral("--channels"), 100000);
     const int series = intOption(args, QStringLiteral("--series"), 60000);
-    const int runs = std::max(1, intOption(args, QStringLiteral("--runs"), 5));
+    const int runs = std::max(1, intOption(args, QStringLiteral("--runs"), 7));
 
     std::printf("generating %d movies, %d channels, %d series as reply text\n", movies, channels, series);
     QByteArray movieJson, channelJson, seriesJson;

@@ -6,6 +6,7 @@
 #include "core/utils/task_wait.h"
 #include "data/local/iptv_cache_db.h"
 #include "data/local/preferences_helper.h"
+#include "data/models/record_lists.h"
 #include "data/remote/xtream_api_service.h"
 #include "data/repository/iptv_repository_impl.h"
 
@@ -53,6 +54,33 @@ double curlDownload(const QString &url) {
     if (curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0)
         throw std::runtime_error("curl failed");
     return ms;
+}
+
+// The body itself, for the breakdown below.
+QByteArray curlBody(const QString &url) {
+    QProcess curl;
+    curl.start(QStringLiteral("curl"),
+               {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-K"), QStringLiteral("-")});
+    QString escaped = url;
+    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    curl.write(QStringLiteral("url = \"%1\"\n").arg(escaped).toUtf8());
+    curl.closeWriteChannel();
+    curl.waitForFinished(-1);
+    return curl.readAllStandardOutput();
+}
+
+// Decode and store of one list on their own, outside refreshAllData: where a step's time goes.
+template <typename Record, typename Save>
+void breakdown(const char *label, const QByteArray &body, QList<Record> (*parse)(const QByteArray &),
+               Save save) {
+    QElapsedTimer timer;
+    timer.start();
+    QList<Record> records = parse(body);
+    const double decode = msSince(timer);
+    timer.restart();
+    TaskWait::waitFor(save(std::move(records)));
+    std::printf("  %-8s %6.1f MB: decode %7.1f ms, IptvCacheDb save %7.1f ms\n", label, body.size() / 1e6,
+                decode, msSince(timer));
 }
 
 // Where refreshAllData is, seen from outside: each finished list download, and the preference
@@ -198,5 +226,21 @@ int runSyncBench(const QStringList &args) {
     std::printf("reference    %8.1f ms  curl download %.1f ms + bare insert %.1f ms\n", reference, download,
                 insert);
     std::printf("ratio %.2f\n", total / reference);
+    std::fflush(stdout);
+
+    if (args.contains(QStringLiteral("--breakdown"))) {
+        IptvCacheDb scratch(dir.filePath(QStringLiteral("breakdown.db")));
+        TaskWait::waitFor(scratch.init());
+        std::printf("breakdown (each list alone, into a fresh file):\n");
+        const auto url = [&](const char *action) {
+            return ApiConstants::actionUrl(server, username, password, QLatin1String(action));
+        };
+        breakdown("live", curlBody(url(kListActions[0])), &parseLiveChannelList,
+                  [&](QList<LiveChannelModel> r) { return scratch.saveLiveChannels(std::move(r)); });
+        breakdown("movies", curlBody(url(kListActions[1])), &parseVodItemList,
+                  [&](QList<VodItemModel> r) { return scratch.saveVodItems(std::move(r)); });
+        breakdown("series", curlBody(url(kListActions[2])), &parseSeriesList,
+                  [&](QList<SeriesModel> r) { return scratch.saveSeriesItems(std::move(r)); });
+    }
     return 0;
 }

@@ -23,7 +23,7 @@ const Command commands[] = {
      "[--movies N] [--channels N] [--series N] [--runs N]"},
     {"sync", runSyncBench,
      "refreshAllData against a server into the app's own stores, step by step, against curl + bare "
-     "insert: --server URL --username U --password P"},
+     "insert: --server URL --username U --password P [--breakdown]"},
     {"browse", runBrowseBench, "pages, counts and searches on the app's cache [--cache FILE] [--runs N]"},
 };
 
