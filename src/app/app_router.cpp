@@ -261,7 +261,7 @@ QVariant AppRouter::fromJs(const QJSValue &value) {
 }
 
 AppRouter *AppRouter::createFor(VelomarTvApp &) {
-    return new AppRouter;
+    return new AppRouter(nullptr);
 }
 
 AppRouter *AppRouter::create(QQmlEngine *engine, QJSEngine *js) {

@@ -58,7 +58,9 @@ public:
         bool hasArgument = false;
     };
 
-    explicit AppRouter(QObject *parent = nullptr);
+    // No default argument: Qt 6.4 builds a default-constructible QML singleton itself instead of
+    // asking create() for the root's instance.
+    explicit AppRouter(QObject *parent);
 
     static const QList<Route> &routes();
     static std::optional<Route> route(const QString &path);

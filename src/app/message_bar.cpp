@@ -25,7 +25,7 @@ void MessageBar::hide() {
 }
 
 MessageBar *MessageBar::createFor(VelomarTvApp &) {
-    return new MessageBar;
+    return new MessageBar(nullptr);
 }
 
 MessageBar *MessageBar::create(QQmlEngine *engine, QJSEngine *js) {

@@ -19,7 +19,8 @@ class MessageBar : public QObject {
 public:
     static constexpr int kDefaultDurationMs = 4000;
 
-    explicit MessageBar(QObject *parent = nullptr);
+    // No default argument, so QML asks create() for the root's instance (see AppRouter).
+    explicit MessageBar(QObject *parent);
 
     QString text() const { return m_text; }
     QColor background() const { return m_background; }

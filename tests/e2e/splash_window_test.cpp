@@ -4,6 +4,7 @@
 #include "core/constants/app_paths.h"
 #include "core/utils/task_wait.h"
 #include "data/local/preferences_helper.h"
+#include "data/models/user_info.h"
 #include "presentation/splash/splash_controller.h"
 
 #include <QDateTime>
@@ -23,16 +24,23 @@ class SplashWindowTest : public QObject {
 
     QTemporaryDir m_dir;
 
-    static QQuickItem *stack(QQuickWindow *window) {
-        return window->contentItem()->findChild<QQuickItem *>(QStringLiteral("routerStack"));
-    }
-    static QString shownPath(QQuickWindow *window) {
-        QQuickItem *view = stack(window);
-        auto *current = view ? view->property("currentItem").value<QQuickItem *>() : nullptr;
-        return current ? current->objectName() : QString();
+    // Screens made by a Loader or a StackView are found through the item tree, not QObject children.
+    static QQuickItem *findItem(QQuickItem *item, const QString &name) {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
     }
     static QQuickItem *find(QQuickWindow *window, const QString &name) {
-        return window->contentItem()->findChild<QQuickItem *>(name);
+        return findItem(window->contentItem(), name);
+    }
+    static QString shownPath(QQuickWindow *window) {
+        QQuickItem *view = find(window, QStringLiteral("routerStack"));
+        auto *current = view ? view->property("currentItem").value<QQuickItem *>() : nullptr;
+        return current ? current->objectName() : QString();
     }
 
 private slots:
@@ -82,7 +90,7 @@ private slots:
         QTRY_COMPARE(logo->opacity(), 1.0);
         if (account.isEmpty()) {
             const QImage frame = window->grabWindow();
-            const QString folder = qEnvironmentVariable("VELOMAR_SCREENSHOT_DIR");
+            const QString folder = QStringLiteral(VELOMAR_SCREENSHOT_DIR);
             QVERIFY(QDir().mkpath(folder));
             QVERIFY(frame.save(folder + QStringLiteral("/splash.png")));
             // Dark edges, the red logo in the centre.
@@ -98,7 +106,8 @@ private slots:
         QTest::keyClick(window, Qt::Key_Back);
         QCOMPARE(shownPath(window), QStringLiteral("/splash"));
 
-        QTRY_COMPARE_WITH_TIMEOUT(shownPath(window), destination, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(startup.root()->holder<AppRouter>()->currentPath(), destination, 8000);
+        QTRY_COMPARE(shownPath(window), destination);
         QVERIFY(clock.elapsed() >=
                 SplashController::kCheckDelayMs * 95 / 100); // coarse timers may fire 5% early
         QCOMPARE(startup.root()->holder<AppRouter>()->stackPaths(), QStringList{destination});

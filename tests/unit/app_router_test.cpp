@@ -166,7 +166,7 @@ private slots:
     }
 
     void movieDetailWithoutMovieIsRefused() {
-        AppRouter router;
+        AppRouter router(nullptr);
         router.go(QStringLiteral("/home"));
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("/movie_detail needs an argument")));
@@ -207,7 +207,7 @@ private slots:
     void navigation() {
         QFETCH(QStringList, steps);
         QFETCH(QStringList, stack);
-        AppRouter router;
+        AppRouter router(nullptr);
         QSignalSpy requests(&router, &AppRouter::navigationRequested);
         int accepted = 0;
         for (const QString &step : steps) {
@@ -237,7 +237,7 @@ private slots:
     }
 
     void viewGetsScreenAndArguments() {
-        AppRouter router;
+        AppRouter router(nullptr);
         QSignalSpy requests(&router, &AppRouter::navigationRequested);
         router.go(QStringLiteral("/home"));
         router.push(QStringLiteral("/search"), QJSValue(QStringLiteral("live")));
@@ -262,7 +262,7 @@ private slots:
     void pushReportsItsResultWhenPopped() {
         QFETCH(QString, result);
         QFETCH(QVariant, expected);
-        AppRouter router;
+        AppRouter router(nullptr);
         QSignalSpy results(&router, &AppRouter::resultReady);
         router.go(QStringLiteral("/home"));
         const int first = router.push(QStringLiteral("/settings"));

@@ -22,7 +22,7 @@ QString sha256(const QString &pin) {
 // The Arabic table as written in the translation source: (English, Arabic) rows.
 QList<QPair<QString, QString>> translationSource() {
     QList<QPair<QString, QString>> rows;
-    QFile file(qEnvironmentVariable("VELOMAR_TS_FILE"));
+    QFile file(QStringLiteral(VELOMAR_TS_FILE));
     if (!file.open(QIODevice::ReadOnly))
         return rows;
     QXmlStreamReader xml(&file);
@@ -202,7 +202,8 @@ Column {
     Text { objectName: "runtime"; text: qsTranslate("AppStrings", runtimeText) }
     Text { objectName: "unknown"; text: qsTranslate("AppStrings", "My Channel") }
 })",
-                          QUrl(QStringLiteral("memory:/Scene.qml")));
+                          QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("Scene.qml"))));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         std::unique_ptr<QObject> scene(component.createWithInitialProperties(
             {{QStringLiteral("runtimeText"), QStringLiteral("Movies")}}));
         QVERIFY2(scene, qPrintable(component.errorString()));

@@ -1,5 +1,6 @@
 # The application shell: routes, interface strings and settings, the splash screen's account check.
 velomar_add_test(app_router_test SOURCES app_router_test.cpp LABELS unit)
-velomar_add_test(settings_strings_test SOURCES settings_strings_test.cpp LABELS unit keyring
-  ENVIRONMENT VELOMAR_TS_FILE=${PROJECT_SOURCE_DIR}/src/core/constants/translations/velomar_ar.ts)
+velomar_add_test(settings_strings_test SOURCES settings_strings_test.cpp LABELS unit keyring)
+target_compile_definitions(settings_strings_test PRIVATE
+  VELOMAR_TS_FILE="${PROJECT_SOURCE_DIR}/src/core/constants/translations/velomar_ar.ts")
 velomar_add_test(splash_controller_test SOURCES splash_controller_test.cpp LABELS unit keyring)

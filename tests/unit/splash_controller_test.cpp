@@ -2,6 +2,7 @@
 #include "app/message_bar.h"
 #include "core/utils/task_wait.h"
 #include "data/local/preferences_helper.h"
+#include "data/models/user_info.h"
 #include "presentation/splash/splash_controller.h"
 #include "presentation/splash/splash_layers.h"
 
@@ -58,9 +59,9 @@ private slots:
         }
         preferences.setLanguage(QStringLiteral("ar"));
 
-        AppRouter router;
+        AppRouter router(nullptr);
         router.go(QStringLiteral("/splash"));
-        MessageBar messages;
+        MessageBar messages(nullptr);
         SplashController controller(preferences, router, messages);
         TaskWait::waitFor(controller.checkAccount(), 10000);
 
@@ -84,9 +85,9 @@ private slots:
     void checkRunsOnceAfterTheDelay() {
         PreferencesHelper preferences(m_dir.filePath(QStringLiteral("delay.ini")));
         TaskWait::waitFor(preferences.init(), 10000);
-        AppRouter router;
+        AppRouter router(nullptr);
         router.go(QStringLiteral("/splash"));
-        MessageBar messages;
+        MessageBar messages(nullptr);
         SplashController controller(preferences, router, messages);
         QSignalSpy checked(&controller, &SplashController::checked);
         QElapsedTimer clock;
