@@ -26,7 +26,7 @@ ApplicationWindow {
         buttonText: AppTheme.textPrimary
         brightText: AppTheme.textPrimary
         highlight: AppTheme.primary
-        highlightedText: AppTheme.onPrimary
+        highlightedText: AppTheme.textOnPrimary
         placeholderText: AppTheme.textSecondary
         toolTipBase: AppTheme.surface
         toolTipText: AppTheme.textPrimary

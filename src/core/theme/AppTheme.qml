@@ -10,8 +10,8 @@ QtObject {
     readonly property color primary: "#CC0000"
     readonly property color secondary: "#8B0000"
     readonly property color error: "#FF3333"
-    readonly property color onPrimary: "black"
-    readonly property color onSurface: "white"
+    readonly property color textOnPrimary: "black" // "on…" names read as signal handlers in QML
+    readonly property color textOnSurface: "white"
     readonly property color surface: "#1A1A1A"
     readonly property color background: "#121212"
     readonly property color screenBackground: "#0A0A0A"
