@@ -11,7 +11,7 @@
 #include <QString>
 #include <optional>
 
-struct UserInfo; // data/models/user_info.h
+#include "data/models/user_info.h"
 
 // One saved IPTV account: "server", "username", "password", "nickname".
 using Playlist = QMap<QString, QString>;

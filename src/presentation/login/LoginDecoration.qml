@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects
+import Qt5Compat.GraphicalEffects as GE
 import Velomar
 
 // The login screen's backdrop: a dark red glow in the centre, blurred red dots in the lower band
@@ -18,7 +18,6 @@ Item {
                 focalX: centerX
                 focalY: centerY
                 centerRadius: 1.2 * Math.min(decoration.width, decoration.height)
-                focalRadius: 0
                 GradientStop { position: 0.0; color: "#1A0000" }
                 GradientStop { position: 1.0; color: AppTheme.screenBackground }
             }
@@ -70,7 +69,7 @@ Item {
         }
     }
 
-    FastBlur {
+    GE.FastBlur {
         anchors.fill: parent
         source: glowing
         radius: 6
