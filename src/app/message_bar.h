@@ -26,6 +26,7 @@ public:
     QColor background() const { return m_background; }
     bool shown() const { return m_shown; }
     int remainingMs() const { return m_timer.isActive() ? m_timer.remainingTime() : 0; }
+    int durationMs() const { return m_timer.interval(); } // of the message shown last
 
     // Replaces any message shown, for durationMs.
     Q_INVOKABLE void show(const QString &text, const QColor &background, int durationMs = kDefaultDurationMs);

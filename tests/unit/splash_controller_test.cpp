@@ -69,7 +69,8 @@ private slots:
         QCOMPARE(messages.shown(), signedOut);
         if (signedOut) {
             QCOMPARE(messages.text(), QStringLiteral("Your subscription has expired. Please log in again."));
-            QVERIFY(messages.remainingMs() > 3000 && messages.remainingMs() <= 4000);
+            QCOMPARE(messages.durationMs(), 4000);
+            QVERIFY(messages.remainingMs() > 0);
             // Everything is gone, settings included.
             QVERIFY(!preferences.hasCredentials());
             QVERIFY(!preferences.userInfo());
