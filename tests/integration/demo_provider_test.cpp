@@ -729,7 +729,7 @@ private slots:
 
     void faults_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("faultQuery");
         QTest::addColumn<QString>("outcome"); // status:N, truncated, empty
         for (int s : {401, 404, 429, 500})
             QTest::addRow("status %d", s) << QStringLiteral("scope=get_vod_categories&kind=status&status=%1").arg(s) << QStringLiteral("status:%1").arg(s);
@@ -740,10 +740,10 @@ private slots:
     }
     void faults()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, faultQuery);
         QFETCH(QString, outcome);
         const QString url = m_xc->playerApi(u"demo"_qs, u"demo"_qs, u"get_vod_categories"_qs);
-        QVERIFY(m_xc->addFault(spec + u"&times=1"_qs));
+        QVERIFY(m_xc->addFault(faultQuery + u"&times=1"_qs));
         const Got got = get(url);
         if (outcome.startsWith(u"status:")) {
             QCOMPARE(got.status, outcome.mid(7).toInt());

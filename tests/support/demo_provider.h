@@ -92,9 +92,9 @@ public:
         return u;
     }
 
-    // Adds a fault through the control endpoint; spec is its query, for example
+    // Adds a fault through the control endpoint; faultQuery is the query, for example
     // "scope=get_vod_streams&kind=status&status=429&times=1". True when the provider accepted it.
-    bool addFault(const QString &spec) { return control(QStringLiteral("/control/fault?") + spec); }
+    bool addFault(const QString &faultQuery) { return control(QStringLiteral("/control/fault?") + faultQuery); }
     bool resetFaults() { return control(QStringLiteral("/control/reset")); }
 
     // Sends SIGTERM and waits for the provider to end; true when it ended on its own with code 0.

@@ -96,10 +96,10 @@ int main(int argc, char *argv[])
 
     const Catalogue catalogue(size == u"large" ? CatalogueSize::Large : CatalogueSize::Small, seed);
     Provider provider(catalogue, media, mode == u"xui" ? ServerMode::Xui : ServerMode::Xc, zone);
-    for (const QString &spec : parser.values(faultOption)) {
-        const QString reason = provider.addFault(QUrlQuery(spec));
+    for (const QString &faultQuery : parser.values(faultOption)) {
+        const QString reason = provider.addFault(QUrlQuery(faultQuery));
         if (!reason.isEmpty())
-            return fail(QStringLiteral("--fault %1: %2").arg(spec, reason));
+            return fail(QStringLiteral("--fault %1: %2").arg(faultQuery, reason));
     }
 
     HttpServer server([&provider](const HttpRequest &r) { return provider.handle(r); });

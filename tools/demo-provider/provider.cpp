@@ -805,19 +805,19 @@ HttpResponse Provider::file(const HttpRequest &request, const QString &path, con
     bool partial = false;
     const QByteArray range = request.header("range").trimmed();
     if (range.startsWith("bytes=")) {
-        const QByteArray spec = range.mid(6).trimmed();
-        const qsizetype dash = spec.indexOf('-');
+        const QByteArray rangeText = range.mid(6).trimmed();
+        const qsizetype dash = rangeText.indexOf('-');
         bool okA = true, okB = true;
-        if (dash < 0 || spec.contains(',')) {
+        if (dash < 0 || rangeText.contains(',')) {
             okA = false;
         } else if (dash == 0) { // the last N bytes
-            const qint64 n = spec.mid(1).toLongLong(&okB);
+            const qint64 n = rangeText.mid(1).toLongLong(&okB);
             first = qMax<qint64>(0, size - n);
             okA = okB && n > 0;
         } else {
-            first = spec.left(dash).toLongLong(&okA);
-            if (dash + 1 < spec.size())
-                last = qMin(size - 1, spec.mid(dash + 1).toLongLong(&okB));
+            first = rangeText.left(dash).toLongLong(&okA);
+            if (dash + 1 < rangeText.size())
+                last = qMin(size - 1, rangeText.mid(dash + 1).toLongLong(&okB));
         }
         if (!okA || !okB || first >= size || first > last) {
             HttpResponse r = HttpResponse::bytes(416, "text/plain", "range not satisfiable\n");
