@@ -7,6 +7,15 @@ import Velomar
 DesktopWindowControls {
     id: root
 
+    // A screen that must first undo a state of its own (full screen, a lock) defines handleBack(),
+    // answering true when it consumed the back.
+    function systemBack() {
+        const screen = stack.currentItem
+        if (screen && typeof screen.handleBack === "function" && screen.handleBack())
+            return
+        AppRouter.back()
+    }
+
     Rectangle {
         anchors.fill: parent
         color: AppTheme.screenBackground
@@ -15,7 +24,7 @@ DesktopWindowControls {
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.BackButton
-        onClicked: AppRouter.back()
+        onClicked: root.systemBack()
     }
 
     StackView {
@@ -57,7 +66,7 @@ DesktopWindowControls {
     // The system back action (the back key, Alt+Left, the mouse's back button).
     Shortcut {
         sequences: [StandardKey.Back, "Back"]
-        onActivated: AppRouter.back()
+        onActivated: root.systemBack()
     }
 
     Rectangle {

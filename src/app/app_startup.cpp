@@ -31,7 +31,7 @@ QString stackTrace()
 }
 } // namespace
 
-AppStartup::AppStartup() = default;
+AppStartup::AppStartup() : m_imageCache(AppPaths::imageCacheDir()) {}
 
 AppStartup::~AppStartup()
 {
@@ -48,6 +48,7 @@ QString AppStartup::start()
         return error;
 
     m_engine.addImportPath(QStringLiteral("qrc:/"));
+    m_engine.setNetworkAccessManagerFactory(&m_imageCache);
     AppStrings::attachEngine(&m_engine);
     m_engine.load(QUrl(QStringLiteral("qrc:/Velomar/app/Main.qml")));
     m_window = m_engine.rootObjects().isEmpty() ? nullptr

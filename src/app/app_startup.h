@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/image_cache.h"
+
 #include <QQmlApplicationEngine>
 #include <QString>
 #include <memory>
@@ -30,6 +32,7 @@ public:
     QQmlApplicationEngine &engine() { return m_engine; }
 
 private:
+    ImageCacheFactory m_imageCache; // outlives the engine that uses it
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
     std::unique_ptr<DesktopWindow> m_desktopWindow;

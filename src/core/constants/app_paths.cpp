@@ -31,4 +31,10 @@ QString cacheDatabaseFile() { return dataDir() + QStringLiteral("/iptv_cache.db"
 
 QString favoritesFile() { return dataDir() + QStringLiteral("/favorites.db"); }
 
+QString imageCacheDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+           + QStringLiteral("/velomar/velomar-tv/images");
+}
+
 } // namespace AppPaths

@@ -10,4 +10,5 @@ QString settingsFile();        // the preferences store (INI)
 QString dataDir();             // created on first call
 QString cacheDatabaseFile();   // "iptv_cache.db" in dataDir()
 QString favoritesFile();       // the "favorites" box in dataDir()
+QString imageCacheDir();       // pictures fetched for the screens, under XDG_CACHE_HOME
 } // namespace AppPaths

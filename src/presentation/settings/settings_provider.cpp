@@ -1,5 +1,7 @@
 #include "presentation/settings/settings_provider.h"
 
+#include "core/utils/pin_helper.h"
+
 #include "app/velomar_tv_app.h"
 #include "core/constants/app_strings.h"
 #include "data/local/preferences_helper.h"
@@ -71,8 +73,7 @@ bool SettingsProvider::validatePIN(const QString &pin) const {
     const QString stored = parentalPIN();
     if (stored.isEmpty())
         return true;
-    const QByteArray digest = QCryptographicHash::hash(pin.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QString::fromLatin1(digest) == stored;
+    return PinHelper::digest(pin) == stored;
 }
 
 QStringList SettingsProvider::snapshot() const {

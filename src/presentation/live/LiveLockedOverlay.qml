@@ -1,0 +1,42 @@
+import QtQuick
+import Velomar
+
+// Covers the locked player and swallows every tap. The unlock button shows at first and after each
+// tap, and hides again 2 seconds later.
+MouseArea {
+    id: overlay
+
+    signal unlockRequested()
+
+    property bool buttonShown: true
+
+    function showButton() {
+        buttonShown = true
+        hideTimer.restart()
+    }
+
+    acceptedButtons: Qt.AllButtons
+    hoverEnabled: true
+    preventStealing: true
+    onPressed: showButton()
+    onWheel: (wheel) => wheel.accepted = true
+    Component.onCompleted: showButton()
+
+    Timer {
+        id: hideTimer
+        interval: 2000
+        onTriggered: overlay.buttonShown = false
+    }
+
+    RoundIconButton {
+        objectName: "unlockButton"
+        anchors { top: parent.top; right: parent.right; margins: 16 }
+        diameter: 48
+        icon: "lock"
+        iconColor: AppTheme.primary
+        opacity: overlay.buttonShown ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+        onClicked: overlay.unlockRequested()
+    }
+}

@@ -1,0 +1,364 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velomar
+
+// The live player's picture and its layers, bottom to top: video (or the "Select a channel"
+// placeholder), brightness shade, input zones, level indicators, the overlay label, the buffering
+// spinner, the error panel, the lock overlay and the fading controls. All state is the
+// controller's; this only draws it and forwards input.
+Rectangle {
+    id: area
+
+    required property LivePlayerController controller
+    required property bool hasChannel
+    required property string channelName
+    required property var candidates   // the channel's addresses, for Retry and reload
+
+    readonly property alias video: videoItem
+
+    color: "black"
+    clip: true
+
+    VideoItem {
+        id: videoItem
+        objectName: "liveVideo"
+        anchors.fill: parent
+        engine: area.controller.engine
+        fitMode: area.controller.fitMode
+        visible: area.hasChannel && !area.controller.hasError
+    }
+
+    Column {
+        anchors.centerIn: parent
+        visible: !area.hasChannel
+        spacing: 12
+        VelomarIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 64
+            height: 64
+            name: "play_circle"
+            color: AppTheme.textSecondary
+        }
+        Text {
+            objectName: "selectChannelText"
+            text: qsTranslate("AppStrings", "Select a channel")
+            color: AppTheme.textSecondary
+            font: AppTheme.bodyLarge
+        }
+    }
+
+    // Brightness is only this shade; the display itself is left alone.
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+        visible: area.controller.brightness < 1
+        opacity: (1 - area.controller.brightness) * 0.7
+    }
+
+    Item {
+        id: zones
+        anchors.fill: parent
+        visible: area.hasChannel && !area.controller.isLocked
+
+        TapHandler {
+            onTapped: area.controller.toggleControls()
+        }
+
+        Repeater {
+            model: [false, true] // brightness on the left, volume on the right
+            delegate: Item {
+                id: zone
+                required property bool modelData
+                width: parent.width * 0.35
+                height: parent.height
+                x: modelData ? parent.width - width : 0
+
+                DragHandler {
+                    target: null
+                    xAxis.enabled: false
+                    onActiveChanged: {
+                        if (active)
+                            area.controller.onVerticalDragStart(zone.modelData, centroid.scenePressPosition.y)
+                        else
+                            area.controller.onVerticalDragEnd()
+                    }
+                    onCentroidChanged: {
+                        if (active)
+                            area.controller.onVerticalDragUpdate(zone.modelData, centroid.scenePosition.y,
+                                                                 area.Window.height)
+                    }
+                }
+            }
+        }
+    }
+
+    LevelIndicator {
+        objectName: "brightnessIndicator"
+        visible: area.controller.isDraggingBrightness
+        anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter }
+        icon: "brightness"
+        value: area.controller.brightness
+    }
+    LevelIndicator {
+        objectName: "volumeIndicator"
+        visible: area.controller.isDraggingVolume
+        anchors { right: parent.right; rightMargin: 24; verticalCenter: parent.verticalCenter }
+        icon: "volume_up"
+        value: area.controller.volume
+    }
+
+    Rectangle {
+        objectName: "overlayLabel"
+        visible: area.controller.hasOverlayLabel
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: parent.height / 5
+        width: overlayText.implicitWidth + 32
+        height: overlayText.implicitHeight + 16
+        radius: height / 2
+        color: Qt.rgba(0, 0, 0, 0.7)
+        Text {
+            id: overlayText
+            anchors.centerIn: parent
+            text: area.controller.overlayLabel
+            color: AppTheme.primary
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 16
+            font.bold: true
+        }
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: area.controller.isBuffering && !area.controller.hasError
+        running: visible
+    }
+
+    Rectangle {
+        objectName: "errorPanel"
+        anchors.fill: parent
+        visible: area.controller.hasError
+        color: "#E6111111"
+
+        Column {
+            anchors.centerIn: parent
+            spacing: 10
+            VelomarIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 48
+                height: 48
+                name: "error"
+                color: AppTheme.primary
+            }
+            Text {
+                objectName: "errorTitle"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: area.controller.urls.length > 0
+                      ? qsTranslate("AppStrings", "All formats failed (tried") + " " + area.controller.urls.length + ")"
+                      : qsTranslate("AppStrings", "Stream unavailable")
+                color: AppTheme.textPrimary
+                font: AppTheme.titleSmall
+            }
+            Text {
+                objectName: "errorFormats"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: area.controller.formatsTried
+                color: AppTheme.textSecondary
+                font: AppTheme.bodyMedium
+            }
+            Text {
+                objectName: "retryButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTranslate("AppStrings", "Retry")
+                color: AppTheme.primary
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 15
+                font.bold: true
+                padding: 8
+                TapHandler {
+                    onTapped: {
+                        if (area.candidates.length > 0)
+                            area.controller.playWithFallback(area.candidates)
+                    }
+                }
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+            }
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: area.hasChannel && !area.controller.hasError && area.controller.isLocked
+        sourceComponent: LiveLockedOverlay {
+            objectName: "lockOverlay"
+            onUnlockRequested: area.controller.unlock()
+        }
+    }
+
+    Item {
+        id: controls
+        objectName: "liveControls"
+        anchors.fill: parent
+        visible: opacity > 0 && area.hasChannel && !area.controller.hasError && !area.controller.isBuffering
+                 && !area.controller.isLocked
+        opacity: area.controller.showControls ? 1 : 0
+        enabled: area.controller.showControls
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: 130
+            gradient: Gradient {
+                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.75) }
+                GradientStop { position: 1; color: "transparent" }
+            }
+        }
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: 160
+            gradient: Gradient {
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.75) }
+            }
+        }
+
+        Row {
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+            spacing: 10
+
+            RoundIconButton {
+                visible: area.controller.isFullscreen
+                icon: "arrow_back"
+                onClicked: {
+                    area.controller.exitFullscreen()
+                    area.controller.resetHideTimer()
+                }
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: liveText.implicitWidth + 16
+                height: 22
+                radius: 4
+                color: AppTheme.primary
+                Text {
+                    id: liveText
+                    anchors.centerIn: parent
+                    text: qsTranslate("AppStrings", "LIVE")
+                    color: "white"
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                    font.bold: true
+                }
+            }
+            Rectangle {
+                objectName: "formatBadge"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: area.controller.formatLabel !== ""
+                width: formatText.implicitWidth + 16
+                height: 22
+                radius: 4
+                color: Qt.rgba(0.1, 0.1, 0.1, 0.85)
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.2)
+                Text {
+                    id: formatText
+                    objectName: "formatBadgeText"
+                    anchors.centerIn: parent
+                    text: area.controller.formatLabel
+                    color: "white"
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                    font.bold: true
+                }
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, parent.width - x - lockButton.width - parent.spacing)
+                text: area.channelName
+                elide: Text.ElideRight
+                color: "white"
+                font: AppTheme.titleSmall
+            }
+            RoundIconButton {
+                id: lockButton
+                objectName: "lockButton"
+                icon: "lock_open"
+                onClicked: area.controller.lock()
+            }
+        }
+
+        RoundIconButton {
+            objectName: "playPauseButton"
+            anchors.centerIn: parent
+            diameter: 64
+            icon: area.controller.isPlaying ? "pause" : "play_arrow"
+            onClicked: {
+                area.controller.togglePlayPause()
+                area.controller.resetHideTimer()
+            }
+        }
+
+        Row {
+            anchors { left: parent.left; bottom: parent.bottom; margins: 12 }
+            spacing: 10
+            RoundIconButton {
+                objectName: "fullscreenButton"
+                icon: area.controller.isFullscreen ? "fullscreen_exit" : "fullscreen"
+                onClicked: {
+                    area.controller.toggleFullscreen()
+                    area.controller.resetHideTimer()
+                }
+            }
+            RoundIconButton {
+                objectName: "reloadButton"
+                icon: "refresh"
+                onClicked: area.controller.reload(area.candidates)
+            }
+            RoundIconButton {
+                objectName: "fitButton"
+                icon: ["fit_contain", "fit_fill", "fit_cover", "fit_none"][area.controller.fitIndex]
+                onClicked: area.controller.cycleFitMode()
+            }
+        }
+    }
+
+    component LevelIndicator: Rectangle {
+        id: indicator
+        required property string icon
+        required property real value
+        width: 44
+        height: 180
+        radius: 22
+        color: Qt.rgba(0, 0, 0, 0.7)
+
+        VelomarIcon {
+            id: indicatorIcon
+            anchors { top: parent.top; topMargin: 10; horizontalCenter: parent.horizontalCenter }
+            width: 22
+            height: 22
+            name: indicator.icon
+            color: "white"
+        }
+        Rectangle {
+            id: track
+            anchors { top: indicatorIcon.bottom; topMargin: 8; bottom: valueText.top; bottomMargin: 8; horizontalCenter: parent.horizontalCenter }
+            width: 6
+            radius: 3
+            color: Qt.rgba(1, 1, 1, 0.25)
+            Rectangle {
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                height: parent.height * indicator.value
+                radius: 3
+                color: AppTheme.primary
+            }
+        }
+        Text {
+            id: valueText
+            anchors { bottom: parent.bottom; bottomMargin: 10; horizontalCenter: parent.horizontalCenter }
+            text: String(Math.round(indicator.value * 100))
+            color: "white"
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 12
+            font.bold: true
+        }
+    }
+}

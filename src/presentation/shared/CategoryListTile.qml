@@ -1,0 +1,48 @@
+import QtQuick
+import Velomar
+
+// A category row of the section screens: title, optional count at the right, selected look (red
+// bar at the left, faint red fill, bold red title).
+Rectangle {
+    id: tile
+
+    required property string title
+    property var count: undefined       // a number, or undefined for none
+    property bool selected: false
+    signal tapped()
+
+    implicitHeight: 44
+    color: selected ? Qt.rgba(0.8, 0, 0, 0.12) : (hover.hovered ? Qt.rgba(1, 1, 1, 0.04) : "transparent")
+
+    Rectangle {
+        visible: tile.selected
+        width: 4
+        height: parent.height
+        color: AppTheme.primary
+    }
+
+    Text {
+        id: titleText
+        anchors { left: parent.left; leftMargin: 16; right: countText.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
+        text: tile.title
+        elide: Text.ElideRight
+        color: tile.selected ? AppTheme.primary : AppTheme.textPrimary
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 14
+        font.bold: tile.selected
+    }
+
+    Text {
+        id: countText
+        anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+        visible: tile.count !== undefined
+        width: visible ? implicitWidth : 0
+        text: tile.count !== undefined ? String(tile.count) : ""
+        color: tile.selected ? AppTheme.primary : AppTheme.textSecondary
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 13
+    }
+
+    HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+    TapHandler { onTapped: tile.tapped() }
+}

@@ -1,0 +1,30 @@
+import QtQuick
+import Velomar
+
+// A round, translucent button over a picture with one icon in the middle.
+Rectangle {
+    id: button
+
+    required property string icon
+    property int diameter: 36
+    property color iconColor: "white"
+    signal clicked()
+
+    width: diameter
+    height: diameter
+    radius: diameter / 2
+    color: hover.hovered ? Qt.rgba(0, 0, 0, 0.7) : Qt.rgba(0, 0, 0, 0.45)
+    border.width: 1
+    border.color: Qt.rgba(1, 1, 1, 0.15)
+
+    VelomarIcon {
+        anchors.centerIn: parent
+        width: button.diameter * 0.6
+        height: width
+        name: button.icon
+        color: button.iconColor
+    }
+
+    HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+    TapHandler { onTapped: button.clicked() }
+}
