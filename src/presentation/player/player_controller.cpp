@@ -1,0 +1,703 @@
+#include "presentation/player/player_controller.h"
+
+#include "app/app_router.h"
+#include "app/velomar_tv_app.h"
+#include "core/errors/errors.h"
+#include "core/utils/redaction.h"
+#include "data/local/watch_position_store.h"
+
+#include <QDebug>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QStringList kExtensions = {QStringLiteral("mkv"), QStringLiteral("mp4"), QStringLiteral("avi"),
+                                 QStringLiteral("m3u8"), QStringLiteral("ts")};
+const QStringList kFitLabels = {QStringLiteral("Fit"), QStringLiteral("Stretch"), QStringLiteral("Crop"),
+                                QStringLiteral("100%")};
+const QList<double> kSpeeds = {0.5, 1.0, 1.25, 1.5, 2.0};
+
+QString twoDigits(qint64 value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+QString percent(double value) {
+    return QString::number(std::lround(value * 100)) + QLatin1Char('%');
+}
+
+QJSValue actionArgument(const QVariantMap &args, const QString &key) {
+    const QVariant value = args.value(key);
+    if (value.metaType() == QMetaType::fromType<QJSValue>()) {
+        const QJSValue action = value.value<QJSValue>();
+        if (action.isCallable())
+            return action;
+    }
+    return QJSValue();
+}
+
+} // namespace
+
+PlayerController::PlayerController(QObject *parent)
+    : PlayerController(Services{}, parent) {
+    if (VelomarTvApp *root = VelomarTvApp::instance()) {
+        m_services.positions = &root->watchPositions();
+        m_services.router = root->holder<AppRouter>();
+    }
+    MediaPlayerEngine::Options options;
+    options.title = QStringLiteral("Velomar TV");
+    attachEngine(new MediaPlayerEngine(options, this));
+    m_ownsEngine = true;
+}
+
+PlayerController::PlayerController(const Services &services, QObject *parent)
+    : QObject(parent)
+    , m_services(services) {
+    m_hideTimer.setSingleShot(true);
+    m_hideTimer.setInterval(kHideControlsMs);
+    connect(&m_hideTimer, &QTimer::timeout, this, &PlayerController::hideControlsIfIdle);
+
+    m_saveTimer.setInterval(kSaveIntervalMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, &PlayerController::saveCurrentPosition);
+
+    for (QTimer *ripple : {&m_forwardRippleTimer, &m_backwardRippleTimer}) {
+        ripple->setSingleShot(true);
+        ripple->setInterval(kRippleMs);
+    }
+    connect(&m_forwardRippleTimer, &QTimer::timeout, this, [this] {
+        if (m_shown && m_showForwardRipple) {
+            m_showForwardRipple = false;
+            emit changed();
+        }
+    });
+    connect(&m_backwardRippleTimer, &QTimer::timeout, this, [this] {
+        if (m_shown && m_showBackwardRipple) {
+            m_showBackwardRipple = false;
+            emit changed();
+        }
+    });
+
+    m_labelTimer.setSingleShot(true);
+    m_labelTimer.setInterval(kLabelMs);
+    connect(&m_labelTimer, &QTimer::timeout, this, [this] {
+        // Only a label that nothing has replaced since goes away.
+        if (m_shown && !m_overlayLabel.isEmpty() && !m_isDraggingVolume && !m_isDraggingBrightness) {
+            m_overlayLabel.clear();
+            emit changed();
+        }
+    });
+
+    m_spaceTimer.setSingleShot(true);
+    m_spaceTimer.setInterval(kSpaceHoldMs);
+    connect(&m_spaceTimer, &QTimer::timeout, this, [this] {
+        if (m_spaceDown && !m_isLocked) {
+            m_spaceHoldActive = true;
+            startSpeedBoost();
+        }
+    });
+}
+
+PlayerController::~PlayerController() {
+    close();
+}
+
+void PlayerController::attachEngine(MediaPlayerEngine *engine) {
+    if (!engine || m_engine)
+        return;
+    m_engine = engine;
+    // In: each subscription is kept so that closing cancels them all.
+    m_subscriptions << connect(engine, &MediaPlayerEngine::playingChanged, this, &PlayerController::applyPlaying)
+                    << connect(engine, &MediaPlayerEngine::bufferingChanged, this,
+                               &PlayerController::applyBuffering)
+                    << connect(engine, &MediaPlayerEngine::positionChanged, this,
+                               &PlayerController::applyPosition)
+                    << connect(engine, &MediaPlayerEngine::durationChanged, this,
+                               &PlayerController::applyDuration)
+                    << connect(engine, &MediaPlayerEngine::volumeChanged, this, &PlayerController::applyVolume)
+                    << connect(engine, &MediaPlayerEngine::tracksChanged, this, &PlayerController::applyTracks)
+                    << connect(engine, &MediaPlayerEngine::errorOccurred, this, &PlayerController::applyError);
+    // Out.
+    connect(this, &PlayerController::openRequested, engine, &MediaPlayerEngine::open);
+    connect(this, &PlayerController::stopRequested, engine, &MediaPlayerEngine::stop);
+    connect(this, &PlayerController::seekRequested, engine, &MediaPlayerEngine::seek);
+    connect(this, &PlayerController::rateRequested, engine, &MediaPlayerEngine::setRate);
+    connect(this, &PlayerController::volumeRequested, engine, &MediaPlayerEngine::setVolume);
+    connect(this, &PlayerController::playOrPauseRequested, engine, &MediaPlayerEngine::playOrPause);
+    connect(this, &PlayerController::audioTrackRequested, engine, &MediaPlayerEngine::setAudioTrack);
+    connect(this, &PlayerController::subtitleTrackRequested, engine, &MediaPlayerEngine::setSubtitleTrack);
+}
+
+// --- pure rules -----------------------------------------------------------------------------------
+
+QStringList PlayerController::buildUrlList(const QString &url) {
+    QStringList urls{url};
+    if (url.contains(QLatin1Char('?')))
+        return urls;
+    const qsizetype dot = url.lastIndexOf(QLatin1Char('.'));
+    // No extension to replace (no dot, or more than four characters after the last one, as in a
+    // host name followed by a path): the extensions are appended to the whole address.
+    const bool append = dot < 0 || url.size() - dot > 5;
+    const QString stem = append ? url : url.left(dot);
+    for (const QString &extension : kExtensions) {
+        const QString variant = stem + QLatin1Char('.') + extension;
+        if (!urls.contains(variant))
+            urls.append(variant);
+    }
+    return urls;
+}
+
+QString PlayerController::fmt(double seconds) {
+    const qint64 total = seconds > 0 && std::isfinite(seconds) ? qint64(seconds) : 0;
+    const qint64 hours = total / 3600;
+    const qint64 minutes = total / 60 % 60;
+    const qint64 secs = total % 60;
+    if (hours > 0)
+        return QString::number(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':') + twoDigits(secs);
+    return twoDigits(minutes) + QLatin1Char(':') + twoDigits(secs);
+}
+
+QString PlayerController::speedLabel(double rate) {
+    QString text = QString::number(rate, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text + QLatin1Char('x');
+}
+
+QString PlayerController::trackLabel(const MediaTrack &track, int index, bool subtitle) {
+    if (!track.title.isEmpty())
+        return track.title;
+    if (!track.language.isEmpty())
+        return track.language;
+    return (subtitle ? QStringLiteral("Sub ") : QStringLiteral("Audio ")) + QString::number(index + 1);
+}
+
+QString PlayerController::fitLabel(int fitIndex) {
+    return kFitLabels.value(fitIndex);
+}
+
+QVariantList PlayerController::speeds() {
+    QVariantList list;
+    for (double s : kSpeeds)
+        list.append(s);
+    return list;
+}
+
+// --- derived values -------------------------------------------------------------------------------
+
+double PlayerController::progress() const {
+    const qint64 durationMs = qint64(m_duration * 1000);
+    if (durationMs <= 0)
+        return 0;
+    if (m_isSeeking)
+        return m_seekValue;
+    return double(qint64(m_position * 1000)) / double(durationMs);
+}
+
+double PlayerController::dimOpacity() const {
+    return std::clamp((1 - m_brightness) * 0.7, 0.0, 1.0);
+}
+
+MediaPlayerEngine::FitMode PlayerController::fitMode() const {
+    static const MediaPlayerEngine::FitMode modes[] = {MediaPlayerEngine::FitMode::Contain,
+                                                       MediaPlayerEngine::FitMode::Fill,
+                                                       MediaPlayerEngine::FitMode::Cover,
+                                                       MediaPlayerEngine::FitMode::None};
+    return modes[std::clamp(m_fitIndex, 0, 3)];
+}
+
+QVariantList PlayerController::audioTrackRows() const {
+    QVariantList rows;
+    for (int i = 0; i < m_audioTracks.size(); ++i)
+        rows.append(QVariantMap{{QStringLiteral("id"), m_audioTracks[i].id},
+                                {QStringLiteral("label"), trackLabel(m_audioTracks[i], i, false)}});
+    return rows;
+}
+
+QVariantList PlayerController::subtitleTrackRows() const {
+    QVariantList rows;
+    for (int i = 0; i < m_subtitleTracks.size(); ++i)
+        rows.append(QVariantMap{{QStringLiteral("id"), m_subtitleTracks[i].id},
+                                {QStringLiteral("label"), trackLabel(m_subtitleTracks[i], i, true)}});
+    return rows;
+}
+
+// --- arguments and lifecycle ----------------------------------------------------------------------
+
+void PlayerController::readArguments(const QVariantMap &args) {
+    m_routeArgs = args;
+    m_url = args.value(QStringLiteral("url")).toString();
+    m_title = args.value(QStringLiteral("title")).toString();
+    m_backRoute = args.contains(QStringLiteral("backRoute")) ? args.value(QStringLiteral("backRoute")).toString()
+                                                             : QStringLiteral("/home");
+    m_onNext = actionArgument(args, QStringLiteral("onNext"));
+    m_onPrevious = actionArgument(args, QStringLiteral("onPrevious"));
+}
+
+void PlayerController::setRouteArgs(const QVariantMap &args) {
+    const QString previousUrl = m_url;
+    const bool sameUrl = args.value(QStringLiteral("url")).toString() == previousUrl;
+    if (m_opened && sameUrl)
+        return; // the same address changes nothing
+    if (m_opened && m_shown) {
+        // The address being left keeps how far it got, as at closing.
+        saveCurrentPosition();
+    }
+    readArguments(args);
+    if (m_opened && m_shown)
+        changeAddress();
+    emit changed();
+}
+
+void PlayerController::changeAddress() {
+    emit stopRequested();
+    m_urls = buildUrlList(m_url);
+    m_currentUrlIndex = 0;
+    m_hasError = false;
+    m_isBuffering = true;
+    m_position = 0;
+    m_duration = 0;
+    // The new address resumes from its own saved position, never from the previous address's.
+    armResume();
+    loadStream();
+}
+
+void PlayerController::open() {
+    if (m_opened || m_closed)
+        return;
+    m_opened = true;
+    m_shown = true;
+    m_urls = buildUrlList(m_url);
+    loadStream();
+    resetHideTimer();
+    initWatchPosition();
+}
+
+void PlayerController::close() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_hideTimer.stop();
+    m_saveTimer.stop();
+    // Still counts as shown, so the closing save is made.
+    saveCurrentPosition();
+    m_shown = false;
+    for (const auto &subscription : std::as_const(m_subscriptions))
+        disconnect(subscription);
+    m_subscriptions.clear();
+    m_forwardRippleTimer.stop();
+    m_backwardRippleTimer.stop();
+    m_labelTimer.stop();
+    m_spaceTimer.stop();
+    if (m_engine) {
+        m_engine->stop();
+        m_engine->dispose();
+    }
+}
+
+void PlayerController::loadStream() {
+    if (m_currentUrlIndex < 0 || m_currentUrlIndex >= m_urls.size())
+        return;
+    m_hasError = false;
+    m_isBuffering = true;
+    emit changed();
+    emit openRequested(m_urls.at(m_currentUrlIndex));
+}
+
+// --- watch position -------------------------------------------------------------------------------
+
+void PlayerController::initWatchPosition() {
+    armResume();
+    m_saveTimer.start();
+}
+
+void PlayerController::armResume() {
+    m_resumeSeconds.reset();
+    if (!m_services.positions)
+        return;
+    const std::optional<int> saved = m_services.positions->getPosition(m_url);
+    if (saved && *saved > kResumeAfterSeconds)
+        m_resumeSeconds = saved;
+}
+
+void PlayerController::saveCurrentPosition() {
+    WatchPositionStore *store = m_services.positions;
+    if (!store)
+        return;
+    const int p = int(m_position);
+    if (p < kMinSavedSeconds)
+        return;
+    const int d = int(m_duration);
+    try {
+        if (d > 0 && p > d * kWatchedShare) {
+            store->removePosition(m_url); // watched to the end
+            return;
+        }
+        if (m_shown && !m_url.isEmpty())
+            store->savePosition(m_url, p, d);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "PlayerController saveCurrentPosition error:" << Redaction::redact(error.what());
+    }
+}
+
+// --- engine events --------------------------------------------------------------------------------
+
+void PlayerController::applyPlaying(bool playing) {
+    if (!m_shown || m_isPlaying == playing)
+        return;
+    m_isPlaying = playing;
+    emit changed();
+    // Controls shown while paused start their countdown again once playback runs.
+    if (playing && m_showControls && !m_hideTimer.isActive())
+        resetHideTimer();
+}
+
+void PlayerController::applyBuffering(bool buffering) {
+    if (!m_shown || m_isBuffering == buffering)
+        return;
+    m_isBuffering = buffering;
+    emit changed();
+}
+
+void PlayerController::applyPosition(double seconds) {
+    if (!m_shown || m_isSeeking || m_position == seconds)
+        return;
+    m_position = seconds;
+    emit changed();
+}
+
+void PlayerController::applyDuration(double seconds) {
+    if (!m_shown)
+        return;
+    if (m_duration != seconds) {
+        m_duration = seconds;
+        emit changed();
+    }
+    // Restored once per address: a recording whose length is refined while it plays would
+    // otherwise be pulled back to the saved position on every refinement.
+    const int whole = int(seconds);
+    if (m_resumeSeconds && whole > 0 && whole > *m_resumeSeconds) {
+        const int target = *m_resumeSeconds;
+        m_resumeSeconds.reset();
+        emit seekRequested(target);
+    }
+}
+
+void PlayerController::applyVolume(int volume) {
+    if (!m_shown)
+        return;
+    const double value = volume / 100.0;
+    if (m_volume == value)
+        return;
+    m_volume = value;
+    emit changed();
+}
+
+void PlayerController::applyTracks(const QList<MediaTrack> &audio, const QList<MediaTrack> &subtitles) {
+    if (!m_shown)
+        return;
+    m_audioTracks = audio;
+    m_subtitleTracks = subtitles;
+    emit changed();
+}
+
+void PlayerController::applyError(const QString &message) {
+    if (!m_shown)
+        return;
+    // A failing variant is not reported: the next one is tried at once.
+    qDebug().noquote() << "PlayerController: variant" << m_currentUrlIndex << "failed:" << Redaction::redact(message);
+    ++m_currentUrlIndex;
+    if (m_currentUrlIndex < m_urls.size()) {
+        loadStream();
+        return;
+    }
+    m_hasError = true;
+    m_isBuffering = false;
+    emit changed();
+}
+
+// --- controls -------------------------------------------------------------------------------------
+
+void PlayerController::resetHideTimer() {
+    m_hideTimer.stop();
+    if (!m_showControls) {
+        m_showControls = true;
+        emit changed();
+    }
+    m_hideTimer.start();
+}
+
+void PlayerController::hideControlsIfIdle() {
+    if (!m_shown || !m_isPlaying || m_isSeeking || m_showSettings || m_isLocked)
+        return;
+    m_showControls = false;
+    emit changed();
+}
+
+void PlayerController::toggleControls() {
+    if (m_isLocked)
+        return;
+    if (m_showControls) {
+        m_hideTimer.stop();
+        m_showControls = false;
+        emit changed();
+    } else {
+        resetHideTimer();
+    }
+}
+
+void PlayerController::seekBackward() {
+    emit seekRequested(std::max(0.0, m_position - kSeekStepSeconds));
+    m_showBackwardRipple = true;
+    m_backwardRippleTimer.start();
+    emit changed();
+    resetHideTimer();
+}
+
+void PlayerController::seekForward() {
+    double target = m_position + kSeekStepSeconds;
+    // An unknown length (zero) is no bound: clamping to it would jump back to the start.
+    if (m_duration > 0)
+        target = std::min(target, m_duration);
+    emit seekRequested(target);
+    m_showForwardRipple = true;
+    m_forwardRippleTimer.start();
+    emit changed();
+    resetHideTimer();
+}
+
+void PlayerController::togglePlayPause() {
+    emit playOrPauseRequested();
+    emit pulseRequested();
+    resetHideTimer();
+}
+
+void PlayerController::setSpeed(double rate) {
+    emit rateRequested(rate);
+    if (m_speed != rate) {
+        m_speed = rate;
+        emit changed();
+    }
+}
+
+void PlayerController::startSpeedBoost() {
+    if (m_speedBoost)
+        return;
+    m_speedBeforeBoost = m_speed;
+    m_speedBoost = true;
+    emit rateRequested(kBoostRate);
+    emit changed();
+}
+
+void PlayerController::endSpeedBoost() {
+    if (!m_speedBoost)
+        return;
+    emit rateRequested(m_speedBeforeBoost);
+    m_speed = m_speedBeforeBoost;
+    m_speedBoost = false;
+    emit changed();
+}
+
+void PlayerController::setOverlayLabel(const QString &label, bool expires) {
+    m_overlayLabel = label;
+    if (expires)
+        m_labelTimer.start();
+    else
+        m_labelTimer.stop();
+    emit changed();
+}
+
+void PlayerController::setVolumeFromUser(double value) {
+    m_volume = std::clamp(value, 0.0, 1.0);
+    emit volumeRequested(int(std::lround(m_volume * 100)));
+}
+
+void PlayerController::onVerticalDragStart(bool isVolume, double y) {
+    m_dragStartY = y;
+    m_dragStartValue = isVolume ? m_volume : m_brightness;
+    m_isDraggingVolume = isVolume;
+    m_isDraggingBrightness = !isVolume;
+    emit changed();
+}
+
+void PlayerController::onVerticalDragUpdate(bool isVolume, double y, double height) {
+    if (height <= 0)
+        return;
+    const double value = std::clamp(m_dragStartValue + (m_dragStartY - y) / height, 0.0, 1.0);
+    if (isVolume) {
+        setVolumeFromUser(value);
+        setOverlayLabel(QStringLiteral("Volume: ") + percent(value), false);
+    } else {
+        m_brightness = value;
+        setOverlayLabel(QStringLiteral("Brightness: ") + percent(value), false);
+    }
+    resetHideTimer();
+}
+
+void PlayerController::onVerticalDragEnd() {
+    m_isDraggingVolume = false;
+    m_isDraggingBrightness = false;
+    m_overlayLabel.clear();
+    m_labelTimer.stop();
+    emit changed();
+}
+
+void PlayerController::progressDragStart(double value) {
+    m_isSeeking = true;
+    m_seekValue = std::clamp(value, 0.0, 1.0);
+    emit changed();
+}
+
+void PlayerController::progressDragChange(double value) {
+    m_seekValue = std::clamp(value, 0.0, 1.0);
+    emit changed();
+    resetHideTimer();
+}
+
+void PlayerController::progressDragEnd() {
+    const qint64 targetMs = qint64(m_seekValue * m_duration * 1000);
+    emit seekRequested(targetMs / 1000.0);
+    m_isSeeking = false;
+    emit changed();
+}
+
+void PlayerController::cycleFit() {
+    m_fitIndex = (m_fitIndex + 1) % 4;
+    setOverlayLabel(fitLabel(m_fitIndex), true);
+    resetHideTimer();
+}
+
+void PlayerController::toggleFullScreen() {
+    emit fullScreenToggleRequested();
+    resetHideTimer();
+}
+
+void PlayerController::lock() {
+    m_isLocked = true;
+    emit changed();
+    resetHideTimer();
+}
+
+void PlayerController::unlock() {
+    m_isLocked = false;
+    emit changed();
+    resetHideTimer();
+}
+
+void PlayerController::toggleSettings() {
+    m_showSettings = !m_showSettings;
+    emit changed();
+    resetHideTimer();
+}
+
+void PlayerController::chooseAudioTrack(int id) {
+    emit audioTrackRequested(id);
+    m_showSettings = false;
+    emit changed();
+}
+
+void PlayerController::chooseSubtitleTrack(int id) {
+    emit subtitleTrackRequested(id);
+    m_showSettings = false;
+    emit changed();
+}
+
+void PlayerController::callAction(const QJSValue &action) {
+    if (!action.isCallable())
+        return;
+    QJSValue copy = action;
+    const QJSValue result = copy.call();
+    if (result.isError())
+        qWarning().noquote() << "PlayerController action error:" << result.toString();
+}
+
+void PlayerController::next() {
+    callAction(m_onNext);
+}
+
+void PlayerController::previous() {
+    callAction(m_onPrevious);
+}
+
+void PlayerController::goBack() {
+    AppRouter *router = m_services.router;
+    if (!router)
+        return;
+    if (router->canPop())
+        router->pop();
+    else
+        router->go(m_backRoute);
+}
+
+void PlayerController::retry() {
+    m_currentUrlIndex = 0;
+    loadStream();
+}
+
+void PlayerController::systemBack() {
+    if (m_isLocked)
+        return;
+    goBack();
+}
+
+// --- keyboard -------------------------------------------------------------------------------------
+
+bool PlayerController::handleKeyPress(int key, bool autoRepeat) {
+    if (m_isLocked)
+        return true;
+    switch (key) {
+    case Qt::Key_Space:
+        if (!m_spaceDown) {
+            m_spaceDown = true;
+            m_spaceTimer.start();
+        }
+        return true;
+    case Qt::Key_Right:
+        seekForward();
+        return true;
+    case Qt::Key_Left:
+        seekBackward();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        setVolumeFromUser(m_volume + (key == Qt::Key_Up ? kVolumeStep : -kVolumeStep));
+        // Unlike a drag, nothing ends a key press later: the label goes after a while.
+        setOverlayLabel(QStringLiteral("Volume: ") + percent(m_volume), true);
+        resetHideTimer();
+        return true;
+    case Qt::Key_F:
+        if (!autoRepeat)
+            emit fullScreenToggleRequested();
+        return true;
+    case Qt::Key_M:
+        if (autoRepeat)
+            return true;
+        if (m_volume > 0) {
+            emit volumeRequested(0);
+            m_volume = 0;
+        } else {
+            emit volumeRequested(100);
+            m_volume = 1;
+        }
+        emit changed();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PlayerController::handleKeyRelease(int key, bool autoRepeat) {
+    if (key != Qt::Key_Space || autoRepeat)
+        return false;
+    if (!m_spaceDown)
+        return false;
+    m_spaceTimer.stop();
+    if (m_spaceHoldActive)
+        endSpeedBoost();
+    else if (!m_isLocked)
+        togglePlayPause();
+    m_spaceDown = false;
+    m_spaceHoldActive = false;
+    return true;
+}

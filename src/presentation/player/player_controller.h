@@ -1,0 +1,283 @@
+#pragma once
+
+#include "player/media_player_engine.h"
+
+#include <QJSValue>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class AppRouter;
+class WatchPositionStore;
+
+// The player screen's state and rules, created by PlayerScreen.qml and destroyed with it. Facts come
+// in from the engine (apply…), work goes out as …Requested signals that attachEngine() wires to the
+// engine, so every rule runs, and is tested, without a window or media. Screen state changes are
+// announced by the one changed() signal.
+//
+// Lifecycle: set the route arguments, open(), then close() exactly once (the destructor closes when
+// the screen did not). Engine events after close() are ignored.
+class PlayerController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantMap routeArgs READ routeArgs WRITE setRouteArgs NOTIFY changed)
+    Q_PROPERTY(MediaPlayerEngine *engine READ engine CONSTANT)
+    Q_PROPERTY(QString url READ url NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString backRoute READ backRoute NOTIFY changed)
+    Q_PROPERTY(bool hasNext READ hasNext NOTIFY changed)
+    Q_PROPERTY(bool hasPrevious READ hasPrevious NOTIFY changed)
+    Q_PROPERTY(QStringList urls READ urls NOTIFY changed)
+    Q_PROPERTY(int currentUrlIndex READ currentUrlIndex NOTIFY changed)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
+    Q_PROPERTY(bool isBuffering READ isBuffering NOTIFY changed)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY changed)
+    Q_PROPERTY(double position READ position NOTIFY changed)
+    Q_PROPERTY(double duration READ duration NOTIFY changed)
+    Q_PROPERTY(QString positionText READ positionText NOTIFY changed)
+    Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
+    Q_PROPERTY(double progress READ progress NOTIFY changed)
+    Q_PROPERTY(double volume READ volume NOTIFY changed)
+    Q_PROPERTY(double brightness READ brightness NOTIFY changed)
+    Q_PROPERTY(double dimOpacity READ dimOpacity NOTIFY changed)
+    Q_PROPERTY(double speed READ speed NOTIFY changed)
+    Q_PROPERTY(QString speedText READ speedText NOTIFY changed)
+    Q_PROPERTY(bool speedBoost READ speedBoost NOTIFY changed)
+    Q_PROPERTY(bool showControls READ showControls NOTIFY changed)
+    Q_PROPERTY(bool isSeeking READ isSeeking NOTIFY changed)
+    Q_PROPERTY(double seekValue READ seekValue NOTIFY changed)
+    Q_PROPERTY(bool isDraggingVolume READ isDraggingVolume NOTIFY changed)
+    Q_PROPERTY(bool isDraggingBrightness READ isDraggingBrightness NOTIFY changed)
+    Q_PROPERTY(QString overlayLabel READ overlayLabel NOTIFY changed)
+    Q_PROPERTY(bool showForwardRipple READ showForwardRipple NOTIFY changed)
+    Q_PROPERTY(bool showBackwardRipple READ showBackwardRipple NOTIFY changed)
+    Q_PROPERTY(bool showSettings READ showSettings NOTIFY changed)
+    Q_PROPERTY(bool isLocked READ isLocked NOTIFY changed)
+    Q_PROPERTY(QVariantList audioTracks READ audioTrackRows NOTIFY changed)
+    Q_PROPERTY(QVariantList subtitleTracks READ subtitleTrackRows NOTIFY changed)
+    Q_PROPERTY(int fitIndex READ fitIndex NOTIFY changed)
+    Q_PROPERTY(MediaPlayerEngine::FitMode fitMode READ fitMode NOTIFY changed)
+    Q_PROPERTY(QVariantList speeds READ speeds CONSTANT)
+
+public:
+    static constexpr int kHideControlsMs = 4000;
+    static constexpr int kSaveIntervalMs = 10000;
+    static constexpr int kRippleMs = 800;
+    static constexpr int kLabelMs = 2000;
+    static constexpr int kSpaceHoldMs = 300;
+    static constexpr double kSeekStepSeconds = 10;
+    static constexpr double kVolumeStep = 0.05;
+    static constexpr double kBoostRate = 2.0;
+    static constexpr int kResumeAfterSeconds = 10; // saved positions up to this are not restored
+    static constexpr int kMinSavedSeconds = 10;    // positions under this are not saved
+    static constexpr double kWatchedShare = 0.95;  // beyond this share the item counts as watched
+
+    struct Services {
+        WatchPositionStore *positions = nullptr; // none: nothing is restored or saved
+        AppRouter *router = nullptr;             // none: back and next do not navigate
+    };
+
+    // For QML: the root's position store and router, and an engine of its own titled "Velomar TV"
+    // (shown by the screen's VideoItem).
+    explicit PlayerController(QObject *parent = nullptr);
+    // For tests: no engine unless one is attached.
+    PlayerController(const Services &services, QObject *parent = nullptr);
+    ~PlayerController() override;
+
+    // Wires the engine's events in and this controller's requests out. Call before open().
+    void attachEngine(MediaPlayerEngine *engine);
+    MediaPlayerEngine *engine() const { return m_engine; }
+
+    // The address variants to try, in order: the address itself, then its extension variants
+    // (none for an address with a query).
+    static QStringList buildUrlList(const QString &url);
+    // 65 s → "01:05"; 3725 s → "1:02:05".
+    Q_INVOKABLE static QString fmt(double seconds);
+    // 0.5 → "0.5x", 1 → "1.0x", 1.25 → "1.25x".
+    Q_INVOKABLE static QString speedLabel(double rate);
+    // The title; else the language; else "Audio " / "Sub " and the 1-based position in its list.
+    static QString trackLabel(const MediaTrack &track, int index, bool subtitle);
+    static QString fitLabel(int fitIndex);
+
+    QVariantMap routeArgs() const { return m_routeArgs; }
+    // Before open(): the arguments to open with. After: a different "url" changes the address.
+    void setRouteArgs(const QVariantMap &args);
+
+    QString url() const { return m_url; }
+    QString title() const { return m_title; }
+    QString backRoute() const { return m_backRoute; }
+    bool hasNext() const { return m_onNext.isCallable(); }
+    bool hasPrevious() const { return m_onPrevious.isCallable(); }
+    QStringList urls() const { return m_urls; }
+    int currentUrlIndex() const { return m_currentUrlIndex; }
+    bool hasError() const { return m_hasError; }
+    bool isBuffering() const { return m_isBuffering; }
+    bool isPlaying() const { return m_isPlaying; }
+    double position() const { return m_position; }
+    double duration() const { return m_duration; }
+    QString positionText() const { return fmt(m_position); }
+    QString durationText() const { return fmt(m_duration); }
+    double progress() const;
+    double volume() const { return m_volume; }
+    double brightness() const { return m_brightness; }
+    double dimOpacity() const;
+    double speed() const { return m_speed; }
+    QString speedText() const { return speedLabel(m_speed); }
+    bool speedBoost() const { return m_speedBoost; }
+    bool showControls() const { return m_showControls; }
+    bool isSeeking() const { return m_isSeeking; }
+    double seekValue() const { return m_seekValue; }
+    bool isDraggingVolume() const { return m_isDraggingVolume; }
+    bool isDraggingBrightness() const { return m_isDraggingBrightness; }
+    QString overlayLabel() const { return m_overlayLabel; }
+    bool showForwardRipple() const { return m_showForwardRipple; }
+    bool showBackwardRipple() const { return m_showBackwardRipple; }
+    bool showSettings() const { return m_showSettings; }
+    bool isLocked() const { return m_isLocked; }
+    QList<MediaTrack> audioTracks() const { return m_audioTracks; }
+    QList<MediaTrack> subtitleTracks() const { return m_subtitleTracks; }
+    // Rows for the settings panel: {id, label}.
+    QVariantList audioTrackRows() const;
+    QVariantList subtitleTrackRows() const;
+    int fitIndex() const { return m_fitIndex; }
+    MediaPlayerEngine::FitMode fitMode() const;
+    static QVariantList speeds();
+    bool isOpen() const { return m_shown; }
+    bool isSaveTimerActive() const { return m_saveTimer.isActive(); }
+
+    // The screen's operations.
+    Q_INVOKABLE void open();
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void loadStream();
+    Q_INVOKABLE void resetHideTimer();
+    void initWatchPosition();
+    Q_INVOKABLE void saveCurrentPosition();
+    Q_INVOKABLE void seekBackward();
+    Q_INVOKABLE void seekForward();
+    Q_INVOKABLE void togglePlayPause();
+    Q_INVOKABLE void setSpeed(double rate);
+    Q_INVOKABLE void toggleControls();
+    Q_INVOKABLE void startSpeedBoost();
+    Q_INVOKABLE void endSpeedBoost();
+    // y: the pointer's vertical position; height: the screen's height.
+    Q_INVOKABLE void onVerticalDragStart(bool isVolume, double y);
+    Q_INVOKABLE void onVerticalDragUpdate(bool isVolume, double y, double height);
+    Q_INVOKABLE void onVerticalDragEnd();
+    Q_INVOKABLE void progressDragStart(double value);
+    Q_INVOKABLE void progressDragChange(double value);
+    Q_INVOKABLE void progressDragEnd();
+    Q_INVOKABLE void cycleFit();
+    Q_INVOKABLE void toggleFullScreen();
+    Q_INVOKABLE void lock();
+    Q_INVOKABLE void unlock();
+    Q_INVOKABLE void toggleSettings();
+    Q_INVOKABLE void chooseAudioTrack(int id);
+    Q_INVOKABLE void chooseSubtitleTrack(int id);
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void previous();
+    // The back button and the error overlay's "Go Back".
+    Q_INVOKABLE void goBack();
+    Q_INVOKABLE void retry();
+    // The system back action; always consumed (a locked screen ignores it).
+    Q_INVOKABLE void systemBack();
+    // Keys as they arrive; true when the key was used (or swallowed by the lock).
+    Q_INVOKABLE bool handleKeyPress(int key, bool autoRepeat = false);
+    Q_INVOKABLE bool handleKeyRelease(int key, bool autoRepeat = false);
+
+    // Engine events. Ignored unless the screen is shown.
+    void applyPlaying(bool playing);
+    void applyBuffering(bool buffering);
+    void applyPosition(double seconds);
+    void applyDuration(double seconds);
+    void applyVolume(int volume);
+    void applyTracks(const QList<MediaTrack> &audio, const QList<MediaTrack> &subtitles);
+    void applyError(const QString &message);
+
+signals:
+    void changed();
+    // Work for the engine.
+    void openRequested(const QString &url);
+    void stopRequested();
+    void seekRequested(double seconds);
+    void rateRequested(double rate);
+    void volumeRequested(int volume);
+    void playOrPauseRequested();
+    void audioTrackRequested(int id);
+    void subtitleTrackRequested(int id);
+    // Work for the screen.
+    void pulseRequested();
+    void fullScreenToggleRequested();
+
+private:
+    void readArguments(const QVariantMap &args);
+    void changeAddress();
+    void armResume();
+    void setOverlayLabel(const QString &label, bool expires);
+    void setVolumeFromUser(double value);
+    void hideControlsIfIdle();
+    void callAction(const QJSValue &action);
+
+    Services m_services;
+    QPointer<MediaPlayerEngine> m_engine;
+    bool m_ownsEngine = false;
+    QList<QMetaObject::Connection> m_subscriptions;
+
+    QVariantMap m_routeArgs;
+    QString m_url;
+    QString m_title;
+    QString m_backRoute = QStringLiteral("/home");
+    QJSValue m_onNext;
+    QJSValue m_onPrevious;
+
+    QStringList m_urls;
+    int m_currentUrlIndex = 0;
+    bool m_hasError = false;
+    bool m_isBuffering = true;
+    bool m_isPlaying = false;
+    double m_position = 0;
+    double m_duration = 0;
+    double m_volume = 1.0;
+    double m_brightness = 0.5; // the picture starts dimmed
+    double m_speed = 1.0;
+    bool m_speedBoost = false;
+    double m_speedBeforeBoost = 1.0;
+    bool m_showControls = true;
+    bool m_isSeeking = false;
+    double m_seekValue = 0;
+    bool m_isDraggingVolume = false;
+    bool m_isDraggingBrightness = false;
+    double m_dragStartY = 0;
+    double m_dragStartValue = 0;
+    QString m_overlayLabel;
+    bool m_showForwardRipple = false;
+    bool m_showBackwardRipple = false;
+    bool m_showSettings = false;
+    bool m_isLocked = false;
+    QList<MediaTrack> m_audioTracks;
+    QList<MediaTrack> m_subtitleTracks;
+    int m_fitIndex = 0;
+    bool m_spaceDown = false;
+    bool m_spaceHoldActive = false;
+
+    bool m_opened = false;
+    bool m_shown = false;
+    bool m_closed = false;
+    // The saved position to restore once the loading address reports a longer duration.
+    std::optional<int> m_resumeSeconds;
+
+    QTimer m_hideTimer;
+    QTimer m_saveTimer;
+    QTimer m_forwardRippleTimer;
+    QTimer m_backwardRippleTimer;
+    QTimer m_labelTimer;
+    QTimer m_spaceTimer;
+};

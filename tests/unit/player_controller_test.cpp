@@ -1,0 +1,428 @@
+// The player screen's rules, driven without a window or media: engine events go in through the
+// apply… calls, the engine work that comes out is read from the …Requested signals. Positions go to
+// a real preferences file, navigation to a real router.
+#include "app/app_router.h"
+#include "core/utils/task_wait.h"
+#include "data/local/preferences_helper.h"
+#include "data/local/watch_position_store.h"
+#include "presentation/player/player_controller.h"
+
+#include <QJSEngine>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kMovie = QStringLiteral("http://h:8080/movie/u/p/7.mp4");
+
+MediaTrack track(int id, const QString &title, const QString &language) {
+    MediaTrack t;
+    t.id = id;
+    t.title = title;
+    t.language = language;
+    return t;
+}
+
+} // namespace
+
+class PlayerControllerTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<PreferencesHelper> m_prefs;
+    std::unique_ptr<WatchPositionStore> m_positions;
+    std::unique_ptr<AppRouter> m_router;
+
+    std::unique_ptr<PlayerController> makeController(const QVariantMap &args = {{"url", kMovie}}) {
+        auto controller =
+            std::make_unique<PlayerController>(PlayerController::Services{m_positions.get(), m_router.get()});
+        controller->setRouteArgs(args);
+        return controller;
+    }
+
+private slots:
+    void init() {
+        static int counter = 0;
+        m_prefs = std::make_unique<PreferencesHelper>(m_dir.filePath(QStringLiteral("p%1.ini").arg(++counter)));
+        TaskWait::waitFor(m_prefs->init(), 10000);
+        m_positions = std::make_unique<WatchPositionStore>(*m_prefs);
+        m_router = std::make_unique<AppRouter>(nullptr);
+    }
+
+    void cleanup() {
+        m_positions.reset();
+        m_prefs.reset();
+        m_router.reset();
+    }
+
+    void buildUrlList_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("expected");
+        const QString m = QStringLiteral("http://h/movie/u/p/7");
+        QTest::newRow("query: alone") << "http://h/get.php?id=7.mp4" << QStringList{"http://h/get.php?id=7.mp4"};
+        QTest::newRow("mp4 first, not repeated")
+            << m + ".mp4" << QStringList{m + ".mp4", m + ".mkv", m + ".avi", m + ".m3u8", m + ".ts"};
+        QTest::newRow("empty extension")
+            << m + "." << QStringList{m + ".", m + ".mkv", m + ".mp4", m + ".avi", m + ".m3u8", m + ".ts"};
+        QTest::newRow("four characters replaced")
+            << m + ".m3u8" << QStringList{m + ".m3u8", m + ".mkv", m + ".mp4", m + ".avi", m + ".ts"};
+        // The last dot is the host's, with a path after it: the whole address gets the extensions.
+        QTest::newRow("host dot")
+            << "http://tv.example/live/u/p/42"
+            << QStringList{"http://tv.example/live/u/p/42", "http://tv.example/live/u/p/42.mkv",
+                           "http://tv.example/live/u/p/42.mp4", "http://tv.example/live/u/p/42.avi",
+                           "http://tv.example/live/u/p/42.m3u8", "http://tv.example/live/u/p/42.ts"};
+        QTest::newRow("no dot") << "abc" << QStringList{"abc", "abc.mkv", "abc.mp4", "abc.avi", "abc.m3u8", "abc.ts"};
+    }
+
+    void buildUrlList() {
+        QFETCH(QString, url);
+        QFETCH(QStringList, expected);
+        QCOMPARE(PlayerController::buildUrlList(url), expected);
+    }
+
+    void fmt_data() {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zero") << 0.0 << "00:00";
+        QTest::newRow("65 s") << 65.0 << "01:05";
+        QTest::newRow("fraction cut") << 59.9 << "00:59";
+        QTest::newRow("one hour") << 3600.0 << "1:00:00";
+        QTest::newRow("3725 s") << 3725.0 << "1:02:05";
+        QTest::newRow("ten hours") << 36000.0 << "10:00:00";
+    }
+
+    void fmt() {
+        QFETCH(double, seconds);
+        QFETCH(QString, expected);
+        QCOMPARE(PlayerController::fmt(seconds), expected);
+    }
+
+    void speedLabels() {
+        QStringList labels;
+        for (const QVariant &rate : PlayerController::speeds())
+            labels << PlayerController::speedLabel(rate.toDouble());
+        QCOMPARE(labels, (QStringList{"0.5x", "1.0x", "1.25x", "1.5x", "2.0x"}));
+    }
+
+    void trackLabels() {
+        auto controller = makeController();
+        controller->open();
+        controller->applyTracks({track(1, "Main", "eng"), track(2, "", "ara"), track(3, "", "")},
+                                {track(4, "", ""), track(5, "", "eng")});
+        QStringList audio, subtitles;
+        for (const QVariant &row : controller->audioTrackRows())
+            audio << row.toMap().value("label").toString();
+        for (const QVariant &row : controller->subtitleTrackRows())
+            subtitles << row.toMap().value("label").toString();
+        QCOMPARE(audio, (QStringList{"Main", "ara", "Audio 3"}));
+        QCOMPARE(subtitles, (QStringList{"Sub 1", "eng"}));
+
+        // Choosing asks the engine for that track and closes the panel.
+        controller->toggleSettings();
+        QSignalSpy chosen(controller.get(), &PlayerController::audioTrackRequested);
+        controller->chooseAudioTrack(controller->audioTrackRows().at(1).toMap().value("id").toInt());
+        QCOMPARE(chosen.takeFirst().at(0).toInt(), 2);
+        QVERIFY(!controller->showSettings());
+    }
+
+    // A saved position is restored once the duration is known and longer than it.
+    void resume_data() {
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<QList<double>>("durations");
+        QTest::addColumn<QList<double>>("seeks");
+        QTest::newRow("10 s is not restored") << 10 << QList<double>{0, 30} << QList<double>{};
+        QTest::newRow("11 s once the duration is known") << 11 << QList<double>{0, 30} << QList<double>{11};
+        QTest::newRow("not beyond a shorter duration") << 30 << QList<double>{20} << QList<double>{};
+        QTest::newRow("once, not on every refinement") << 30 << QList<double>{60, 61, 62} << QList<double>{30};
+    }
+
+    void resume() {
+        QFETCH(int, saved);
+        QFETCH(QList<double>, durations);
+        QFETCH(QList<double>, seeks);
+        // Saved under the mkv variant: all variants share one position.
+        m_positions->savePosition(QStringLiteral("http://h:8080/movie/u/p/7.mkv"), saved, 100);
+        auto controller = makeController();
+        QSignalSpy seek(controller.get(), &PlayerController::seekRequested);
+        controller->open();
+        QVERIFY(controller->isSaveTimerActive());
+        for (double d : durations)
+            controller->applyDuration(d);
+        QList<double> asked;
+        for (const auto &call : seek)
+            asked << call.at(0).toDouble();
+        QCOMPARE(asked, seeks);
+    }
+
+    void saveRules_data() {
+        QTest::addColumn<double>("position");
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<std::optional<int>>("storedPosition"); // after a stored 50 s
+        QTest::addColumn<std::optional<int>>("storedDuration");
+        QTest::newRow("9 s never saved") << 9.9 << 100.0 << std::optional<int>(50) << std::optional<int>(200);
+        QTest::newRow("whole seconds") << 42.7 << 100.4 << std::optional<int>(42) << std::optional<int>(100);
+        QTest::newRow("exactly 95 %") << 95.0 << 100.0 << std::optional<int>(95) << std::optional<int>(100);
+        QTest::newRow("96 % removes") << 96.0 << 100.0 << std::optional<int>() << std::optional<int>();
+        QTest::newRow("unknown duration") << 30.0 << 0.0 << std::optional<int>(30) << std::optional<int>(200);
+    }
+
+    void saveRules() {
+        QFETCH(double, position);
+        QFETCH(double, duration);
+        QFETCH(std::optional<int>, storedPosition);
+        QFETCH(std::optional<int>, storedDuration);
+        m_positions->savePosition(kMovie, 50, 200);
+        auto controller = makeController();
+        controller->open();
+        controller->applyDuration(duration);
+        controller->applyPosition(position);
+        controller->saveCurrentPosition();
+        QCOMPARE(m_positions->getPosition(kMovie), storedPosition);
+        QCOMPARE(m_positions->getDuration(kMovie), storedDuration);
+    }
+
+    void closingSavesOnceAndIgnoresLaterEvents() {
+        auto controller = makeController();
+        controller->open();
+        controller->applyDuration(600);
+        controller->applyPosition(123.4);
+        controller->close();
+        QCOMPARE(m_positions->getPosition(kMovie), std::optional<int>(123));
+        QSignalSpy changed(controller.get(), &PlayerController::changed);
+        controller->applyPosition(200);
+        controller->applyError(QStringLiteral("late"));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(controller->position(), 123.4);
+    }
+
+    // A new address resumes from its own saved position; the old address keeps how far it got.
+    void changeOfAddress() {
+        const QString second = QStringLiteral("http://h:8080/series/u/p/9.mkv");
+        m_positions->savePosition(kMovie, 40, 100);
+        m_positions->savePosition(second, 25, 100);
+        auto controller = makeController();
+        QSignalSpy opened(controller.get(), &PlayerController::openRequested);
+        QSignalSpy stopped(controller.get(), &PlayerController::stopRequested);
+        QSignalSpy seek(controller.get(), &PlayerController::seekRequested);
+        controller->open();
+        controller->applyDuration(100);
+        controller->applyPosition(60);
+        controller->applyError(QStringLiteral("the first variant failed"));
+        QCOMPARE(controller->currentUrlIndex(), 1);
+
+        controller->setRouteArgs({{"url", kMovie}, {"title", "Same"}});
+        QCOMPARE(stopped.count(), 0); // the same address changes nothing
+
+        controller->setRouteArgs({{"url", second}, {"title", "E2"}});
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(m_positions->getPosition(kMovie), std::optional<int>(60));
+        QCOMPARE(controller->title(), QStringLiteral("E2"));
+        QCOMPARE(controller->currentUrlIndex(), 0);
+        QCOMPARE(controller->position(), 0.0);
+        QCOMPARE(controller->duration(), 0.0);
+        QVERIFY(controller->isBuffering());
+        QCOMPARE(opened.last().at(0).toString(), second);
+        controller->applyDuration(100);
+        QCOMPARE(seek.count(), 2);
+        QCOMPARE(seek.at(0).at(0).toDouble(), 40.0);
+        QCOMPARE(seek.at(1).at(0).toDouble(), 25.0);
+    }
+
+    void fallbackThroughVariants() {
+        auto controller = makeController({{"url", "http://h/movie/u/p/7.mp4"}});
+        QSignalSpy opened(controller.get(), &PlayerController::openRequested);
+        controller->open();
+        const QStringList urls = controller->urls();
+        QCOMPARE(urls.size(), 5);
+        for (int i = 1; i < urls.size(); ++i)
+            controller->applyError(QStringLiteral("404"));
+        QVERIFY(!controller->hasError());
+        controller->applyError(QStringLiteral("404"));
+        QVERIFY(controller->hasError());
+        QVERIFY(!controller->isBuffering());
+        QStringList tried;
+        for (const auto &call : opened)
+            tried << call.at(0).toString();
+        QCOMPARE(tried, urls);
+
+        controller->retry();
+        QVERIFY(!controller->hasError());
+        QVERIFY(controller->isBuffering());
+        QCOMPARE(controller->currentUrlIndex(), 0);
+        QCOMPARE(opened.last().at(0).toString(), urls.first());
+    }
+
+    void seekBounds_data() {
+        QTest::addColumn<double>("position");
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<double>("target");
+        QTest::newRow("back from 5 s to zero") << 5.0 << 100.0 << false << 0.0;
+        QTest::newRow("back 10 s") << 50.5 << 100.0 << false << 40.5;
+        QTest::newRow("forward 10 s") << 50.5 << 100.0 << true << 60.5;
+        QTest::newRow("forward from 5 s before the end") << 95.0 << 100.0 << true << 100.0;
+        QTest::newRow("forward, length unknown") << 5.0 << 0.0 << true << 15.0;
+    }
+
+    void seekBounds() {
+        QFETCH(double, position);
+        QFETCH(double, duration);
+        QFETCH(bool, forward);
+        QFETCH(double, target);
+        auto controller = makeController();
+        controller->open();
+        controller->applyDuration(duration);
+        controller->applyPosition(position);
+        QSignalSpy seek(controller.get(), &PlayerController::seekRequested);
+        forward ? controller->seekForward() : controller->seekBackward();
+        QCOMPARE(seek.count(), 1);
+        QCOMPARE(seek.first().at(0).toDouble(), target);
+        QVERIFY(forward ? controller->showForwardRipple() : controller->showBackwardRipple());
+        QTRY_VERIFY(!controller->showForwardRipple() && !controller->showBackwardRipple());
+    }
+
+    void progressBar() {
+        auto controller = makeController();
+        controller->open();
+        QCOMPARE(controller->progress(), 0.0); // no duration yet
+        controller->applyDuration(200);
+        controller->applyPosition(50);
+        QCOMPARE(controller->progress(), 0.25);
+        QSignalSpy seek(controller.get(), &PlayerController::seekRequested);
+        controller->progressDragStart(0.3);
+        controller->applyPosition(51); // not taken while the bar is dragged
+        controller->progressDragChange(0.123456789);
+        QCOMPARE(controller->position(), 50.0);
+        QCOMPARE(controller->progress(), 0.123456789);
+        controller->progressDragEnd();
+        QVERIFY(!controller->isSeeking());
+        QCOMPARE(seek.first().at(0).toDouble(), 24.691); // whole milliseconds, truncated
+    }
+
+    // Space held under 300 ms toggles play and pause; held longer it plays at 2x until released,
+    // then returns to the chosen speed without toggling.
+    void spaceHold() {
+        auto controller = makeController();
+        controller->open();
+        QSignalSpy rate(controller.get(), &PlayerController::rateRequested);
+        QSignalSpy toggle(controller.get(), &PlayerController::playOrPauseRequested);
+        controller->setSpeed(1.5);
+
+        QVERIFY(controller->handleKeyPress(Qt::Key_Space));
+        QVERIFY(controller->handleKeyRelease(Qt::Key_Space));
+        QCOMPARE(toggle.count(), 1);
+        QVERIFY(!controller->speedBoost());
+
+        QVERIFY(controller->handleKeyPress(Qt::Key_Space));
+        QVERIFY(controller->handleKeyPress(Qt::Key_Space, true)); // the key's auto-repeat
+        QVERIFY(!controller->handleKeyRelease(Qt::Key_Space, true));
+        QTRY_VERIFY(controller->speedBoost());
+        QCOMPARE(rate.last().at(0).toDouble(), 2.0);
+        QCOMPARE(controller->speedText(), QStringLiteral("1.5x")); // the badge keeps the chosen speed
+        QVERIFY(controller->handleKeyRelease(Qt::Key_Space));
+        QVERIFY(!controller->speedBoost());
+        QCOMPARE(rate.last().at(0).toDouble(), 1.5);
+        QCOMPARE(controller->speed(), 1.5);
+        QCOMPARE(toggle.count(), 1);
+    }
+
+    void muteKey() {
+        auto controller = makeController();
+        controller->open();
+        controller->applyVolume(40);
+        QCOMPARE(controller->volume(), 0.4);
+        QSignalSpy volume(controller.get(), &PlayerController::volumeRequested);
+        QVERIFY(controller->handleKeyPress(Qt::Key_M));
+        QCOMPARE(controller->volume(), 0.0);
+        QVERIFY(controller->handleKeyPress(Qt::Key_M));
+        QCOMPARE(controller->volume(), 1.0);
+        QCOMPARE(volume.count(), 2);
+        QCOMPARE(volume.at(0).at(0).toInt(), 0);
+        QCOMPARE(volume.at(1).at(0).toInt(), 100);
+    }
+
+    void volumeKeysAndDrags() {
+        auto controller = makeController();
+        controller->open();
+        QSignalSpy volume(controller.get(), &PlayerController::volumeRequested);
+        controller->applyVolume(98);
+        controller->handleKeyPress(Qt::Key_Up);
+        QCOMPARE(controller->volume(), 1.0);
+        QCOMPARE(controller->overlayLabel(), QStringLiteral("Volume: 100%"));
+        controller->handleKeyPress(Qt::Key_Down);
+        QCOMPARE(volume.last().at(0).toInt(), 95);
+        QTRY_COMPARE(controller->overlayLabel(), QString()); // the key's label goes after a while
+
+        // Dragging a quarter of the height up from brightness 0.5.
+        controller->onVerticalDragStart(false, 400);
+        QVERIFY(controller->isDraggingBrightness());
+        controller->onVerticalDragUpdate(false, 200, 800);
+        QCOMPARE(controller->brightness(), 0.75);
+        QCOMPARE(controller->overlayLabel(), QStringLiteral("Brightness: 75%"));
+        controller->onVerticalDragUpdate(false, -2000, 800);
+        QCOMPARE(controller->brightness(), 1.0);
+        QCOMPARE(controller->dimOpacity(), 0.0);
+        controller->onVerticalDragEnd();
+        QVERIFY(!controller->isDraggingBrightness());
+        QCOMPARE(controller->overlayLabel(), QString());
+    }
+
+    void lockSwallowsInput() {
+        auto controller = makeController();
+        controller->open();
+        m_router->go(QStringLiteral("/home"));
+        m_router->push(QStringLiteral("/player"));
+        controller->lock();
+        QSignalSpy seek(controller.get(), &PlayerController::seekRequested);
+        QVERIFY(controller->handleKeyPress(Qt::Key_Right));
+        controller->toggleControls();
+        controller->systemBack();
+        QCOMPARE(seek.count(), 0);
+        QVERIFY(controller->showControls());
+        QCOMPARE(m_router->depth(), 2);
+        controller->unlock();
+        controller->systemBack();
+        QCOMPARE(m_router->currentPath(), QStringLiteral("/home"));
+    }
+
+    // Without a screen to return to, back goes to the caller's back route.
+    void backWithoutScreenBelow() {
+        m_router->go(QStringLiteral("/player"));
+        auto controller = makeController({{"url", kMovie}, {"backRoute", "/live"}});
+        controller->open();
+        controller->goBack();
+        QCOMPARE(m_router->stackPaths(), QStringList{"/live"});
+    }
+
+    void fitCycle() {
+        auto controller = makeController();
+        controller->open();
+        QStringList labels;
+        for (int i = 0; i < 4; ++i) {
+            controller->cycleFit();
+            labels << controller->overlayLabel();
+        }
+        QCOMPARE(labels, (QStringList{"Stretch", "Crop", "100%", "Fit"}));
+        QCOMPARE(controller->fitMode(), MediaPlayerEngine::FitMode::Contain);
+        QTRY_COMPARE(controller->overlayLabel(), QString());
+    }
+
+    void nextAndPrevious() {
+        QJSEngine js;
+        js.globalObject().setProperty("calls", 0);
+        const QJSValue next = js.evaluate(QStringLiteral("(function() { calls += 1 })"));
+        auto controller = makeController({{"url", kMovie}, {"onNext", QVariant::fromValue(next)}});
+        QVERIFY(controller->hasNext());
+        QVERIFY(!controller->hasPrevious());
+        controller->previous();
+        controller->next();
+        QCOMPARE(js.globalObject().property("calls").toInt(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(PlayerControllerTest)
+#include "player_controller_test.moc"
