@@ -1,0 +1,264 @@
+import QtQuick
+import Velomar
+
+// The player's controls layer: shades, the top row, the drag sliders and the label pill, the centre
+// row, the bottom block (speed chips, progress bar, times, fit button) and the settings panel. It
+// holds no state: it shows the controller's values and calls its actions.
+Item {
+    id: controls
+
+    required property PlayerController controller
+    // Scale of the play/pause button, driven by the screen's pulse animation.
+    property real pulseScale: 1.0
+    // What the settings panel blurs.
+    property Item backdrop: null
+
+    readonly property var fitIcons: ["fit_screen", "aspect_ratio", "crop", "center_focus"]
+
+    // Shades.
+    Rectangle {
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 130
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.85) }
+            GradientStop { position: 1.0; color: "transparent" }
+        }
+    }
+    Rectangle {
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: 160
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "transparent" }
+            GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.92) }
+        }
+    }
+
+    // Top row.
+    Row {
+        id: topRow
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
+        spacing: 12
+        height: 36
+
+        PlayerParts.GlassButton {
+            objectName: "backButton"
+            icon: "arrow_back"
+            onClicked: controls.controller.goBack()
+        }
+        Text {
+            objectName: "playerTitle"
+            anchors.verticalCenter: parent.verticalCenter
+            width: topRow.width - 4 * 36 - 5 * topRow.spacing - (speedBadge.visible ? speedBadge.width + topRow.spacing : 0)
+            text: controls.controller.title
+            color: "white"
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 17
+            font.bold: true
+        }
+        Rectangle {
+            id: speedBadge
+            objectName: "speedBadge"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: controls.controller.speed !== 1.0
+            width: badgeText.implicitWidth + 14
+            height: 22
+            radius: 6
+            color: AppTheme.primary
+            Text {
+                id: badgeText
+                anchors.centerIn: parent
+                text: controls.controller.speedText
+                color: "white"
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 12
+                font.bold: true
+            }
+        }
+        PlayerParts.GlassButton {
+            objectName: "lockButton"
+            icon: "lock"
+            onClicked: controls.controller.lock()
+        }
+        PlayerParts.GlassButton {
+            objectName: "settingsButton"
+            icon: "settings"
+            onClicked: controls.controller.toggleSettings()
+        }
+        PlayerParts.GlassButton {
+            objectName: "fullScreenButton"
+            icon: "fullscreen"
+            onClicked: controls.controller.toggleFullScreen()
+        }
+    }
+
+    // Drag sliders and the label pill.
+    PlayerParts.VerticalSlider {
+        anchors.left: parent.left
+        anchors.leftMargin: 24
+        anchors.verticalCenter: parent.verticalCenter
+        visible: controls.controller.isDraggingBrightness
+        icon: "brightness"
+        value: controls.controller.brightness
+    }
+    PlayerParts.VerticalSlider {
+        anchors.right: parent.right
+        anchors.rightMargin: 24
+        anchors.verticalCenter: parent.verticalCenter
+        visible: controls.controller.isDraggingVolume
+        icon: "volume"
+        value: controls.controller.volume
+    }
+    PlayerParts.GlassPill {
+        objectName: "overlayLabel"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: controls.height / 5
+        visible: controls.controller.overlayLabel !== ""
+        text: controls.controller.overlayLabel
+    }
+
+    // Centre row.
+    Row {
+        anchors.centerIn: parent
+        spacing: 28
+
+        PlayerParts.SeekButton {
+            objectName: "previousButton"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: controls.controller.hasPrevious
+            icon: "skip_previous"
+            onClicked: controls.controller.previous()
+        }
+        PlayerParts.SeekButton {
+            objectName: "seekBackwardButton"
+            anchors.verticalCenter: parent.verticalCenter
+            icon: "replay_10"
+            onClicked: controls.controller.seekBackward()
+        }
+        MouseArea {
+            objectName: "playPauseButton"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 88
+            height: 88
+            onClicked: controls.controller.togglePlayPause()
+            PlayerParts.GlassIconButton {
+                anchors.centerIn: parent
+                scale: controls.pulseScale
+                icon: controls.controller.isPlaying ? "pause" : "play"
+            }
+        }
+        PlayerParts.SeekButton {
+            objectName: "seekForwardButton"
+            anchors.verticalCenter: parent.verticalCenter
+            icon: "forward_10"
+            onClicked: controls.controller.seekForward()
+        }
+        PlayerParts.SeekButton {
+            objectName: "nextButton"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: controls.controller.hasNext
+            icon: "skip_next"
+            onClicked: controls.controller.next()
+        }
+    }
+
+    // Bottom block.
+    Column {
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16 }
+        spacing: 8
+
+        Flickable {
+            width: parent.width
+            height: 30
+            contentWidth: chips.implicitWidth
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            Row {
+                id: chips
+                spacing: 8
+                Repeater {
+                    model: controls.controller.speeds
+                    delegate: Rectangle {
+                        required property var modelData
+                        readonly property bool chosen: modelData === controls.controller.speed
+                        objectName: "speedChip_" + controls.controller.speedLabel(modelData)
+                        width: chipText.implicitWidth + 22
+                        height: 28
+                        radius: 14
+                        color: chosen ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.12)
+                        Text {
+                            id: chipText
+                            anchors.centerIn: parent
+                            text: controls.controller.speedLabel(parent.modelData)
+                            color: parent.chosen ? "white" : Qt.rgba(1, 1, 1, 0.7)
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
+                            font.bold: parent.chosen
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: controls.controller.setSpeed(parent.modelData)
+                        }
+                    }
+                }
+            }
+        }
+
+        PlayerParts.ProgressBar {
+            objectName: "progressBar"
+            width: parent.width
+            value: controls.controller.progress
+            seeking: controls.controller.isSeeking
+            onDragStarted: (value) => controls.controller.progressDragStart(value)
+            onDragChanged: (value) => controls.controller.progressDragChange(value)
+            onDragEnded: controls.controller.progressDragEnd()
+        }
+
+        Item {
+            width: parent.width
+            height: 30
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                Text {
+                    objectName: "positionText"
+                    text: controls.controller.positionText
+                    color: "white"
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 13
+                    font.bold: true
+                }
+                Text {
+                    objectName: "durationText"
+                    text: " / " + controls.controller.durationText
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 13
+                }
+            }
+            PlayerParts.GlassButton {
+                objectName: "fitButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                size: 30
+                icon: controls.fitIcons[controls.controller.fitIndex]
+                onClicked: controls.controller.cycleFit()
+            }
+        }
+    }
+
+    // The settings panel over a layer that closes it when tapped outside.
+    MouseArea {
+        anchors.fill: parent
+        visible: controls.controller.showSettings
+        onClicked: controls.controller.toggleSettings()
+    }
+    SettingsPanel {
+        objectName: "settingsPanel"
+        anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+        visible: controls.controller.showSettings
+        controller: controls.controller
+        backdrop: controls.backdrop
+    }
+}

@@ -1,0 +1,91 @@
+import QtQuick
+import Velomar
+
+// Shown when every address variant has failed: the translated message, "Go Back" and "Retry".
+Item {
+    id: overlay
+
+    signal back()
+    signal retry()
+
+    // Catches every tap.
+    MouseArea {
+        anchors.fill: parent
+    }
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#1A0505" }
+            GradientStop { position: 0.5; color: "#0D0D0D" }
+            GradientStop { position: 1.0; color: "#050505" }
+        }
+    }
+
+    Column {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 520)
+        spacing: 18
+
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 84
+            height: 84
+            radius: 42
+            color: Qt.rgba(0.8, 0, 0, 0.12)
+            border.width: 2
+            border.color: AppTheme.primary
+            PlayerIcon {
+                anchors.centerIn: parent
+                width: 44
+                height: 44
+                name: "error"
+                color: AppTheme.primary
+            }
+        }
+        Text {
+            objectName: "errorTitle"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: qsTranslate("AppStrings", "Stream Failed to Load")
+            color: "white"
+            wrapMode: Text.Wrap
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 22
+            font.bold: true
+        }
+        Text {
+            objectName: "errorMessage"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: qsTranslate("AppStrings", "This content is currently unavailable or the server link is broken.\nPlease try again later.")
+            color: AppTheme.textSecondary
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            lineHeight: 1.2
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 14
+        }
+        Item {
+            width: 1
+            height: 8
+        }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 16
+            PlayerParts.ActionButton {
+                objectName: "goBackButton"
+                icon: "arrow_back"
+                text: qsTranslate("AppStrings", "Go Back")
+                onClicked: overlay.back()
+            }
+            PlayerParts.ActionButton {
+                objectName: "retryButton"
+                icon: "refresh"
+                text: qsTranslate("AppStrings", "Retry")
+                filled: true
+                onClicked: overlay.retry()
+            }
+        }
+    }
+}

@@ -1,0 +1,284 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Shapes
+import Velomar
+
+// The full-screen player of route "/player": one movie, episode or catch-up recording. The layers,
+// bottom to top: picture, dimming, input zones, seek ripples, boost pill, buffering ring, error
+// overlay, lock overlay, controls. Every rule lives in PlayerController; this file lays out and
+// forwards input.
+Rectangle {
+    id: screen
+
+    property var routeArgs: ({})
+
+    color: "black"
+    focus: true
+
+    PlayerController {
+        id: playerController
+        routeArgs: screen.routeArgs
+        onPulseRequested: pulse.restart()
+        onFullScreenToggleRequested: DesktopWindow.toggleFullScreen()
+    }
+
+    property real pulseScale: 1.0
+    SequentialAnimation {
+        id: pulse
+        NumberAnimation { target: screen; property: "pulseScale"; from: 1.0; to: 1.28; duration: 180; easing.type: Easing.OutCubic }
+        NumberAnimation { target: screen; property: "pulseScale"; from: 1.28; to: 1.0; duration: 180; easing.type: Easing.OutCubic }
+    }
+
+    Component.onCompleted: {
+        screen.forceActiveFocus()
+        playerController.open()
+    }
+    Component.onDestruction: playerController.close()
+    StackView.onActivated: screen.forceActiveFocus()
+
+    // The window's system back (back key, Alt+Left, the mouse's back button) asks the screen first:
+    // the lock and the back route decide.
+    function handleBack() {
+        playerController.systemBack()
+        return true
+    }
+
+    Keys.onPressed: (event) => {
+        event.accepted = playerController.handleKeyPress(event.key, event.isAutoRepeat)
+    }
+    Keys.onReleased: (event) => {
+        event.accepted = playerController.handleKeyRelease(event.key, event.isAutoRepeat)
+    }
+
+    // 1. The picture.
+    Item {
+        id: picture
+        anchors.fill: parent
+
+        VideoItem {
+            id: video
+            objectName: "videoItem"
+            anchors.fill: parent
+            visible: !playerController.hasError
+            engine: playerController.engine
+            fitMode: playerController.fitMode
+        }
+    }
+
+    // 2. Dimming, letting input through.
+    Rectangle {
+        objectName: "dimmingLayer"
+        anchors.fill: parent
+        color: "black"
+        opacity: playerController.dimOpacity
+    }
+
+    // 3. Input zones: taps, double taps at the sides, long presses and vertical drags.
+    Item {
+        id: zones
+        anchors.fill: parent
+        visible: !playerController.isLocked && !playerController.hasError
+
+        component Zone: Item {
+            id: zone
+            // -1: left (brightness, seek backward); 1: right (volume, seek forward); 0: middle.
+            property int side: 0
+
+            TapHandler {
+                longPressThreshold: 0.5
+                onSingleTapped: playerController.toggleControls()
+                onDoubleTapped: {
+                    if (zone.side < 0)
+                        playerController.seekBackward()
+                    else if (zone.side > 0)
+                        playerController.seekForward()
+                    else
+                        playerController.toggleControls()
+                }
+                onLongPressed: playerController.startSpeedBoost()
+                onPressedChanged: if (!pressed) playerController.endSpeedBoost()
+                onCanceled: playerController.endSpeedBoost()
+            }
+            DragHandler {
+                enabled: zone.side !== 0
+                target: null
+                xAxis.enabled: false
+                onActiveChanged: {
+                    if (active)
+                        playerController.onVerticalDragStart(zone.side > 0, centroid.pressPosition.y)
+                    else
+                        playerController.onVerticalDragEnd()
+                }
+                onCentroidChanged: {
+                    if (active)
+                        playerController.onVerticalDragUpdate(zone.side > 0, centroid.position.y, screen.height)
+                }
+            }
+        }
+
+        Zone {
+            objectName: "leftZone"
+            side: -1
+            x: 0
+            width: parent.width * 0.35
+            height: parent.height
+        }
+        Zone {
+            objectName: "middleZone"
+            side: 0
+            x: parent.width * 0.35
+            width: parent.width * 0.30
+            height: parent.height
+        }
+        Zone {
+            objectName: "rightZone"
+            side: 1
+            x: parent.width * 0.65
+            width: parent.width * 0.35
+            height: parent.height
+        }
+    }
+
+    // 4. Seek ripples: a soft glow centred on the inner edge, the icon and the step.
+    component Ripple: Item {
+        id: ripple
+        property bool forward: false
+        width: screen.width * 0.3
+        height: screen.height
+
+        Shape {
+            anchors.fill: parent
+            ShapePath {
+                strokeColor: "transparent"
+                fillGradient: RadialGradient {
+                    centerX: ripple.forward ? 0 : ripple.width
+                    centerY: ripple.height / 2
+                    centerRadius: ripple.height * 0.6
+                    focalX: centerX
+                    focalY: centerY
+                    GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0.22) }
+                    GradientStop { position: 1.0; color: "transparent" }
+                }
+                startX: 0; startY: 0
+                PathLine { x: ripple.width; y: 0 }
+                PathLine { x: ripple.width; y: ripple.height }
+                PathLine { x: 0; y: ripple.height }
+                PathLine { x: 0; y: 0 }
+            }
+        }
+        Column {
+            anchors.centerIn: parent
+            spacing: 6
+            PlayerIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 44
+                height: 44
+                name: ripple.forward ? "forward_10" : "replay_10"
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: ripple.forward ? "+10s" : "\u221210s"
+                color: "white"
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 15
+                font.bold: true
+            }
+        }
+    }
+    Ripple {
+        objectName: "backwardRipple"
+        anchors.left: parent.left
+        visible: playerController.showBackwardRipple
+    }
+    Ripple {
+        objectName: "forwardRipple"
+        anchors.right: parent.right
+        forward: true
+        visible: playerController.showForwardRipple
+    }
+
+    // 5. The speed-boost pill.
+    Item {
+        objectName: "boostPill"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: screen.height / 8
+        width: boostRow.implicitWidth + 36
+        height: 40
+        visible: playerController.speedBoost
+
+        PlayerParts.Frost {
+            anchors.fill: parent
+            radius: 20
+            source: picture
+            tint: Qt.rgba(0, 0, 0, 0.6)
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 20
+            color: "transparent"
+            border.width: 1
+            border.color: Qt.rgba(0.8, 0, 0, 0.7)
+        }
+        Row {
+            id: boostRow
+            anchors.centerIn: parent
+            spacing: 8
+            PlayerIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 20
+                height: 20
+                name: "fast_forward"
+                color: AppTheme.primary
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "2x Speed"
+                color: "white"
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 14
+                font.bold: true
+            }
+        }
+    }
+
+    // 6. Buffering.
+    PlayerParts.BufferingRing {
+        objectName: "bufferingRing"
+        anchors.centerIn: parent
+        visible: playerController.isBuffering && !playerController.hasError
+    }
+
+    // 7. Every variant failed.
+    Loader {
+        anchors.fill: parent
+        active: playerController.hasError
+        sourceComponent: ErrorOverlay {
+            objectName: "errorOverlay"
+            onBack: playerController.goBack()
+            onRetry: playerController.retry()
+        }
+    }
+
+    // 8. Locked.
+    Loader {
+        anchors.fill: parent
+        active: playerController.isLocked && !playerController.hasError
+        sourceComponent: LockedOverlay {
+            objectName: "lockedOverlay"
+            onUnlock: playerController.unlock()
+        }
+    }
+
+    // 9. The controls, faded in and out.
+    Controls {
+        id: controls
+        objectName: "playerControls"
+        anchors.fill: parent
+        controller: playerController
+        pulseScale: screen.pulseScale
+        backdrop: picture
+        visible: !playerController.hasError && !playerController.isLocked && opacity > 0
+        opacity: playerController.showControls ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
+    }
+}

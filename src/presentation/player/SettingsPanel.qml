@@ -1,0 +1,140 @@
+import QtQuick
+import Velomar
+
+// The player's settings panel: the audio and subtitle tracks of the last tracks event. Taps on the
+// panel stay on it; choosing a track asks the controller, which closes the panel.
+Item {
+    id: panel
+
+    required property PlayerController controller
+    property Item backdrop: null
+
+    width: 280
+
+    // Catches taps so that they do not reach the closing layer below.
+    MouseArea {
+        anchors.fill: parent
+    }
+
+    // Blurred black at 75 %, rounded on the left: the right corners are squared off by clipping a
+    // wider rounded shape.
+    Item {
+        anchors.fill: parent
+        clip: true
+        PlayerParts.Frost {
+            width: parent.width + 16
+            height: parent.height
+            radius: 16
+            source: panel.backdrop
+        }
+    }
+
+    Column {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        Item {
+            width: parent.width
+            height: 32
+            PlayerIcon {
+                id: settingsIcon
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                width: 22
+                height: 22
+                name: "settings"
+            }
+            Text {
+                anchors.left: settingsIcon.right
+                anchors.leftMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Settings"
+                color: "white"
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 18
+                font.bold: true
+            }
+            PlayerIcon {
+                objectName: "settingsClose"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 24
+                height: 24
+                name: "close"
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -8
+                    onClicked: panel.controller.toggleSettings()
+                }
+            }
+        }
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Qt.rgba(1, 1, 1, 0.15)
+        }
+
+        Flickable {
+            width: parent.width
+            height: parent.height - 57
+            contentHeight: tracks.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            Column {
+                id: tracks
+                width: parent.width
+                spacing: 4
+
+                PlayerParts.SectionHeader {
+                    objectName: "audioSection"
+                    visible: panel.controller.audioTracks.length > 0
+                    icon: "audiotrack"
+                    title: "Audio Tracks"
+                }
+                Repeater {
+                    model: panel.controller.audioTracks
+                    delegate: PlayerParts.TrackTile {
+                        required property var modelData
+                        required property int index
+                        objectName: "audioTrack_" + index
+                        width: tracks.width
+                        label: modelData.label
+                        onClicked: panel.controller.chooseAudioTrack(modelData.id)
+                    }
+                }
+                Item {
+                    visible: panel.controller.audioTracks.length > 0
+                    width: 1
+                    height: 12
+                }
+                PlayerParts.SectionHeader {
+                    objectName: "subtitleSection"
+                    visible: panel.controller.subtitleTracks.length > 0
+                    icon: "subtitles"
+                    title: "Subtitles"
+                }
+                Repeater {
+                    model: panel.controller.subtitleTracks
+                    delegate: PlayerParts.TrackTile {
+                        required property var modelData
+                        required property int index
+                        objectName: "subtitleTrack_" + index
+                        width: tracks.width
+                        label: modelData.label
+                        onClicked: panel.controller.chooseSubtitleTrack(modelData.id)
+                    }
+                }
+                Text {
+                    objectName: "noTracks"
+                    visible: panel.controller.audioTracks.length === 0 && panel.controller.subtitleTracks.length === 0
+                    text: "No tracks available"
+                    color: AppTheme.textSecondary
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 14
+                }
+            }
+        }
+    }
+}

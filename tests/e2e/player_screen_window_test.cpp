@@ -1,0 +1,316 @@
+// The real program in a real window on the session's X server, against the demo provider: the
+// player screen on "/player" (frames, tracks in the settings panel, resume, the error overlay) and
+// the catch-up dialog playing a recording. Screenshots go to build/screenshots/.
+#include "app/app_router.h"
+#include "app/app_startup.h"
+#include "app/velomar_tv_app.h"
+#include "core/constants/app_paths.h"
+#include "core/constants/app_strings.h"
+#include "core/utils/task_wait.h"
+#include "data/local/preferences_helper.h"
+#include "data/local/watch_position_store.h"
+#include "demo_movies.h"
+#include "demo_provider.h"
+#include "player/media_player_engine.h"
+#include "player/video_item.h"
+#include "presentation/live/catch_up_controller.h"
+#include "presentation/player/player_controller.h"
+#include "presentation/settings/settings_provider.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kPlayTimeoutMs = 30000;
+
+QQuickItem *findItem(QQuickItem *item, const QString &name) {
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QString screenshotDir() {
+    const QString dir = QDir(QStringLiteral(VELOMAR_BIN_DIR "/..")).absoluteFilePath(QStringLiteral("screenshots"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+bool save(QQuickWindow *window, const QString &name) {
+    const QImage image = window->grabWindow();
+    return !image.isNull() && image.save(screenshotDir() + QLatin1Char('/') + name);
+}
+
+void click(QQuickWindow *window, QQuickItem *item) {
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+QJsonArray fetchArray(DemoProvider &provider, const QString &action) {
+    QNetworkAccessManager nam;
+    QNetworkRequest request(QUrl(provider.playerApi(QStringLiteral("demo"), QStringLiteral("demo"), action)));
+    request.setTransferTimeout(30000);
+    std::unique_ptr<QNetworkReply> reply(nam.get(request));
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    return QJsonDocument::fromJson(reply->readAll()).array();
+}
+
+} // namespace
+
+class PlayerScreenWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<DemoProvider> m_provider;
+    std::unique_ptr<AppStartup> m_startup;
+    DemoMovies m_movies;
+    QQuickWindow *m_window = nullptr;
+    AppRouter *m_router = nullptr;
+
+    PlayerController *shownPlayer() {
+        QQuickItem *screen = findItem(m_window->contentItem(), QStringLiteral("/player"));
+        auto *controller = screen ? screen->findChild<PlayerController *>() : nullptr;
+        return controller && controller->isOpen() ? controller : nullptr;
+    }
+
+    // The player screen shown on top, once its controller exists.
+    PlayerController *openPlayer(const QVariantMap &args) {
+        if (m_router->navigate(AppRouter::Operation::Push, QStringLiteral("/player"), args) < 0)
+            return nullptr;
+        return QTest::qWaitFor([&] { return shownPlayer() != nullptr; }, 10000) ? shownPlayer() : nullptr;
+    }
+
+    QQuickItem *item(const QString &name) { return findItem(m_window->contentItem(), name); }
+
+    // Back to the screen below the player, through the controls' back button.
+    bool leavePlayer(PlayerController *controller) {
+        QPointer<PlayerController> watched(controller);
+        QMetaObject::invokeMethod(controller, "resetHideTimer");
+        if (!QTest::qWaitFor([&] { return item(QStringLiteral("backButton")) != nullptr; }, 5000))
+            return false;
+        click(m_window, item(QStringLiteral("backButton")));
+        return QTest::qWaitFor([&] { return !watched && m_router->currentPath() == QStringLiteral("/login"); },
+                               10000);
+    }
+
+private slots:
+    void initTestCase() {
+        QCOMPARE(QQuickWindow::graphicsApi(), QSGRendererInterface::OpenGL);
+        AppPaths::setApplicationIdentity();
+        m_provider = std::make_unique<DemoProvider>();
+        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
+        m_movies = DemoMovies::find(*m_provider);
+        QVERIFY(m_movies.isComplete());
+        qputenv("VELOMAR_ACCOUNT_SERVICE_URL", m_provider->url().toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
+
+        m_startup = std::make_unique<AppStartup>();
+        QCOMPARE(m_startup->start(), QString());
+        m_window = m_startup->window();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->resize(1280, 720);
+        m_router = m_startup->root()->holder<AppRouter>();
+        // Without an account the splash ends on the login screen, which stays below the player.
+        QTRY_COMPARE_WITH_TIMEOUT(m_router->currentPath(), QStringLiteral("/login"), 20000);
+        TaskWait::waitFor(m_startup->root()->preferences().saveCredentials(m_provider->url(), QStringLiteral("demo"),
+                                                                          QStringLiteral("demo")),
+                          10000);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+    }
+
+    void cleanupTestCase() {
+        m_startup.reset();
+        m_provider.reset();
+    }
+
+    void moviePlaysWithTracksAndResumes() {
+        const QJSValue next = m_startup->engine().evaluate(QStringLiteral("(function() {})"));
+        PlayerController *controller = openPlayer(
+            {{"url", m_movies.mkv}, {"title", "Demo Movie"}, {"backRoute", "/home"}, {"onNext", QVariant::fromValue(next)}});
+        QVERIFY(controller);
+        QVERIFY(controller->hasNext());
+        QVERIFY(!controller->hasPrevious());
+        MediaPlayerEngine *engine = controller->engine();
+        auto *video = qobject_cast<VideoItem *>(item(QStringLiteral("videoItem")));
+        QVERIFY(video && engine);
+        QCOMPARE(engine->title(), QStringLiteral("Velomar TV"));
+        QTRY_VERIFY_WITH_TIMEOUT(controller->isPlaying() && controller->position() > 0.5, kPlayTimeoutMs);
+        const int drawn = video->framesDrawn();
+        QTRY_VERIFY_WITH_TIMEOUT(video->framesDrawn() > drawn + 5, kPlayTimeoutMs);
+        QCOMPARE(controller->currentUrlIndex(), 0);
+
+        // The controls, shown again if they have hidden meanwhile.
+        QMetaObject::invokeMethod(controller, "resetHideTimer");
+        QQuickItem *controls = item(QStringLiteral("playerControls"));
+        QVERIFY(controls);
+        QTRY_COMPARE(controls->opacity(), 1.0);
+        QVERIFY(item(QStringLiteral("nextButton")));
+        QVERIFY(!item(QStringLiteral("previousButton")));
+        QVERIFY(save(m_window, QStringLiteral("player_controls.png")));
+
+        // Space, tapped, pauses and plays again.
+        QTest::keyClick(m_window, Qt::Key_Space);
+        QTRY_VERIFY(!controller->isPlaying());
+        QTest::keyClick(m_window, Qt::Key_Space);
+        QTRY_VERIFY(controller->isPlaying());
+
+        // The settings panel lists the tracks of the media: two audio, one subtitle.
+        QVERIFY(item(QStringLiteral("settingsButton")));
+        click(m_window, item(QStringLiteral("settingsButton")));
+        QTRY_VERIFY(item(QStringLiteral("settingsPanel")));
+        QTRY_VERIFY(item(QStringLiteral("audioTrack_1")));
+        QVERIFY(item(QStringLiteral("audioTrack_0")));
+        QVERIFY(!item(QStringLiteral("audioTrack_2")));
+        QVERIFY(item(QStringLiteral("subtitleTrack_0")));
+        QVERIFY(!item(QStringLiteral("subtitleTrack_1")));
+        QVERIFY(save(m_window, QStringLiteral("player_settings.png")));
+
+        // The Arabic audio track, chosen by its tile, becomes the engine's track.
+        int arabicRow = -1;
+        int arabicId = 0;
+        for (int i = 0; i < engine->audioTracks().size(); ++i) {
+            if (engine->audioTracks()[i].language == QLatin1String("ara")) {
+                arabicRow = i;
+                arabicId = engine->audioTracks()[i].id;
+            }
+        }
+        QVERIFY(arabicRow >= 0);
+        QVERIFY(!engine->audioTracks()[arabicRow].selected);
+        click(m_window, item(QStringLiteral("audioTrack_%1").arg(arabicRow)));
+        QTRY_VERIFY_WITH_TIMEOUT(engine->audioTracks().value(arabicRow).selected, 10000);
+        QCOMPARE(engine->audioTracks()[arabicRow].id, arabicId);
+        QVERIFY(!controller->showSettings());
+
+        // Well into the 20-second clip, then away: the closing save keeps the position.
+        engine->seek(15);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->position() >= 15, kPlayTimeoutMs);
+        engine->pause();
+        QTRY_VERIFY(!controller->isPlaying());
+        QVERIFY(leavePlayer(controller));
+        const auto saved = m_startup->root()->watchPositions().getPosition(m_movies.mkv);
+        QVERIFY(saved);
+        QVERIFY2(*saved >= 15 && *saved <= 16, qPrintable(QString::number(*saved)));
+
+        // Opened again, it resumes there: the clock jumps to the saved position instead of
+        // running up to it.
+        controller = openPlayer({{"url", m_movies.mkv}, {"title", "Demo Movie"}});
+        QVERIFY(controller);
+        QList<double> seen;
+        connect(controller->engine(), &MediaPlayerEngine::positionChanged, this,
+                [&seen](double seconds) { seen << seconds; });
+        QTRY_VERIFY_WITH_TIMEOUT(controller->isPlaying() && controller->position() >= *saved, kPlayTimeoutMs);
+        for (double s : std::as_const(seen)) {
+            if (s >= *saved)
+                break;
+            QVERIFY2(s < 2, qPrintable(QStringLiteral("ran through %1 s").arg(s)));
+        }
+        QVERIFY(leavePlayer(controller));
+    }
+
+    void deadAddressShowsErrorOverlay() {
+        const QString dead = m_provider->url() + QStringLiteral("/movie/demo/demo/999999.mp4");
+        PlayerController *controller = openPlayer({{"url", dead}, {"title", "Gone"}});
+        QVERIFY(controller);
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("errorOverlay")), kPlayTimeoutMs);
+        QCOMPARE(controller->currentUrlIndex(), controller->urls().size());
+        QVERIFY(!item(QStringLiteral("videoItem")));
+        QVERIFY(!item(QStringLiteral("bufferingRing")));
+        QCOMPARE(item(QStringLiteral("errorTitle"))->property("text").toString(), QStringLiteral("Stream Failed to Load"));
+        QVERIFY(save(m_window, QStringLiteral("player_error.png")));
+
+        // The overlay's texts follow the language.
+        SettingsProvider *settings = m_startup->root()->holder<SettingsProvider>();
+        settings->setLanguage(QStringLiteral("ar"));
+        QTRY_COMPARE(item(QStringLiteral("errorTitle"))->property("text").toString(),
+                     AppStrings::translate(QStringLiteral("Stream Failed to Load")));
+        QVERIFY(item(QStringLiteral("errorTitle"))->property("text").toString() != QStringLiteral("Stream Failed to Load"));
+        QVERIFY(save(m_window, QStringLiteral("player_error_ar.png")));
+        settings->setLanguage(QStringLiteral("en"));
+
+        QPointer<PlayerController> watched(controller);
+        click(m_window, item(QStringLiteral("goBackButton")));
+        QTRY_VERIFY(!watched);
+        QCOMPARE(m_router->currentPath(), QStringLiteral("/login"));
+    }
+
+    void catchUpListsAndPlaysARecording() {
+        // A channel with an archive and a guide.
+        qint64 streamId = 0;
+        for (const QJsonValue &value : fetchArray(*m_provider, QStringLiteral("get_live_streams"))) {
+            const QJsonObject channel = value.toObject();
+            if (channel.value("tv_archive").toInt() == 1 && !channel.value("epg_channel_id").toString().isEmpty()) {
+                streamId = channel.value("stream_id").toInteger();
+                break;
+            }
+        }
+        QVERIFY(streamId > 0);
+
+        QQmlComponent component(&m_startup->engine());
+        component.setData("import Velomar\nCatchUpDialog {}", QUrl(QStringLiteral("qrc:/catch_up_test.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> dialog(component.createWithInitialProperties(
+            {{"parent", QVariant::fromValue(m_window->contentItem())}, {"streamId", int(streamId)}}));
+        QVERIFY2(dialog, qPrintable(component.errorString()));
+        QSignalSpy chosen(dialog.get(), SIGNAL(chosen()));
+        QMetaObject::invokeMethod(dialog.get(), "open");
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("catchUpList")), 20000);
+        auto *controller = dialog->findChild<CatchUpController *>();
+        QVERIFY(controller);
+        const QVariantList rows = controller->listings();
+        QVERIFY(!rows.isEmpty() && rows.size() <= CatchUpController::kMaxListings);
+        const QVariantMap first = rows.first().toMap();
+        QVERIFY(!first.value("title").toString().isEmpty());
+        QVERIFY(first.value("span").toString().contains(QStringLiteral(" \u2014 ")));
+        QVERIFY(first.value("date").toString().contains(QLatin1Char('/')));
+        QTRY_VERIFY(item(QStringLiteral("catchUpRow_0")));
+        QVERIFY(save(m_window, QStringLiteral("catchup_dialog.png")));
+
+        click(m_window, item(QStringLiteral("catchUpRow_0")));
+        QCOMPARE(chosen.count(), 1);
+        QTRY_COMPARE(m_router->currentPath(), QStringLiteral("/player"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY(shownPlayer());
+        PlayerController *player = shownPlayer();
+        QCOMPARE(player->backRoute(), QStringLiteral("/live"));
+        QCOMPARE(player->title(), first.value("title").toString());
+        QVERIFY(player->url().contains(QStringLiteral("/timeshift/demo/demo/")));
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->position() > 0.5, kPlayTimeoutMs);
+        QCOMPARE(player->currentUrlIndex(), 0); // the recording's own address played
+        auto *video = qobject_cast<VideoItem *>(item(QStringLiteral("videoItem")));
+        QVERIFY(video);
+        const int drawn = video->framesDrawn();
+        QTRY_VERIFY_WITH_TIMEOUT(video->framesDrawn() > drawn + 5, kPlayTimeoutMs);
+        QVERIFY(save(m_window, QStringLiteral("catchup_playing.png")));
+        QVERIFY(leavePlayer(player));
+    }
+};
+
+int main(int argc, char *argv[]) {
+    // libmpv draws through OpenGL, so the scene graph must use it too.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    PlayerScreenWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "player_screen_window_test.moc"
