@@ -1,0 +1,232 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Velomar
+
+// The past programmes of one channel that the server keeps as recordings; a row plays in the
+// player screen, which returns to "/live". The guide loads each time the dialog opens.
+//
+//   CatchUpDialog { id: catchUp; streamId: channel.streamId; onChosen: livePlayer.pause() }
+//   catchUp.open()
+Popup {
+    id: dialog
+
+    property int streamId: 0
+    // Sent just before a programme plays, so the caller can pause its own player.
+    signal chosen()
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: parent ? parent.width * 0.6 : 600
+    height: parent ? parent.height * 0.7 : 500
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: 0
+
+    T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+
+    onAboutToShow: controller.loadCatchUp()
+
+    function choose(index) {
+        dialog.chosen()
+        dialog.close()
+        controller.openPlayer(index)
+    }
+
+    CatchUpController {
+        id: controller
+        streamId: dialog.streamId
+    }
+
+    background: Rectangle {
+        color: AppTheme.dialog
+        radius: AppTheme.dialogRadius
+        border.width: 1
+        border.color: Qt.rgba(0.8, 0, 0, 0.5)
+    }
+
+    contentItem: Item {
+        Item {
+            id: header
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: 60
+
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: 1
+                radius: AppTheme.dialogRadius
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0.0; color: Qt.tint(AppTheme.dialog, Qt.rgba(0x8B / 255, 0, 0, 0.5)) }
+                    GradientStop { position: 1.0; color: AppTheme.dialog }
+                }
+            }
+            Rectangle {
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                height: 1
+                color: AppTheme.divider
+            }
+            PlayerIcon {
+                id: historyIcon
+                anchors.left: parent.left
+                anchors.leftMargin: 20
+                anchors.verticalCenter: parent.verticalCenter
+                width: 24
+                height: 24
+                name: "history"
+                color: AppTheme.primary
+            }
+            Text {
+                anchors.left: historyIcon.right
+                anchors.leftMargin: 12
+                anchors.right: closeIcon.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTranslate("AppStrings", "Catch-Up Programs")
+                color: "white"
+                elide: Text.ElideRight
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 18
+                font.bold: true
+            }
+            PlayerIcon {
+                id: closeIcon
+                objectName: "catchUpClose"
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.verticalCenter: parent.verticalCenter
+                width: 24
+                height: 24
+                name: "close"
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -8
+                    onClicked: dialog.close()
+                }
+            }
+        }
+
+        Item {
+            id: body
+            anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+
+            BusyIndicator {
+                objectName: "catchUpLoading"
+                anchors.centerIn: parent
+                visible: controller.isLoading
+                running: visible
+                palette.dark: AppTheme.primary
+            }
+
+            Column {
+                objectName: "catchUpError"
+                anchors.centerIn: parent
+                width: parent.width - 48
+                spacing: 14
+                visible: !controller.isLoading && controller.hasError
+
+                PlayerIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 48
+                    height: 48
+                    name: "error"
+                    color: AppTheme.error
+                }
+                Text {
+                    objectName: "catchUpErrorText"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: controller.error
+                    color: AppTheme.textSecondary
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 4
+                    elide: Text.ElideRight
+                    font: AppTheme.bodyMedium
+                }
+                DialogButton {
+                    objectName: "catchUpRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    label: qsTranslate("AppStrings", "Retry")
+                    onClicked: controller.loadCatchUp()
+                }
+            }
+
+            Text {
+                objectName: "catchUpEmpty"
+                anchors.centerIn: parent
+                visible: !controller.isLoading && !controller.hasError && controller.listings.length === 0
+                text: qsTranslate("AppStrings", "No past programs available")
+                color: AppTheme.textSecondary
+                font: AppTheme.bodyLarge
+            }
+
+            ListView {
+                id: list
+                objectName: "catchUpList"
+                anchors.fill: parent
+                anchors.margins: 8
+                visible: !controller.isLoading && !controller.hasError && controller.listings.length > 0
+                clip: true
+                model: controller.listings
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+                delegate: Rectangle {
+                    id: row
+                    required property var modelData
+                    required property int index
+                    objectName: "catchUpRow_" + index
+                    width: list.width
+                    height: 64
+                    radius: 8
+                    color: rowTap.pressed ? Qt.rgba(0.8, 0, 0, 0.25)
+                                          : (rowTap.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent")
+
+                    PlayerIcon {
+                        id: playIcon
+                        anchors.left: parent.left
+                        anchors.leftMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 30
+                        height: 30
+                        name: "play_circle"
+                        color: AppTheme.primary
+                    }
+                    Column {
+                        anchors.left: playIcon.right
+                        anchors.leftMargin: 14
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+                        Text {
+                            width: parent.width
+                            text: row.modelData.title
+                            color: "white"
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font: AppTheme.bodyLarge
+                        }
+                        Text {
+                            width: parent.width
+                            text: row.modelData.date + "  " + row.modelData.span
+                            color: AppTheme.textSecondary
+                            font: AppTheme.labelSmall
+                        }
+                    }
+                    Rectangle {
+                        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 56 }
+                        height: 1
+                        color: AppTheme.divider
+                    }
+                    MouseArea {
+                        id: rowTap
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: dialog.choose(row.index)
+                    }
+                }
+            }
+        }
+    }
+}

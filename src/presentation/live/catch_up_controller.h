@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+class AppRouter;
+class IptvRepository;
+
+// The catch-up dialog's state: the past programmes of one channel that the server keeps as
+// recordings, and playing one of them. Created by CatchUpDialog.qml and destroyed with it; a load
+// that ends after that is dropped.
+//
+// Guide texts carry no zone: they are the server's time. A listing's Unix times, when present,
+// decide whether it has ended and how long it is; its texts are shown as written.
+class CatchUpController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int streamId READ streamId WRITE setStreamId NOTIFY changed)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
+    // Rows: title (decoded), date, span, start (as received), durationMinutes.
+    Q_PROPERTY(QVariantList listings READ listings NOTIFY changed)
+
+public:
+    static constexpr int kMaxListings = 50;
+    static constexpr int kDefaultMinutes = 60;
+
+    // For QML: the root's repository and router.
+    explicit CatchUpController(QObject *parent = nullptr);
+    CatchUpController(IptvRepository *repository, AppRouter *router, QObject *parent = nullptr);
+
+    int streamId() const { return m_streamId; }
+    void setStreamId(int streamId);
+    bool isLoading() const { return m_isLoading; }
+    QString error() const { return m_error.value_or(QString()); }
+    bool hasError() const { return m_error.has_value(); }
+    QVariantList listings() const { return m_listings; }
+
+    // Asks the repository for the channel's programme table and keeps the programmes that have
+    // ended, newest start first, at most 50.
+    Q_INVOKABLE void loadCatchUp();
+    QCoro::Task<> load();
+
+    // The rows of a programme-table reply, as of `now`. Throws TypeError when the reply's
+    // "epg_listings" is not a list of objects.
+    static QVariantList buildListings(const QJsonObject &reply, const QDateTime &now);
+    // Base64 then UTF-8; "Unknown" for no title; the title as received when either step fails.
+    Q_INVOKABLE static QString decodeTitle(const QString &title);
+    // The timeshift path's start form, "YYYY-MM-DD:HH-MM", from a guide start text; the text
+    // unchanged when it cannot be read.
+    static QString timeshiftStart(const QString &startText);
+
+    // The recording's address for a row of `listings`; "" for an index outside the list.
+    Q_INVOKABLE QString recordingUrl(int index) const;
+    // Opens the player on a row: the address as recordingUrl() gives it, the decoded title, and
+    // "/live" to return to.
+    Q_INVOKABLE void openPlayer(int index);
+
+signals:
+    void changed();
+
+private:
+    QPointer<AppRouter> m_router;
+    IptvRepository *m_repository = nullptr;
+    int m_streamId = 0;
+    bool m_isLoading = true;
+    std::optional<QString> m_error;
+    QVariantList m_listings;
+    int m_generation = 0;
+};

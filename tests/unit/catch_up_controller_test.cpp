@@ -1,0 +1,155 @@
+// The catch-up rules on programme-table replies shaped as servers send them. Runs with TZ=UTC, so
+// that texts read as device time differ from the server's zone (UTC+4 below).
+#include "core/errors/errors.h"
+#include "presentation/live/catch_up_controller.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+
+constexpr int kServerOffset = 4 * 3600;
+
+// A listing in the server's zone (UTC+4), with or without Unix times; xui servers send "end" as a
+// Unix time and the text under "stop".
+QJsonObject listing(const QString &title, const QDateTime &startUtc, int minutes, bool timestamps = true,
+                    bool xui = false) {
+    const QDateTime endUtc = startUtc.addSecs(minutes * 60);
+    const auto server = [](const QDateTime &utc) {
+        return utc.toOffsetFromUtc(kServerOffset).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    QJsonObject o{{"title", QString::fromLatin1(title.toUtf8().toBase64())}, {"start", server(startUtc)}};
+    if (xui) {
+        o.insert("end", QString::number(endUtc.toSecsSinceEpoch()));
+        o.insert("stop", server(endUtc));
+    } else {
+        o.insert("end", server(endUtc));
+    }
+    if (timestamps) {
+        o.insert("start_timestamp", QString::number(startUtc.toSecsSinceEpoch()));
+        o.insert("stop_timestamp", QString::number(endUtc.toSecsSinceEpoch()));
+    }
+    return o;
+}
+
+QDateTime utc(int day, int hour, int minute = 0) {
+    return QDateTime(QDate(2024, 5, day), QTime(hour, minute), Qt::UTC);
+}
+
+QStringList column(const QVariantList &rows, const char *key) {
+    QStringList out;
+    for (const QVariant &row : rows)
+        out << row.toMap().value(QString::fromLatin1(key)).toString();
+    return out;
+}
+
+} // namespace
+
+class CatchUpControllerTest : public QObject {
+    Q_OBJECT
+
+    const QDateTime m_now = utc(1, 18); // 22:00 on the server's clock
+
+private slots:
+    void endedProgrammesOnly_data() {
+        QTest::addColumn<QJsonArray>("listings");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("no table") << QJsonArray() << QStringList();
+        QTest::newRow("all in the future") << QJsonArray{listing("Later", utc(1, 19), 30), listing("Much later", utc(1, 20), 30)}
+                                           << QStringList();
+        QTest::newRow("started, not ended") << QJsonArray{listing("On now", utc(1, 17, 30), 60), listing("Done", utc(1, 16), 60)}
+                                            << QStringList{"Done"};
+        // 16:30 UTC is 20:30 on the server; read as device (UTC) time it would still be ahead.
+        QTest::newRow("server zone from timestamps") << QJsonArray{listing("Ended", utc(1, 16), 30)} << QStringList{"Ended"};
+        QTest::newRow("xui end as Unix time") << QJsonArray{listing("Xui", utc(1, 16), 30, true, true),
+                                                            listing("Xui later", utc(1, 17, 45), 30, true, true)}
+                                              << QStringList{"Xui"};
+        QTest::newRow("texts only, read as device time")
+            << QJsonArray{listing("Old", utc(1, 10), 30, false), listing("Ahead", utc(1, 15), 30, false)}
+            << QStringList{"Old"};
+        QTest::newRow("unreadable end dropped")
+            << QJsonArray{QJsonObject{{"title", "QQ=="}, {"start", "2024-05-01 10:00:00"}, {"end", "soon"}}}
+            << QStringList();
+    }
+
+    void endedProgrammesOnly() {
+        QFETCH(QJsonArray, listings);
+        QFETCH(QStringList, titles);
+        const QJsonObject reply = listings.isEmpty() ? QJsonObject() : QJsonObject{{"epg_listings", listings}};
+        QCOMPARE(column(CatchUpController::buildListings(reply, m_now), "title"), titles);
+    }
+
+    void newestFiftyByStartText() {
+        QJsonArray listings;
+        for (int i = 0; i < 120; ++i)
+            listings.append(listing(QStringLiteral("P%1").arg(i), utc(1, 17).addSecs(-3600LL * (i + 1)), 30));
+        const QVariantList rows = CatchUpController::buildListings({{"epg_listings", listings}}, m_now);
+        QCOMPARE(rows.size(), 50);
+        const QStringList starts = column(rows, "start");
+        QStringList sorted = starts;
+        std::sort(sorted.begin(), sorted.end(), std::greater<QString>());
+        QCOMPARE(starts, sorted);
+        QCOMPARE(column(rows, "title").first(), QStringLiteral("P0"));
+        QCOMPARE(column(rows, "title").last(), QStringLiteral("P49"));
+    }
+
+    void rowTexts_data() {
+        QTest::addColumn<QJsonObject>("listing");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("span");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("start");
+        // 20:00 to 21:30 on the server's clock.
+        QTest::newRow("server texts") << listing("A", utc(1, 16), 90) << "01/05" << "20:00 \u2014 21:30" << 90
+                                      << "2024-05-01:20-00";
+        QTest::newRow("xui: end shown in server time") << listing("B", utc(1, 16), 90, true, true) << "01/05"
+                                                       << "20:00 \u2014 21:30" << 90 << "2024-05-01:20-00";
+        QTest::newRow("texts only") << listing("C", utc(1, 10, 5), 45, false) << "01/05" << "14:05 \u2014 14:50" << 45
+                                    << "2024-05-01:14-05";
+        QTest::newRow("no readable start")
+            << QJsonObject{{"title", "QQ=="}, {"start", "yesterday"}, {"end", "2024-05-01 08:00:00"}} << ""
+            << "" << 60 << "yesterday";
+    }
+
+    void rowTexts() {
+        QFETCH(QJsonObject, listing);
+        QFETCH(QString, date);
+        QFETCH(QString, span);
+        QFETCH(int, minutes);
+        QFETCH(QString, start);
+        const QVariantList rows = CatchUpController::buildListings({{"epg_listings", QJsonArray{listing}}}, m_now);
+        QCOMPARE(rows.size(), 1);
+        const QVariantMap row = rows.first().toMap();
+        QCOMPARE(row.value("date").toString(), date);
+        QCOMPARE(row.value("span").toString(), span);
+        QCOMPARE(row.value("durationMinutes").toInt(), minutes);
+        QCOMPARE(CatchUpController::timeshiftStart(row.value("start").toString()), start);
+    }
+
+    void replyOfAnotherShapeFails() {
+        QVERIFY_THROWS_EXCEPTION(TypeError, CatchUpController::buildListings({{"epg_listings", "none"}}, m_now));
+        QVERIFY_THROWS_EXCEPTION(TypeError,
+                                 CatchUpController::buildListings({{"epg_listings", QJsonArray{1, 2}}}, m_now));
+    }
+
+    void decodeTitle_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << "" << "Unknown";
+        QTest::newRow("Base64 UTF-8") << QString::fromLatin1(QStringLiteral("Évening — أخبار").toUtf8().toBase64())
+                                      << QStringLiteral("Évening — أخبار");
+        QTest::newRow("not Base64") << "News at 9!" << "News at 9!";
+        QTest::newRow("not UTF-8") << "/w==" << "/w==";
+        QTest::newRow("Arabic as received") << QStringLiteral("أخبار") << QStringLiteral("أخبار");
+    }
+
+    void decodeTitle() {
+        QFETCH(QString, title);
+        QFETCH(QString, expected);
+        QCOMPARE(CatchUpController::decodeTitle(title), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(CatchUpControllerTest)
+#include "catch_up_controller_test.moc"
