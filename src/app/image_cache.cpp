@@ -4,12 +4,10 @@
 #include <QNetworkDiskCache>
 
 ImageCacheFactory::ImageCacheFactory(QString directory, qint64 maximumBytes)
-    : m_directory(std::move(directory)), m_maximumBytes(maximumBytes)
-{
-}
+    : m_directory(std::move(directory))
+    , m_maximumBytes(maximumBytes) {}
 
-QNetworkAccessManager *ImageCacheFactory::create(QObject *parent)
-{
+QNetworkAccessManager *ImageCacheFactory::create(QObject *parent) {
     // QML calls this from its loader threads; each manager gets its own cache object on the same
     // folder, which QNetworkDiskCache tolerates (files are written whole, then renamed).
     auto *manager = new QNetworkAccessManager(parent);

@@ -12,7 +12,8 @@ class LivePlayerControllerTest : public QObject {
     std::unique_ptr<DemoProvider> m_provider;
 
     QStringList addresses(int streamId) const {
-        const QString base = m_provider->url() + QStringLiteral("/live/demo/demo/") + QString::number(streamId);
+        const QString base =
+            m_provider->url() + QStringLiteral("/live/demo/demo/") + QString::number(streamId);
         return {base + QStringLiteral(".m3u8"), base + QStringLiteral(".ts"), base};
     }
 
@@ -36,7 +37,8 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::newRow("hls plays") << 1 << QString() << "HLS" << 0;
         QTest::newRow("hls missing") << 8 << QString() << "MPEG-TS" << 1;
-        QTest::newRow("only raw") << 8 << "scope=live&kind=status&status=404&times=2" << "RAW" << 2;
+        QTest::newRow("only raw") << 8 << "scope=live&kind=status&status=404&times=2"
+                                  << "RAW" << 2;
     }
     void fallback() {
         QFETCH(int, streamId);
@@ -128,8 +130,8 @@ private slots:
         player->setFitLabelDelayMs(100);
         const QStringList labels = {"Stretch", "Crop", "100%", "Fit"};
         const QList<MediaPlayerEngine::FitMode> modes = {
-            MediaPlayerEngine::FitMode::Fill, MediaPlayerEngine::FitMode::Cover, MediaPlayerEngine::FitMode::None,
-            MediaPlayerEngine::FitMode::Contain};
+            MediaPlayerEngine::FitMode::Fill, MediaPlayerEngine::FitMode::Cover,
+            MediaPlayerEngine::FitMode::None, MediaPlayerEngine::FitMode::Contain};
         for (int i = 0; i < labels.size(); ++i) {
             player->cycleFitMode();
             QCOMPARE(player->overlayLabel(), labels[i]);

@@ -5,10 +5,11 @@
 
 #include <QCryptographicHash>
 
-PinHelper::PinHelper(SettingsProvider &settings, QObject *parent) : QObject(parent), m_settings(settings) {}
+PinHelper::PinHelper(SettingsProvider &settings, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings) {}
 
-bool PinHelper::isRestricted(const QString &name)
-{
+bool PinHelper::isRestricted(const QString &name) {
     const QString lower = name.toLower();
     for (const char *marker : {"adult", "xxx", "18+"}) {
         if (lower.contains(QLatin1String(marker)))
@@ -17,27 +18,22 @@ bool PinHelper::isRestricted(const QString &name)
     return false;
 }
 
-QString PinHelper::digest(const QString &text)
-{
+QString PinHelper::digest(const QString &text) {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-bool PinHelper::needsPin(const QString &name) const
-{
+bool PinHelper::needsPin(const QString &name) const {
     return isRestricted(name) && !m_settings.parentalPIN().isEmpty();
 }
 
-bool PinHelper::validatePIN(const QString &pin) const
-{
+bool PinHelper::validatePIN(const QString &pin) const {
     return m_settings.validatePIN(pin);
 }
 
-PinHelper *PinHelper::createFor(VelomarTvApp &root)
-{
+PinHelper *PinHelper::createFor(VelomarTvApp &root) {
     return new PinHelper(*root.holder<SettingsProvider>(), &root);
 }
 
-PinHelper *PinHelper::create(QQmlEngine *engine, QJSEngine *js)
-{
+PinHelper *PinHelper::create(QQmlEngine *engine, QJSEngine *js) {
     return VelomarTvApp::singleton<PinHelper>(engine, js);
 }

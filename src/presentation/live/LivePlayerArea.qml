@@ -118,6 +118,7 @@ Rectangle {
         color: Qt.rgba(0, 0, 0, 0.7)
         Text {
             id: overlayText
+            objectName: "overlayLabelText"
             anchors.centerIn: parent
             text: area.controller.overlayLabel
             color: AppTheme.primary
@@ -175,6 +176,7 @@ Rectangle {
                 font.bold: true
                 padding: 8
                 TapHandler {
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
                     onTapped: {
                         if (area.candidates.length > 0)
                             area.controller.playWithFallback(area.candidates)

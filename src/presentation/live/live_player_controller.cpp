@@ -7,13 +7,11 @@ const QStringList kFormatChain = {QStringLiteral("HLS"), QStringLiteral("MPEG-TS
 }
 
 LivePlayerController::LivePlayerController(QObject *parent)
-    : LivePlayerController(MediaPlayerEngine::Options{}, parent)
-{
-}
+    : LivePlayerController(MediaPlayerEngine::Options{}, parent) {}
 
 LivePlayerController::LivePlayerController(const MediaPlayerEngine::Options &options, QObject *parent)
-    : QObject(parent), m_engine(new MediaPlayerEngine(options, this))
-{
+    : QObject(parent)
+    , m_engine(new MediaPlayerEngine(options, this)) {
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(kHideDelayMs);
     connect(&m_hideTimer, &QTimer::timeout, this, [this] {
@@ -28,13 +26,11 @@ LivePlayerController::LivePlayerController(const MediaPlayerEngine::Options &opt
     connectEngine();
 }
 
-LivePlayerController::~LivePlayerController()
-{
+LivePlayerController::~LivePlayerController() {
     close();
 }
 
-void LivePlayerController::connectEngine()
-{
+void LivePlayerController::connectEngine() {
     connect(m_engine, &MediaPlayerEngine::bufferingChanged, this, [this](bool buffering) {
         if (!m_shown)
             return;
@@ -59,39 +55,33 @@ void LivePlayerController::connectEngine()
     });
 }
 
-MediaPlayerEngine::FitMode LivePlayerController::fitMode() const
-{
-    static const MediaPlayerEngine::FitMode modes[] = {MediaPlayerEngine::FitMode::Contain,
-                                                       MediaPlayerEngine::FitMode::Fill,
-                                                       MediaPlayerEngine::FitMode::Cover,
-                                                       MediaPlayerEngine::FitMode::None};
+MediaPlayerEngine::FitMode LivePlayerController::fitMode() const {
+    static const MediaPlayerEngine::FitMode modes[] = {
+        MediaPlayerEngine::FitMode::Contain, MediaPlayerEngine::FitMode::Fill,
+        MediaPlayerEngine::FitMode::Cover, MediaPlayerEngine::FitMode::None};
     return modes[m_fitIndex];
 }
 
-QString LivePlayerController::formatsTried() const
-{
+QString LivePlayerController::formatsTried() const {
     return QStringList(kFormatChain.mid(0, qMin(m_urls.size(), kFormatChain.size())))
         .join(QStringLiteral(" \u2192 "));
 }
 
-void LivePlayerController::setHideDelayMs(int ms)
-{
+void LivePlayerController::setHideDelayMs(int ms) {
     if (ms == m_hideTimer.interval())
         return;
     m_hideTimer.setInterval(ms);
     emit timingChanged();
 }
 
-void LivePlayerController::setFitLabelDelayMs(int ms)
-{
+void LivePlayerController::setFitLabelDelayMs(int ms) {
     if (ms == m_fitLabelDelayMs)
         return;
     m_fitLabelDelayMs = ms;
     emit timingChanged();
 }
 
-QString LivePlayerController::formatOf(const QString &url)
-{
+QString LivePlayerController::formatOf(const QString &url) {
     if (url.endsWith(QLatin1String(".m3u8")))
         return kFormatChain[0];
     if (url.endsWith(QLatin1String(".ts")))
@@ -99,20 +89,17 @@ QString LivePlayerController::formatOf(const QString &url)
     return kFormatChain[2];
 }
 
-QString LivePlayerController::fitLabel(int fitIndex)
-{
-    static const QStringList labels = {QStringLiteral("Fit"), QStringLiteral("Stretch"), QStringLiteral("Crop"),
-                                       QStringLiteral("100%")};
+QString LivePlayerController::fitLabel(int fitIndex) {
+    static const QStringList labels = {QStringLiteral("Fit"), QStringLiteral("Stretch"),
+                                       QStringLiteral("Crop"), QStringLiteral("100%")};
     return labels.value(fitIndex);
 }
 
-int LivePlayerController::percent(double value)
-{
+int LivePlayerController::percent(double value) {
     return int(std::round(value * 100)); // std::round rounds halves away from zero
 }
 
-void LivePlayerController::playWithFallback(const QStringList &addresses)
-{
+void LivePlayerController::playWithFallback(const QStringList &addresses) {
     if (addresses.isEmpty()) {
         m_hasError = true;
         m_isBuffering = false;
@@ -124,8 +111,7 @@ void LivePlayerController::playWithFallback(const QStringList &addresses)
     tryNextUrl();
 }
 
-void LivePlayerController::tryNextUrl()
-{
+void LivePlayerController::tryNextUrl() {
     if (m_currentUrlIndex >= m_urls.size()) {
         m_hasError = true;
         m_isBuffering = false;
@@ -142,8 +128,7 @@ void LivePlayerController::tryNextUrl()
     resetHideTimer();
 }
 
-void LivePlayerController::onPlayerError()
-{
+void LivePlayerController::onPlayerError() {
     ++m_currentUrlIndex;
     if (m_currentUrlIndex < m_urls.size()) {
         tryNextUrl();
@@ -154,15 +139,13 @@ void LivePlayerController::onPlayerError()
     notify();
 }
 
-void LivePlayerController::resetHideTimer()
-{
+void LivePlayerController::resetHideTimer() {
     m_showControls = true;
     notify();
     m_hideTimer.start();
 }
 
-void LivePlayerController::toggleControls()
-{
+void LivePlayerController::toggleControls() {
     if (m_isLocked)
         return;
     m_showControls = !m_showControls;
@@ -174,42 +157,36 @@ void LivePlayerController::toggleControls()
         resetHideTimer();
 }
 
-void LivePlayerController::enterFullscreen()
-{
+void LivePlayerController::enterFullscreen() {
     // Phones would also ask for their immersive system mode here; the desktop has none.
     m_isFullscreen = true;
     notify();
 }
 
-void LivePlayerController::exitFullscreen()
-{
+void LivePlayerController::exitFullscreen() {
     m_isFullscreen = false;
     notify();
 }
 
-void LivePlayerController::toggleFullscreen()
-{
+void LivePlayerController::toggleFullscreen() {
     m_isFullscreen ? exitFullscreen() : enterFullscreen();
 }
 
-void LivePlayerController::togglePlayPause()
-{
+void LivePlayerController::togglePlayPause() {
     if (m_isPlaying)
         m_engine->pause();
     else
         m_engine->play();
 }
 
-void LivePlayerController::reload(const QStringList &addresses)
-{
+void LivePlayerController::reload(const QStringList &addresses) {
     m_engine->seek(0);
     if (!addresses.isEmpty())
         playWithFallback(addresses);
     resetHideTimer();
 }
 
-void LivePlayerController::cycleFitMode()
-{
+void LivePlayerController::cycleFitMode() {
     m_fitIndex = (m_fitIndex + 1) % 4;
     const QString label = fitLabel(m_fitIndex);
     m_overlayLabel = label;
@@ -222,28 +199,24 @@ void LivePlayerController::cycleFitMode()
     });
 }
 
-void LivePlayerController::lock()
-{
+void LivePlayerController::lock() {
     m_isLocked = true;
     notify();
 }
 
-void LivePlayerController::unlock()
-{
+void LivePlayerController::unlock() {
     m_isLocked = false;
     resetHideTimer();
 }
 
-void LivePlayerController::onVerticalDragStart(bool isVolume, double y)
-{
+void LivePlayerController::onVerticalDragStart(bool isVolume, double y) {
     m_dragStartY = y;
     m_dragStartValue = isVolume ? m_volume : m_brightness;
     (isVolume ? m_isDraggingVolume : m_isDraggingBrightness) = true;
     notify();
 }
 
-void LivePlayerController::onVerticalDragUpdate(bool isVolume, double y, double screenHeight)
-{
+void LivePlayerController::onVerticalDragUpdate(bool isVolume, double y, double screenHeight) {
     if (screenHeight <= 0)
         return;
     const double value = qBound(0.0, m_dragStartValue + (m_dragStartY - y) / screenHeight, 1.0);
@@ -256,23 +229,20 @@ void LivePlayerController::onVerticalDragUpdate(bool isVolume, double y, double 
     resetHideTimer();
 }
 
-void LivePlayerController::onVerticalDragEnd()
-{
+void LivePlayerController::onVerticalDragEnd() {
     m_isDraggingVolume = false;
     m_isDraggingBrightness = false;
     m_overlayLabel = QString();
     notify();
 }
 
-void LivePlayerController::setVolumeLevel(double value)
-{
+void LivePlayerController::setVolumeLevel(double value) {
     m_volume = value;
     m_engine->setVolume(percent(value));
     m_overlayLabel = QStringLiteral("Volume: %1%").arg(percent(value));
 }
 
-bool LivePlayerController::handleKey(int key)
-{
+bool LivePlayerController::handleKey(int key) {
     if (m_isLocked)
         return false;
     switch (key) {
@@ -302,20 +272,17 @@ bool LivePlayerController::handleKey(int key)
     }
 }
 
-void LivePlayerController::stopEngine()
-{
+void LivePlayerController::stopEngine() {
     if (!m_engine->isDisposed())
         m_engine->stop();
 }
 
-void LivePlayerController::pauseEngine()
-{
+void LivePlayerController::pauseEngine() {
     if (!m_engine->isDisposed())
         m_engine->pause();
 }
 
-void LivePlayerController::close()
-{
+void LivePlayerController::close() {
     if (!m_shown)
         return;
     m_shown = false;

@@ -12,7 +12,9 @@ Rectangle {
     property point pressPoint: Qt.point(width / 2, height / 2)
 
     radius: outlined ? height / 2 : Math.min(25, height / 2)
-    color: "transparent"
+    // Qt draws nothing for a fully transparent colour, gradient or not, so the filled look keeps
+    // an opaque one under its gradient.
+    color: outlined ? "transparent" : AppTheme.primary
     border.width: outlined ? 1.5 : (focused ? 1.5 : 0)
     border.color: outlined ? AppTheme.primary : "white"
     clip: true

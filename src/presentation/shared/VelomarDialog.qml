@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Velomar
 
 // The application's dialog frame: a modal box over a transparent backdrop with a title header, the
@@ -24,7 +25,7 @@ Popup {
 
     signal confirm()
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.centerIn: parent
     modal: true
     focus: true
@@ -35,7 +36,7 @@ Popup {
     implicitWidth: Math.max(360, body.childrenRect.width + 48)
     implicitHeight: header.height + body.childrenRect.height + 48 + footer.height
 
-    Overlay.modal: Rectangle { color: "transparent" }
+    T.Overlay.modal: Rectangle { color: "transparent" }
 
     background: Rectangle {
         color: AppTheme.dialog
