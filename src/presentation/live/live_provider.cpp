@@ -1,0 +1,403 @@
+#include "presentation/live/live_provider.h"
+
+#include "core/errors/errors.h"
+#include "core/utils/guide_time.h"
+#include "core/utils/redaction.h"
+#include "data/local/preferences_helper.h"
+#include "data/repository/iptv_repository_impl.h"
+#include "domain/repository/iptv_repository.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QStringDecoder>
+
+#include <exception>
+
+namespace {
+
+void logError(const char *operation, std::exception_ptr error) {
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        text = e.message();
+    } catch (const std::exception &e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("unknown error");
+    }
+    qDebug().noquote() << QStringLiteral("LiveProvider %1 error: ").arg(QLatin1String(operation)) +
+                              Redaction::redact(text);
+}
+
+QVariantMap categoryMap(const CategoryModel &category) {
+    return {{QStringLiteral("categoryId"), category.categoryId},
+            {QStringLiteral("categoryName"), category.categoryName}};
+}
+
+// A guide member as the server wrote it: texts as they are, numbers in decimal, anything else "".
+QString memberText(const QJsonObject &listing, const QString &key) {
+    const QJsonValue value = listing.value(key);
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        if (const std::optional<qint64> whole = GuideTime::unixSeconds(value))
+            return QString::number(*whole);
+        return QString::number(value.toDouble());
+    }
+    return {};
+}
+
+// Newer servers send "end" as a Unix time and the text in "stop".
+QString endText(const QJsonObject &listing) {
+    const std::optional<qint64> endSeconds = GuideTime::unixSeconds(listing.value(QStringLiteral("end")));
+    if (!endSeconds)
+        return memberText(listing, QStringLiteral("end"));
+    const QJsonValue stop = listing.value(QStringLiteral("stop"));
+    if (stop.isString())
+        return stop.toString();
+    return GuideTime::format(*endSeconds, GuideTime::serverOffsetSeconds(listing));
+}
+
+bool isPlainText(const QString &text) {
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control && c != u'\n' && c != u'\t' && c != u'\r')
+            return false;
+    }
+    return true;
+}
+
+// Titles usually come as Base64 of UTF-8; a title that is not, or does not decode to text, is
+// shown as it came.
+QString decodedTitle(const QString &raw) {
+    for (const QChar c : raw) {
+        if (c.unicode() > 0x7f)
+            return raw;
+    }
+    const auto decoded =
+        QByteArray::fromBase64Encoding(raw.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty())
+        return raw;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(decoded.decoded);
+    if (utf8.hasError() || !isPlainText(text))
+        return raw;
+    return text;
+}
+
+} // namespace
+
+LiveProvider::LiveProvider(IptvRepository &repository, PreferencesHelper &preferences, QObject *parent)
+    : QObject(parent)
+    , m_repository(repository)
+    , m_preferences(preferences)
+    , m_channels(m_guideLines) {}
+
+LiveProvider::~LiveProvider() {
+    *m_alive = false;
+}
+
+LiveProvider *LiveProvider::createFor(VelomarTvApp &root) {
+    return new LiveProvider(root.repository(), root.preferences());
+}
+
+QCoro::Task<> LiveProvider::loadCategoriesAsync() {
+    if (m_categoriesLoaded)
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    m_isLoading = true;
+    emit changed();
+    try {
+        QList<CategoryModel> categories = co_await m_repository.getLiveCategories();
+        if (!*alive)
+            co_return;
+        m_categories = std::move(categories);
+        m_categoriesLoaded = true;
+        updateFilteredCategories();
+        if (!m_selectedCategoryId && m_channels.isEmpty())
+            co_await selectAllChannelsAsync();
+        if (!*alive)
+            co_return;
+    } catch (...) {
+        logError("loadCategories", std::current_exception());
+        if (!*alive)
+            co_return;
+    }
+    m_isLoading = false;
+    emit changed();
+}
+
+QCoro::Task<> LiveProvider::selectAllChannelsAsync() {
+    const std::shared_ptr<bool> alive = m_alive;
+    const quint64 generation = ++m_listGeneration;
+    m_selectedCategoryId.reset();
+    m_channelQuery.clear();
+    m_isSearchingChannels = false;
+    m_isLoading = true;
+    emit changed();
+    try {
+        co_await m_repository.ensureLiveChannelsCached();
+        if (!*alive || generation != m_listGeneration)
+            co_return;
+        m_currentPage = 0;
+        const QList<LiveChannelModel> page = co_await m_repository.getLiveStreamsPaginated(kPageSize, 0);
+        if (!*alive || generation != m_listGeneration)
+            co_return;
+        m_channels.replace(page);
+        m_hasMoreChannels = page.size() >= kPageSize;
+    } catch (...) {
+        logError("selectAllChannels", std::current_exception());
+        if (!*alive || generation != m_listGeneration)
+            co_return;
+        m_channels.replace({});
+    }
+    m_isLoading = false;
+    emit changed();
+}
+
+QCoro::Task<> LiveProvider::selectCategoryAsync(QString categoryId) {
+    const std::shared_ptr<bool> alive = m_alive;
+    const quint64 generation = ++m_listGeneration;
+    m_selectedCategoryId = categoryId;
+    m_channelQuery.clear();
+    m_isSearchingChannels = false;
+    m_isLoading = true;
+    emit changed();
+    try {
+        const QList<LiveChannelModel> all = co_await m_repository.getLiveStreams(categoryId);
+        if (!*alive || generation != m_listGeneration)
+            co_return;
+        m_channels.replace(all);
+        m_hasMoreChannels = false;
+        m_currentPage = 0;
+    } catch (...) {
+        logError("selectCategory", std::current_exception());
+        if (!*alive || generation != m_listGeneration)
+            co_return;
+        m_channels.replace({});
+        m_hasMoreChannels = false; // a category is never paged, not even after a failure
+    }
+    m_isLoading = false;
+    emit changed();
+}
+
+QCoro::Task<> LiveProvider::loadNextChannelPageAsync() {
+    // While a new list is loading its first page is not there yet to follow.
+    if (m_isLoadingMore || !m_hasMoreChannels || m_isLoading)
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    const quint64 generation = m_listGeneration;
+    m_isLoadingMore = true;
+    emit changed();
+    ++m_currentPage;
+    const int offset = m_currentPage * kPageSize;
+    try {
+        QList<LiveChannelModel> page;
+        if (m_isSearchingChannels && !m_channelQuery.isEmpty())
+            page = co_await m_repository.searchLiveChannels(m_channelQuery, kPageSize, offset);
+        else
+            page = co_await m_repository.getLiveStreamsPaginated(kPageSize, offset, m_selectedCategoryId);
+        if (!*alive)
+            co_return;
+        if (generation == m_listGeneration) {
+            m_channels.append(page);
+            m_hasMoreChannels = page.size() >= kPageSize;
+        }
+    } catch (...) {
+        logError("loadNextChannelPage", std::current_exception());
+        if (!*alive)
+            co_return;
+        if (generation == m_listGeneration)
+            --m_currentPage;
+    }
+    m_isLoadingMore = false;
+    emit changed();
+}
+
+QCoro::Task<> LiveProvider::filterChannelsAsync(QString query) {
+    const std::shared_ptr<bool> alive = m_alive;
+    const quint64 generation = ++m_listGeneration;
+    m_channelQuery = query;
+    QList<LiveChannelModel> list;
+    try {
+        if (!query.isEmpty()) {
+            m_isSearchingChannels = true;
+            m_currentPage = 0;
+            list = co_await m_repository.searchLiveChannels(query, kPageSize, 0);
+        } else {
+            m_isSearchingChannels = false;
+            if (!m_selectedCategoryId) {
+                m_currentPage = 0;
+                list = co_await m_repository.getLiveStreamsPaginated(kPageSize, 0);
+            } else {
+                list = co_await m_repository.getLiveStreams(*m_selectedCategoryId);
+            }
+        }
+    } catch (...) {
+        // The text and the mode have changed even though the list has not.
+        if (*alive && generation == m_listGeneration)
+            emit changed();
+        throw;
+    }
+    if (!*alive || generation != m_listGeneration)
+        co_return;
+    m_channels.replace(list);
+    m_hasMoreChannels = (query.isEmpty() && m_selectedCategoryId) ? false : list.size() >= kPageSize;
+    // This list replaces any that was still loading when the text changed.
+    m_isLoading = false;
+    emit changed();
+}
+
+void LiveProvider::filterCategories(const QString &query) {
+    m_categoryQuery = query;
+    updateFilteredCategories();
+    emit changed();
+}
+
+void LiveProvider::updateFilteredCategories() {
+    m_filteredCategories.clear();
+    if (m_categoryQuery.isEmpty())
+        return;
+    const QString needle = m_categoryQuery.toLower();
+    for (const CategoryModel &category : std::as_const(m_categories)) {
+        if (category.categoryName.toLower().contains(needle))
+            m_filteredCategories.append(category);
+    }
+}
+
+void LiveProvider::selectChannel(const LiveChannelModel &channel) {
+    m_selectedChannel = channel;
+    m_streamUrlCandidates = buildStreamUrlCandidates(channel);
+    m_channels.setSelectedStreamId(channel.streamId);
+    loadEpg(channel); // runs on; guideLoaded() reports its end
+    emit changed();
+}
+
+QCoro::Task<> LiveProvider::loadEpg(LiveChannelModel channel) {
+    const std::shared_ptr<bool> alive = m_alive;
+    const quint64 generation = ++m_guideGeneration;
+    m_currentGuide.reset();
+    emit changed();
+    QString guide;
+    try {
+        const QJsonObject reply = co_await m_repository.getEpg(QString::number(channel.streamId));
+        if (!*alive)
+            co_return;
+        guide = guideText(reply);
+    } catch (...) {
+        logError("loadEpg", std::current_exception());
+        if (!*alive)
+            co_return;
+    }
+    if (!guide.isEmpty()) {
+        // A guide that arrives after another channel was chosen still belongs to its own row.
+        if (generation == m_guideGeneration)
+            m_currentGuide = guide;
+        m_guideLines.insert(channel.streamId, guide.section(QLatin1Char('\n'), 0, 0));
+        m_channels.guideLineChanged(channel.streamId);
+    }
+    emit changed();
+    emit guideLoaded(channel.streamId);
+}
+
+QString LiveProvider::guideText(const QJsonObject &reply) {
+    const QJsonValue listingsValue = reply.value(QStringLiteral("epg_listings"));
+    if (listingsValue.isUndefined() || listingsValue.isNull())
+        return {};
+    if (!listingsValue.isArray())
+        throw TypeError(QStringLiteral("short guide: \"epg_listings\" is not a list"));
+    QStringList lines;
+    for (const QJsonValue &value : listingsValue.toArray()) {
+        if (!value.isObject())
+            throw TypeError(QStringLiteral("short guide: a listing is not an object"));
+        const QJsonObject listing = value.toObject();
+        const QString title = memberText(listing, QStringLiteral("title"));
+        if (title.isEmpty())
+            continue;
+        lines << memberText(listing, QStringLiteral("start")) + QStringLiteral(" - ") + endText(listing) +
+                     QStringLiteral(": ") + decodedTitle(title);
+    }
+    return lines.join(QLatin1Char('\n')).trimmed();
+}
+
+std::optional<QString> LiveProvider::getEpgForChannel(qint64 streamId) const {
+    const auto it = m_guideLines.constFind(streamId);
+    if (it == m_guideLines.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QVariant LiveProvider::getEpgForChannel(int streamId) const {
+    const std::optional<QString> line = getEpgForChannel(qint64(streamId));
+    return line ? QVariant(*line) : QVariant();
+}
+
+QStringList LiveProvider::buildStreamUrlCandidates(const LiveChannelModel &channel) const {
+    const QString base = m_preferences.serverUrl().value_or(QString()) + QStringLiteral("/live/") +
+                         m_preferences.username().value_or(QString()) + QLatin1Char('/') +
+                         m_preferences.password().value_or(QString()) + QLatin1Char('/') +
+                         QString::number(channel.streamId);
+    return {base + QStringLiteral(".m3u8"), base + QStringLiteral(".ts"), base};
+}
+
+void LiveProvider::loadCategories() {
+    loadCategoriesAsync(); // runs on; never throws
+}
+
+void LiveProvider::selectAllChannels() {
+    selectAllChannelsAsync();
+}
+
+void LiveProvider::selectCategory(const QString &categoryId) {
+    selectCategoryAsync(categoryId);
+}
+
+void LiveProvider::loadNextChannelPage() {
+    loadNextChannelPageAsync();
+}
+
+void LiveProvider::filterChannels(const QString &query) {
+    filterChannelsLogged(query);
+}
+
+QCoro::Task<> LiveProvider::filterChannelsLogged(QString query) {
+    try {
+        co_await filterChannelsAsync(query);
+    } catch (...) {
+        logError("filterChannels", std::current_exception());
+    }
+}
+
+void LiveProvider::selectChannelAt(int row) {
+    const QList<LiveChannelModel> &list = m_channels.channels();
+    if (row < 0 || row >= list.size())
+        return;
+    selectChannel(list.at(row));
+}
+
+QVariantList LiveProvider::categoriesList() const {
+    QVariantList out;
+    out.reserve(m_categories.size());
+    for (const CategoryModel &category : m_categories)
+        out << categoryMap(category);
+    return out;
+}
+
+QVariantList LiveProvider::filteredCategoriesList() const {
+    QVariantList out;
+    out.reserve(m_filteredCategories.size());
+    for (const CategoryModel &category : m_filteredCategories)
+        out << categoryMap(category);
+    return out;
+}
+
+QVariantMap LiveProvider::selectedChannelMap() const {
+    if (!m_selectedChannel)
+        return {};
+    const LiveChannelModel &c = *m_selectedChannel;
+    return {{QStringLiteral("streamId"), int(c.streamId)},
+            {QStringLiteral("name"), c.name},
+            {QStringLiteral("streamIcon"), c.streamIcon.value_or(QString())},
+            {QStringLiteral("tvArchive"), int(c.tvArchive.value_or(0))},
+            {QStringLiteral("categoryId"), c.categoryId}};
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "app/velomar_tv_app.h"
+#include "data/models/category_model.h"
+#include "data/models/live_channel_model.h"
+#include "presentation/live/live_channel_list_model.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+class IptvRepository;
+class PreferencesHelper;
+
+// The live screen's state: the live categories, the channel list (all channels page by page, one
+// category whole, or a name search page by page), the channel being watched with the addresses to
+// try for it, and the now/next guide of the channels selected so far. One instance for the whole
+// run, owned by the root. Every change is followed by one changed().
+//
+// The operations that load come twice: a task for C++ callers (the *Async names; all but
+// filterChannelsAsync catch their failures) and a fire-and-forget Q_INVOKABLE of the plain name
+// for the screen. An answer for a channel list that has since been replaced by a newer list
+// operation is dropped: it changes nothing and notifies nobody.
+class LiveProvider : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool categoriesLoaded READ categoriesLoaded NOTIFY changed)
+    Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY changed)
+    Q_PROPERTY(QVariantList categories READ categoriesList NOTIFY changed)
+    Q_PROPERTY(QVariantList filteredCategories READ filteredCategoriesList NOTIFY changed)
+    Q_PROPERTY(QString selectedCategoryId READ selectedCategoryIdText NOTIFY changed)
+    Q_PROPERTY(bool hasSelectedCategory READ hasSelectedCategory NOTIFY changed)
+    Q_PROPERTY(LiveChannelListModel *channels READ channels CONSTANT)
+    Q_PROPERTY(bool hasMoreChannels READ hasMoreChannels NOTIFY changed)
+    Q_PROPERTY(int currentPage READ currentPage NOTIFY changed)
+    Q_PROPERTY(QString categoryQuery READ categoryQuery NOTIFY changed)
+    Q_PROPERTY(QString channelQuery READ channelQuery NOTIFY changed)
+    Q_PROPERTY(bool isSearchingChannels READ isSearchingChannels NOTIFY changed)
+    Q_PROPERTY(QVariantMap selectedChannel READ selectedChannelMap NOTIFY changed)
+    Q_PROPERTY(bool hasSelectedChannel READ hasSelectedChannel NOTIFY changed)
+    Q_PROPERTY(QStringList streamUrlCandidates READ streamUrlCandidates NOTIFY changed)
+    Q_PROPERTY(QString currentGuide READ currentGuideText NOTIFY changed)
+    Q_PROPERTY(bool hasCurrentGuide READ hasCurrentGuide NOTIFY changed)
+public:
+    static constexpr int kPageSize = 50;
+
+    LiveProvider(IptvRepository &repository, PreferencesHelper &preferences, QObject *parent = nullptr);
+    ~LiveProvider() override;
+
+    static LiveProvider *createFor(VelomarTvApp &root);
+    static LiveProvider *create(QQmlEngine *engine, QJSEngine *js) {
+        return VelomarTvApp::singleton<LiveProvider>(engine, js);
+    }
+
+    bool isLoading() const { return m_isLoading; }
+    bool categoriesLoaded() const { return m_categoriesLoaded; }
+    bool isLoadingMore() const { return m_isLoadingMore; }
+    const QList<CategoryModel> &categories() const { return m_categories; }
+    const QList<CategoryModel> &filteredCategories() const { return m_filteredCategories; }
+    std::optional<QString> selectedCategoryId() const { return m_selectedCategoryId; }
+    bool hasSelectedCategory() const { return m_selectedCategoryId.has_value(); }
+    LiveChannelListModel *channels() { return &m_channels; }
+    QList<LiveChannelModel> channelList() const { return m_channels.channels(); }
+    bool hasMoreChannels() const { return m_hasMoreChannels; }
+    int currentPage() const { return m_currentPage; }
+    QString categoryQuery() const { return m_categoryQuery; }
+    QString channelQuery() const { return m_channelQuery; }
+    bool isSearchingChannels() const { return m_isSearchingChannels; }
+    std::optional<LiveChannelModel> selectedChannelModel() const { return m_selectedChannel; }
+    bool hasSelectedChannel() const { return m_selectedChannel.has_value(); }
+    QStringList streamUrlCandidates() const { return m_streamUrlCandidates; }
+    std::optional<QString> currentGuide() const { return m_currentGuide; }
+    bool hasCurrentGuide() const { return m_currentGuide.has_value(); }
+    const QHash<qint64, QString> &guideLines() const { return m_guideLines; }
+
+    // Loads the categories once (a later call after a success does nothing and notifies nobody),
+    // then the first page of all channels when no list has been chosen yet.
+    QCoro::Task<> loadCategoriesAsync();
+    QCoro::Task<> selectAllChannelsAsync();
+    // A category is loaded whole and is not paged.
+    QCoro::Task<> selectCategoryAsync(QString categoryId);
+    // The next page of all channels or of the search results; does nothing while a page or a new
+    // list is loading, or when no page is left. A failed page is asked for again on the next call.
+    QCoro::Task<> loadNextChannelPageAsync();
+    // Searches channel names (any non-empty text, blanks included, counts as a search) or, with an
+    // empty text, goes back to the unfiltered list. Does not catch: the failure reaches the caller.
+    QCoro::Task<> filterChannelsAsync(QString query);
+
+    // Synchronous: case-insensitive containment in the category names.
+    Q_INVOKABLE void filterCategories(const QString &query);
+    // Makes the channel current, builds its addresses and starts loading its guide; guideLoaded()
+    // tells when that ends.
+    void selectChannel(const LiveChannelModel &channel);
+    // The first guide line of a channel selected earlier, if its guide had one.
+    std::optional<QString> getEpgForChannel(qint64 streamId) const;
+    // .m3u8, .ts and the bare address, with the current account (empty parts when none is stored).
+    QStringList buildStreamUrlCandidates(const LiveChannelModel &channel) const;
+
+    // The guide text of a short-guide reply: one line "start - end: title" per listing with a
+    // title, titles decoded from Base64 when they are Base64 of UTF-8 text. Empty when no listing
+    // has a title. Throws TypeError for a reply of the wrong shape.
+    static QString guideText(const QJsonObject &reply);
+
+    // For the screen: fire and forget; failures end as log lines and state.
+    Q_INVOKABLE void loadCategories();
+    Q_INVOKABLE void selectAllChannels();
+    Q_INVOKABLE void selectCategory(const QString &categoryId);
+    Q_INVOKABLE void loadNextChannelPage();
+    Q_INVOKABLE void filterChannels(const QString &query);
+    // Selects the channel of that row of `channels`; nothing for a row that does not exist.
+    Q_INVOKABLE void selectChannelAt(int row);
+    // The first guide line as a string, or undefined.
+    Q_INVOKABLE QVariant getEpgForChannel(int streamId) const;
+
+signals:
+    void changed();
+    // The guide load started by selectChannel for streamId has ended, with or without a guide.
+    void guideLoaded(qint64 streamId);
+
+private:
+    QVariantList categoriesList() const;
+    QVariantList filteredCategoriesList() const;
+    QString selectedCategoryIdText() const { return m_selectedCategoryId.value_or(QString()); }
+    QVariantMap selectedChannelMap() const;
+    QString currentGuideText() const { return m_currentGuide.value_or(QString()); }
+
+    void updateFilteredCategories();
+    QCoro::Task<> loadEpg(LiveChannelModel channel);
+    QCoro::Task<> filterChannelsLogged(QString query);
+
+    IptvRepository &m_repository;
+    PreferencesHelper &m_preferences;
+
+    bool m_isLoading = false;
+    bool m_categoriesLoaded = false;
+    bool m_isLoadingMore = false;
+    QList<CategoryModel> m_categories;
+    QList<CategoryModel> m_filteredCategories;
+    std::optional<QString> m_selectedCategoryId;
+    QHash<qint64, QString> m_guideLines; // before m_channels, which reads it
+    LiveChannelListModel m_channels;
+    bool m_hasMoreChannels = true;
+    int m_currentPage = 0;
+    QString m_categoryQuery;
+    QString m_channelQuery;
+    bool m_isSearchingChannels = false;
+    std::optional<LiveChannelModel> m_selectedChannel;
+    QStringList m_streamUrlCandidates;
+    std::optional<QString> m_currentGuide;
+
+    // Raised by every operation that replaces the channel list; an answer asked for under an
+    // older value is dropped.
+    quint64 m_listGeneration = 0;
+    // Raised by every selectChannel; only the newest guide load sets currentGuide.
+    quint64 m_guideGeneration = 0;
+    // Cleared first in the destructor: an answer still in flight may resume an operation.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
