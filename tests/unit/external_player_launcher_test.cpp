@@ -1,0 +1,151 @@
+#include "app/app_router.h"
+#include "app/message_bar.h"
+#include "core/utils/external_player_launcher.h"
+#include "core/utils/task_wait.h"
+#include "data/local/preferences_helper.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    PreferencesHelper prefs{dir.filePath(QStringLiteral("prefs.ini"))};
+    AppRouter router{nullptr};
+    MessageBar messages{nullptr};
+    ExternalPlayerLauncher launcher{prefs, router, messages};
+
+    explicit Fixture(const std::optional<QString> &setting) {
+        TaskWait::waitFor(prefs.init(), 30000);
+        if (setting)
+            prefs.setExternalPlayer(*setting);
+    }
+};
+
+// PATH is what decides whether a player is installed; each test sets its own and puts it back.
+class PathOverride {
+public:
+    explicit PathOverride(const QString &path)
+        : m_saved(qgetenv("PATH")) {
+        qputenv("PATH", path.toLocal8Bit());
+    }
+    ~PathOverride() { qputenv("PATH", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
+
+bool writeScript(const QString &path, const QByteArray &text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text);
+    file.close();
+    return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+const QString kUrl = QStringLiteral("http://tv.example:8080/live/alice/s3cret/42.m3u8");
+const QString kUrlShown = QStringLiteral("http://tv.example:8080/live/***/***/42.m3u8");
+
+} // namespace
+
+class ExternalPlayerLauncherTest : public QObject {
+    Q_OBJECT
+private slots:
+    void builtInPlayer_data() {
+        QTest::addColumn<std::optional<QString>>("setting");
+        QTest::newRow("absent") << std::optional<QString>();
+        QTest::newRow("default") << std::optional<QString>(QStringLiteral("default"));
+        QTest::newRow("empty") << std::optional<QString>(QString());
+    }
+    void builtInPlayer() {
+        QFETCH(std::optional<QString>, setting);
+        Fixture f(setting);
+        QSignalSpy navigated(&f.router, &AppRouter::navigationRequested);
+        f.launcher.play(kUrl, QStringLiteral("News 24"), QStringLiteral("/live"));
+        QCOMPARE(navigated.size(), 1);
+        QCOMPARE(navigated.first().at(0).value<AppRouter::Operation>(), AppRouter::Operation::Push);
+        QCOMPARE(f.router.currentPath(), QStringLiteral("/player"));
+        const QVariantMap args = navigated.first().at(2).toMap().value(QStringLiteral("routeArgs")).toMap();
+        QCOMPARE(args.value(QStringLiteral("url")).toString(), kUrl);
+        QCOMPARE(args.value(QStringLiteral("title")).toString(), QStringLiteral("News 24"));
+        QCOMPARE(args.value(QStringLiteral("backRoute")).toString(), QStringLiteral("/live"));
+        QVERIFY(!f.messages.shown());
+    }
+
+    // What cannot be launched is said on red, with the stream's credentials left out.
+    void failures_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QByteArray>("vlcScript"); // empty: no vlc on PATH
+        QTest::addColumn<QString>("message");
+        QTest::newRow("vlc not installed")
+            << "vlc" << QByteArray() << "Could not launch vlc. Is it installed? (Error: vlc not found)";
+        QTest::newRow("vlc that cannot start")
+            << "vlc" << QByteArray("#!/nonexistent/interpreter\n")
+            << "Could not launch vlc. Is it installed? (Error: execv: No such file or directory)";
+        QTest::newRow("mx") << "mx" << QByteArray()
+                            << "Could not launch mx. Is it installed? (Error: no application here handles "
+                               "com.mxtech.videoplayer.ad for " +
+                                   kUrlShown + ")";
+        QTest::newRow("any other player")
+            << "kodi" << QByteArray()
+            << "Could not launch kodi. Is it installed? (Error: no application here handles video/* for " +
+                   kUrlShown + ")";
+    }
+    void failures() {
+        QFETCH(QString, setting);
+        QFETCH(QByteArray, vlcScript);
+        QFETCH(QString, message);
+        QTemporaryDir bin;
+        if (!vlcScript.isEmpty())
+            QVERIFY(writeScript(bin.filePath(QStringLiteral("vlc")), vlcScript));
+        PathOverride path(bin.path());
+        Fixture f(setting);
+        QSignalSpy navigated(&f.router, &AppRouter::navigationRequested);
+        f.launcher.play(kUrl, QStringLiteral("News 24"), QStringLiteral("/live"));
+        QVERIFY(f.messages.shown());
+        QCOMPARE(f.messages.text(), message);
+        QCOMPARE(f.messages.background(), QColor(0xCC, 0x00, 0x00));
+        QCOMPARE(navigated.size(), 0);
+    }
+
+    void vlcGetsTheAddressAfterTheEndOfOptions() {
+        QTemporaryDir bin;
+        const QString record = bin.filePath(QStringLiteral("arguments.txt"));
+        QVERIFY(writeScript(bin.filePath(QStringLiteral("vlc")),
+                            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                                record.toLocal8Bit() + ".part\"\nmv \"" + record.toLocal8Bit() +
+                                ".part\" \"" + record.toLocal8Bit() + "\"\n"));
+        PathOverride path(bin.path() + QStringLiteral(":/usr/bin:/bin"));
+        Fixture f(QStringLiteral("vlc"));
+        QSignalSpy navigated(&f.router, &AppRouter::navigationRequested);
+        const QString url = kUrl + QStringLiteral("?a=1&b=$(touch x);--fullscreen");
+        f.launcher.play(url, QStringLiteral("News 24"), QStringLiteral("/live"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLocal8Bit(file.readAll()), QStringLiteral("--\n") + url + QStringLiteral("\n"));
+        QVERIFY(!f.messages.shown());
+        QCOMPARE(navigated.size(), 0);
+    }
+
+    void intentValues() {
+        const auto vlc = ExternalPlayerLauncher::intentFor(QStringLiteral("vlc"), kUrl, QStringLiteral("T"));
+        QCOMPARE(vlc.action, QStringLiteral("action_view"));
+        QCOMPARE(vlc.mimeType, QStringLiteral("video/*"));
+        QCOMPARE(vlc.data, kUrl);
+        QCOMPARE(vlc.package, QStringLiteral("org.videolan.vlc"));
+        QCOMPARE(vlc.extras, (QVariantMap{{QStringLiteral("title"), QStringLiteral("T")}}));
+        QCOMPARE(ExternalPlayerLauncher::intentFor(QStringLiteral("mx"), kUrl, {}).package,
+                 QStringLiteral("com.mxtech.videoplayer.ad"));
+        QVERIFY(!ExternalPlayerLauncher::intentFor(QStringLiteral("other"), kUrl, {}).package);
+    }
+};
+
+QTEST_GUILESS_MAIN(ExternalPlayerLauncherTest)
+#include "external_player_launcher_test.moc"
