@@ -46,7 +46,8 @@ QQuickItem *findItem(QQuickItem *item, const QString &name) {
 }
 
 QString screenshotDir() {
-    const QString dir = QDir(QStringLiteral(VELOMAR_BIN_DIR "/..")).absoluteFilePath(QStringLiteral("screenshots"));
+    const QString dir =
+        QDir(QStringLiteral(VELOMAR_BIN_DIR "/..")).absoluteFilePath(QStringLiteral("screenshots"));
     QDir().mkpath(dir);
     return dir;
 }
@@ -107,8 +108,8 @@ class PlayerScreenWindowTest : public QObject {
         if (!QTest::qWaitFor([&] { return item(QStringLiteral("backButton")) != nullptr; }, 5000))
             return false;
         click(m_window, item(QStringLiteral("backButton")));
-        return QTest::qWaitFor([&] { return !watched && m_router->currentPath() == QStringLiteral("/login"); },
-                               10000);
+        return QTest::qWaitFor(
+            [&] { return !watched && m_router->currentPath() == QStringLiteral("/login"); }, 10000);
     }
 
 private slots:
@@ -131,11 +132,18 @@ private slots:
         m_router = m_startup->root()->holder<AppRouter>();
         // Without an account the splash ends on the login screen, which stays below the player.
         QTRY_COMPARE_WITH_TIMEOUT(m_router->currentPath(), QStringLiteral("/login"), 20000);
-        TaskWait::waitFor(m_startup->root()->preferences().saveCredentials(m_provider->url(), QStringLiteral("demo"),
-                                                                          QStringLiteral("demo")),
+        TaskWait::waitFor(m_startup->root()->preferences().saveCredentials(
+                              m_provider->url(), QStringLiteral("demo"), QStringLiteral("demo")),
                           10000);
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
+    }
+
+    // A failed test leaves no player behind for the next one.
+    void cleanup() {
+        while (m_router->currentPath() == QStringLiteral("/player"))
+            m_router->pop();
+        QTRY_VERIFY(!shownPlayer());
     }
 
     void cleanupTestCase() {
@@ -145,8 +153,10 @@ private slots:
 
     void moviePlaysWithTracksAndResumes() {
         const QJSValue next = m_startup->engine().evaluate(QStringLiteral("(function() {})"));
-        PlayerController *controller = openPlayer(
-            {{"url", m_movies.mkv}, {"title", "Demo Movie"}, {"backRoute", "/home"}, {"onNext", QVariant::fromValue(next)}});
+        PlayerController *controller = openPlayer({{"url", m_movies.mkv},
+                                                   {"title", "Demo Movie"},
+                                                   {"backRoute", "/home"},
+                                                   {"onNext", QVariant::fromValue(next)}});
         QVERIFY(controller);
         QVERIFY(controller->hasNext());
         QVERIFY(!controller->hasPrevious());
@@ -167,12 +177,6 @@ private slots:
         QVERIFY(item(QStringLiteral("nextButton")));
         QVERIFY(!item(QStringLiteral("previousButton")));
         QVERIFY(save(m_window, QStringLiteral("player_controls.png")));
-
-        // Space, tapped, pauses and plays again.
-        QTest::keyClick(m_window, Qt::Key_Space);
-        QTRY_VERIFY(!controller->isPlaying());
-        QTest::keyClick(m_window, Qt::Key_Space);
-        QTRY_VERIFY(controller->isPlaying());
 
         // The settings panel lists the tracks of the media: two audio, one subtitle.
         QVERIFY(item(QStringLiteral("settingsButton")));
@@ -196,16 +200,44 @@ private slots:
         }
         QVERIFY(arabicRow >= 0);
         QVERIFY(!engine->audioTracks()[arabicRow].selected);
+        QSignalSpy asked(controller, &PlayerController::audioTrackRequested);
         click(m_window, item(QStringLiteral("audioTrack_%1").arg(arabicRow)));
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().at(0).toInt(), arabicId);
         QTRY_VERIFY_WITH_TIMEOUT(engine->audioTracks().value(arabicRow).selected, 10000);
         QCOMPARE(engine->audioTracks()[arabicRow].id, arabicId);
         QVERIFY(!controller->showSettings());
 
-        // Well into the 20-second clip, then away: the closing save keeps the position.
+        // Space, tapped, pauses; the rest happens paused, well inside the 20-second clip.
+        QTest::keyClick(m_window, Qt::Key_Space);
+        QTRY_VERIFY(!controller->isPlaying());
+
+        // A long press on the picture starts the 2x boost, shown by its pill, until released.
+        const QPoint picture(m_window->width() / 2, m_window->height() / 4);
+        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, picture);
+        QTRY_VERIFY(item(QStringLiteral("boostPill")));
+        QVERIFY(save(m_window, QStringLiteral("player_boost.png")));
+        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, picture);
+        QTRY_VERIFY(!controller->speedBoost());
+        QCOMPARE(controller->speed(), 1.0);
+
+        // Locked, the controls and keys are gone until the overlay's button unlocks.
+        QMetaObject::invokeMethod(controller, "resetHideTimer");
+        QTRY_VERIFY(item(QStringLiteral("lockButton")));
+        click(m_window, item(QStringLiteral("lockButton")));
+        QTRY_VERIFY(item(QStringLiteral("unlockButton")));
+        QVERIFY(!item(QStringLiteral("playerControls")));
+        QVERIFY(save(m_window, QStringLiteral("player_locked.png")));
+        QTest::keyClick(m_window, Qt::Key_Space);
+        QVERIFY(controller->isLocked());
+        click(m_window, item(QStringLiteral("unlockButton")));
+        QTRY_VERIFY(!controller->isLocked());
+        QVERIFY(!controller->isPlaying()); // the Space pressed while locked did nothing
+        QTRY_VERIFY(item(QStringLiteral("playerControls")));
+
+        // Well into the clip, then away: the closing save keeps the position.
         engine->seek(15);
         QTRY_VERIFY_WITH_TIMEOUT(controller->position() >= 15, kPlayTimeoutMs);
-        engine->pause();
-        QTRY_VERIFY(!controller->isPlaying());
         QVERIFY(leavePlayer(controller));
         const auto saved = m_startup->root()->watchPositions().getPosition(m_movies.mkv);
         QVERIFY(saved);
@@ -235,7 +267,8 @@ private slots:
         QCOMPARE(controller->currentUrlIndex(), controller->urls().size());
         QVERIFY(!item(QStringLiteral("videoItem")));
         QVERIFY(!item(QStringLiteral("bufferingRing")));
-        QCOMPARE(item(QStringLiteral("errorTitle"))->property("text").toString(), QStringLiteral("Stream Failed to Load"));
+        QCOMPARE(item(QStringLiteral("errorTitle"))->property("text").toString(),
+                 QStringLiteral("Stream Failed to Load"));
         QVERIFY(save(m_window, QStringLiteral("player_error.png")));
 
         // The overlay's texts follow the language.
@@ -243,7 +276,8 @@ private slots:
         settings->setLanguage(QStringLiteral("ar"));
         QTRY_COMPARE(item(QStringLiteral("errorTitle"))->property("text").toString(),
                      AppStrings::translate(QStringLiteral("Stream Failed to Load")));
-        QVERIFY(item(QStringLiteral("errorTitle"))->property("text").toString() != QStringLiteral("Stream Failed to Load"));
+        QVERIFY(item(QStringLiteral("errorTitle"))->property("text").toString() !=
+                QStringLiteral("Stream Failed to Load"));
         QVERIFY(save(m_window, QStringLiteral("player_error_ar.png")));
         settings->setLanguage(QStringLiteral("en"));
 
@@ -258,7 +292,8 @@ private slots:
         qint64 streamId = 0;
         for (const QJsonValue &value : fetchArray(*m_provider, QStringLiteral("get_live_streams"))) {
             const QJsonObject channel = value.toObject();
-            if (channel.value("tv_archive").toInt() == 1 && !channel.value("epg_channel_id").toString().isEmpty()) {
+            if (channel.value("tv_archive").toInt() == 1 &&
+                !channel.value("epg_channel_id").toString().isEmpty()) {
                 streamId = channel.value("stream_id").toInteger();
                 break;
             }

@@ -56,15 +56,19 @@ private slots:
         QTest::addColumn<QJsonArray>("listings");
         QTest::addColumn<QStringList>("titles");
         QTest::newRow("no table") << QJsonArray() << QStringList();
-        QTest::newRow("all in the future") << QJsonArray{listing("Later", utc(1, 19), 30), listing("Much later", utc(1, 20), 30)}
-                                           << QStringList();
-        QTest::newRow("started, not ended") << QJsonArray{listing("On now", utc(1, 17, 30), 60), listing("Done", utc(1, 16), 60)}
-                                            << QStringList{"Done"};
+        QTest::newRow("all in the future")
+            << QJsonArray{listing("Later", utc(1, 19), 30), listing("Much later", utc(1, 20), 30)}
+            << QStringList();
+        QTest::newRow("started, not ended")
+            << QJsonArray{listing("On now", utc(1, 17, 30), 60), listing("Done", utc(1, 16), 60)}
+            << QStringList{"Done"};
         // 16:30 UTC is 20:30 on the server; read as device (UTC) time it would still be ahead.
-        QTest::newRow("server zone from timestamps") << QJsonArray{listing("Ended", utc(1, 16), 30)} << QStringList{"Ended"};
-        QTest::newRow("xui end as Unix time") << QJsonArray{listing("Xui", utc(1, 16), 30, true, true),
-                                                            listing("Xui later", utc(1, 17, 45), 30, true, true)}
-                                              << QStringList{"Xui"};
+        QTest::newRow("server zone from timestamps")
+            << QJsonArray{listing("Ended", utc(1, 16), 30)} << QStringList{"Ended"};
+        QTest::newRow("xui end as Unix time")
+            << QJsonArray{listing("Xui", utc(1, 16), 30, true, true),
+                          listing("Xui later", utc(1, 17, 45), 30, true, true)}
+            << QStringList{"Xui"};
         QTest::newRow("texts only, read as device time")
             << QJsonArray{listing("Old", utc(1, 10), 30, false), listing("Ahead", utc(1, 15), 30, false)}
             << QStringList{"Old"};
@@ -76,7 +80,8 @@ private slots:
     void endedProgrammesOnly() {
         QFETCH(QJsonArray, listings);
         QFETCH(QStringList, titles);
-        const QJsonObject reply = listings.isEmpty() ? QJsonObject() : QJsonObject{{"epg_listings", listings}};
+        const QJsonObject reply =
+            listings.isEmpty() ? QJsonObject() : QJsonObject{{"epg_listings", listings}};
         QCOMPARE(column(CatchUpController::buildListings(reply, m_now), "title"), titles);
     }
 
@@ -101,12 +106,12 @@ private slots:
         QTest::addColumn<int>("minutes");
         QTest::addColumn<QString>("start");
         // 20:00 to 21:30 on the server's clock.
-        QTest::newRow("server texts") << listing("A", utc(1, 16), 90) << "01/05" << "20:00 \u2014 21:30" << 90
-                                      << "2024-05-01:20-00";
+        QTest::newRow("server texts") << listing("A", utc(1, 16), 90) << "01/05"
+                                      << "20:00 \u2014 21:30" << 90 << "2024-05-01:20-00";
         QTest::newRow("xui: end shown in server time") << listing("B", utc(1, 16), 90, true, true) << "01/05"
                                                        << "20:00 \u2014 21:30" << 90 << "2024-05-01:20-00";
-        QTest::newRow("texts only") << listing("C", utc(1, 10, 5), 45, false) << "01/05" << "14:05 \u2014 14:50" << 45
-                                    << "2024-05-01:14-05";
+        QTest::newRow("texts only") << listing("C", utc(1, 10, 5), 45, false) << "01/05"
+                                    << "14:05 \u2014 14:50" << 45 << "2024-05-01:14-05";
         QTest::newRow("no readable start")
             << QJsonObject{{"title", "QQ=="}, {"start", "yesterday"}, {"end", "2024-05-01 08:00:00"}} << ""
             << "" << 60 << "yesterday";
@@ -118,7 +123,8 @@ private slots:
         QFETCH(QString, span);
         QFETCH(int, minutes);
         QFETCH(QString, start);
-        const QVariantList rows = CatchUpController::buildListings({{"epg_listings", QJsonArray{listing}}}, m_now);
+        const QVariantList rows =
+            CatchUpController::buildListings({{"epg_listings", QJsonArray{listing}}}, m_now);
         QCOMPARE(rows.size(), 1);
         const QVariantMap row = rows.first().toMap();
         QCOMPARE(row.value("date").toString(), date);
@@ -128,19 +134,24 @@ private slots:
     }
 
     void replyOfAnotherShapeFails() {
-        QVERIFY_THROWS_EXCEPTION(TypeError, CatchUpController::buildListings({{"epg_listings", "none"}}, m_now));
         QVERIFY_THROWS_EXCEPTION(TypeError,
-                                 CatchUpController::buildListings({{"epg_listings", QJsonArray{1, 2}}}, m_now));
+                                 CatchUpController::buildListings({{"epg_listings", "none"}}, m_now));
+        QVERIFY_THROWS_EXCEPTION(
+            TypeError, CatchUpController::buildListings({{"epg_listings", QJsonArray{1, 2}}}, m_now));
     }
 
     void decodeTitle_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << "" << "Unknown";
-        QTest::newRow("Base64 UTF-8") << QString::fromLatin1(QStringLiteral("Évening — أخبار").toUtf8().toBase64())
-                                      << QStringLiteral("Évening — أخبار");
-        QTest::newRow("not Base64") << "News at 9!" << "News at 9!";
-        QTest::newRow("not UTF-8") << "/w==" << "/w==";
+        QTest::newRow("empty") << ""
+                               << "Unknown";
+        QTest::newRow("Base64 UTF-8")
+            << QString::fromLatin1(QStringLiteral("Évening — أخبار").toUtf8().toBase64())
+            << QStringLiteral("Évening — أخبار");
+        QTest::newRow("not Base64") << "News at 9!"
+                                    << "News at 9!";
+        QTest::newRow("not UTF-8") << "/w=="
+                                   << "/w==";
         QTest::newRow("Arabic as received") << QStringLiteral("أخبار") << QStringLiteral("أخبار");
     }
 

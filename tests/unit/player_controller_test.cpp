@@ -46,7 +46,8 @@ class PlayerControllerTest : public QObject {
 private slots:
     void init() {
         static int counter = 0;
-        m_prefs = std::make_unique<PreferencesHelper>(m_dir.filePath(QStringLiteral("p%1.ini").arg(++counter)));
+        m_prefs =
+            std::make_unique<PreferencesHelper>(m_dir.filePath(QStringLiteral("p%1.ini").arg(++counter)));
         TaskWait::waitFor(m_prefs->init(), 10000);
         m_positions = std::make_unique<WatchPositionStore>(*m_prefs);
         m_router = std::make_unique<AppRouter>(nullptr);
@@ -62,7 +63,8 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QStringList>("expected");
         const QString m = QStringLiteral("http://h/movie/u/p/7");
-        QTest::newRow("query: alone") << "http://h/get.php?id=7.mp4" << QStringList{"http://h/get.php?id=7.mp4"};
+        QTest::newRow("query: alone")
+            << "http://h/get.php?id=7.mp4" << QStringList{"http://h/get.php?id=7.mp4"};
         QTest::newRow("mp4 first, not repeated")
             << m + ".mp4" << QStringList{m + ".mp4", m + ".mkv", m + ".avi", m + ".m3u8", m + ".ts"};
         QTest::newRow("empty extension")
@@ -70,12 +72,15 @@ private slots:
         QTest::newRow("four characters replaced")
             << m + ".m3u8" << QStringList{m + ".m3u8", m + ".mkv", m + ".mp4", m + ".avi", m + ".ts"};
         // The last dot is the host's, with a path after it: the whole address gets the extensions.
-        QTest::newRow("host dot")
-            << "http://tv.example/live/u/p/42"
-            << QStringList{"http://tv.example/live/u/p/42", "http://tv.example/live/u/p/42.mkv",
-                           "http://tv.example/live/u/p/42.mp4", "http://tv.example/live/u/p/42.avi",
-                           "http://tv.example/live/u/p/42.m3u8", "http://tv.example/live/u/p/42.ts"};
-        QTest::newRow("no dot") << "abc" << QStringList{"abc", "abc.mkv", "abc.mp4", "abc.avi", "abc.m3u8", "abc.ts"};
+        QTest::newRow("host dot") << "http://tv.example/live/u/p/42"
+                                  << QStringList{"http://tv.example/live/u/p/42",
+                                                 "http://tv.example/live/u/p/42.mkv",
+                                                 "http://tv.example/live/u/p/42.mp4",
+                                                 "http://tv.example/live/u/p/42.avi",
+                                                 "http://tv.example/live/u/p/42.m3u8",
+                                                 "http://tv.example/live/u/p/42.ts"};
+        QTest::newRow("no dot") << "abc"
+                                << QStringList{"abc", "abc.mkv", "abc.mp4", "abc.avi", "abc.m3u8", "abc.ts"};
     }
 
     void buildUrlList() {
@@ -137,7 +142,8 @@ private slots:
         QTest::newRow("10 s is not restored") << 10 << QList<double>{0, 30} << QList<double>{};
         QTest::newRow("11 s once the duration is known") << 11 << QList<double>{0, 30} << QList<double>{11};
         QTest::newRow("not beyond a shorter duration") << 30 << QList<double>{20} << QList<double>{};
-        QTest::newRow("once, not on every refinement") << 30 << QList<double>{60, 61, 62} << QList<double>{30};
+        QTest::newRow("once, not on every refinement")
+            << 30 << QList<double>{60, 61, 62} << QList<double>{30};
     }
 
     void resume() {

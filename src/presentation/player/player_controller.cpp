@@ -108,16 +108,14 @@ void PlayerController::attachEngine(MediaPlayerEngine *engine) {
         return;
     m_engine = engine;
     // In: each subscription is kept so that closing cancels them all.
-    m_subscriptions << connect(engine, &MediaPlayerEngine::playingChanged, this, &PlayerController::applyPlaying)
-                    << connect(engine, &MediaPlayerEngine::bufferingChanged, this,
-                               &PlayerController::applyBuffering)
-                    << connect(engine, &MediaPlayerEngine::positionChanged, this,
-                               &PlayerController::applyPosition)
-                    << connect(engine, &MediaPlayerEngine::durationChanged, this,
-                               &PlayerController::applyDuration)
-                    << connect(engine, &MediaPlayerEngine::volumeChanged, this, &PlayerController::applyVolume)
-                    << connect(engine, &MediaPlayerEngine::tracksChanged, this, &PlayerController::applyTracks)
-                    << connect(engine, &MediaPlayerEngine::errorOccurred, this, &PlayerController::applyError);
+    m_subscriptions
+        << connect(engine, &MediaPlayerEngine::playingChanged, this, &PlayerController::applyPlaying)
+        << connect(engine, &MediaPlayerEngine::bufferingChanged, this, &PlayerController::applyBuffering)
+        << connect(engine, &MediaPlayerEngine::positionChanged, this, &PlayerController::applyPosition)
+        << connect(engine, &MediaPlayerEngine::durationChanged, this, &PlayerController::applyDuration)
+        << connect(engine, &MediaPlayerEngine::volumeChanged, this, &PlayerController::applyVolume)
+        << connect(engine, &MediaPlayerEngine::tracksChanged, this, &PlayerController::applyTracks)
+        << connect(engine, &MediaPlayerEngine::errorOccurred, this, &PlayerController::applyError);
     // Out.
     connect(this, &PlayerController::openRequested, engine, &MediaPlayerEngine::open);
     connect(this, &PlayerController::stopRequested, engine, &MediaPlayerEngine::stop);
@@ -154,7 +152,8 @@ QString PlayerController::fmt(double seconds) {
     const qint64 minutes = total / 60 % 60;
     const qint64 secs = total % 60;
     if (hours > 0)
-        return QString::number(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':') + twoDigits(secs);
+        return QString::number(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':') +
+               twoDigits(secs);
     return twoDigits(minutes) + QLatin1Char(':') + twoDigits(secs);
 }
 
@@ -200,10 +199,9 @@ double PlayerController::dimOpacity() const {
 }
 
 MediaPlayerEngine::FitMode PlayerController::fitMode() const {
-    static const MediaPlayerEngine::FitMode modes[] = {MediaPlayerEngine::FitMode::Contain,
-                                                       MediaPlayerEngine::FitMode::Fill,
-                                                       MediaPlayerEngine::FitMode::Cover,
-                                                       MediaPlayerEngine::FitMode::None};
+    static const MediaPlayerEngine::FitMode modes[] = {
+        MediaPlayerEngine::FitMode::Contain, MediaPlayerEngine::FitMode::Fill,
+        MediaPlayerEngine::FitMode::Cover, MediaPlayerEngine::FitMode::None};
     return modes[std::clamp(m_fitIndex, 0, 3)];
 }
 
@@ -229,8 +227,9 @@ void PlayerController::readArguments(const QVariantMap &args) {
     m_routeArgs = args;
     m_url = args.value(QStringLiteral("url")).toString();
     m_title = args.value(QStringLiteral("title")).toString();
-    m_backRoute = args.contains(QStringLiteral("backRoute")) ? args.value(QStringLiteral("backRoute")).toString()
-                                                             : QStringLiteral("/home");
+    m_backRoute = args.contains(QStringLiteral("backRoute"))
+                      ? args.value(QStringLiteral("backRoute")).toString()
+                      : QStringLiteral("/home");
     m_onNext = actionArgument(args, QStringLiteral("onNext"));
     m_onPrevious = actionArgument(args, QStringLiteral("onPrevious"));
 }
@@ -337,7 +336,8 @@ void PlayerController::saveCurrentPosition() {
         if (m_shown && !m_url.isEmpty())
             store->savePosition(m_url, p, d);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "PlayerController saveCurrentPosition error:" << Redaction::redact(error.what());
+        qWarning().noquote() << "PlayerController saveCurrentPosition error:"
+                             << Redaction::redact(error.what());
     }
 }
 
@@ -406,7 +406,8 @@ void PlayerController::applyError(const QString &message) {
     if (!m_shown)
         return;
     // A failing variant is not reported: the next one is tried at once.
-    qDebug().noquote() << "PlayerController: variant" << m_currentUrlIndex << "failed:" << Redaction::redact(message);
+    qDebug().noquote() << "PlayerController: variant" << m_currentUrlIndex
+                       << "failed:" << Redaction::redact(message);
     ++m_currentUrlIndex;
     if (m_currentUrlIndex < m_urls.size()) {
         loadStream();
