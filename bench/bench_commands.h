@@ -8,3 +8,4 @@ int runStoreBench(const QStringList &args);
 int runDecodeBench(const QStringList &args);
 int runSyncBench(const QStringList &args);
 int runBrowseBench(const QStringList &args);
+int runZapBench(const QStringList &args);

@@ -3,7 +3,11 @@
 #include "core/constants/app_paths.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QQuickWindow>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -25,6 +29,9 @@ const Command commands[] = {
      "refreshAllData against a server into the app's own stores, step by step, against curl + bare "
      "insert: --server URL --username U --password P [--breakdown]"},
     {"browse", runBrowseBench, "pages, counts and searches on the app's cache [--cache FILE] [--runs N]"},
+    {"zap", runZapBench,
+     "live channel switching to the first frame drawn in a real window, against mpv: --server URL "
+     "--username U --password P [--switches N] (needs an X server)"},
 };
 
 int usage() {
@@ -37,7 +44,16 @@ int usage() {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    QCoreApplication app(argc, argv);
+    // Only zap shows a window; the others stay free of a display.
+    const bool needsWindow = argc > 1 && std::strcmp(argv[1], "zap") == 0;
+    std::unique_ptr<QCoreApplication> appHolder;
+    if (needsWindow) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); // libmpv renders with OpenGL
+        appHolder = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        appHolder = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication &app = *appHolder;
     AppPaths::setApplicationIdentity();
     const QStringList args = app.arguments();
     if (args.size() < 2)
