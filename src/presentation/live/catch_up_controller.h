@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTask>
 
 class AppRouter;
+class ExternalPlayerLauncher;
 class IptvRepository;
 
 // The catch-up dialog's state: the past programmes of one channel that the server keeps as
@@ -33,7 +34,7 @@ public:
     static constexpr int kMaxListings = 50;
     static constexpr int kDefaultMinutes = 60;
 
-    // For QML: the root's repository and router.
+    // For QML: the root's repository, and its player launcher for playing.
     explicit CatchUpController(QObject *parent = nullptr);
     CatchUpController(IptvRepository *repository, AppRouter *router, QObject *parent = nullptr);
 
@@ -60,8 +61,8 @@ public:
 
     // The recording's address for a row of `listings`; "" for an index outside the list.
     Q_INVOKABLE QString recordingUrl(int index) const;
-    // Opens the player on a row: the address as recordingUrl() gives it, the decoded title, and
-    // "/live" to return to.
+    // Plays a row (the address as recordingUrl() gives it, the decoded title, "/live" to return to)
+    // through the player launcher; without one, pushes "/player" on the router.
     Q_INVOKABLE void openPlayer(int index);
 
 signals:
@@ -69,6 +70,7 @@ signals:
 
 private:
     QPointer<AppRouter> m_router;
+    QPointer<ExternalPlayerLauncher> m_launcher;
     IptvRepository *m_repository = nullptr;
     int m_streamId = 0;
     bool m_isLoading = true;
