@@ -369,14 +369,33 @@ QtObject {
             visible: false
             sourceItem: frost.source
             live: true
-            sourceRect: frost.source ? frost.mapToItem(frost.source, 0, 0, frost.width, frost.height)
-                                     : Qt.rect(0, 0, 0, 0)
+            // Read again when the frost is shown or its holder moves: mapToItem alone does not
+            // follow the positions of ancestors.
+            sourceRect: {
+                void (frost.visible && frost.parent && frost.parent.x + frost.parent.y)
+                return frost.source ? frost.mapToItem(frost.source, 0, 0, frost.width, frost.height)
+                                    : Qt.rect(0, 0, 0, 0)
+            }
         }
         FastBlur {
+            id: blur
             anchors.fill: parent
-            visible: frost.source !== null
+            visible: false
             source: behind
             radius: 40
+        }
+        Rectangle {
+            id: shape
+            anchors.fill: parent
+            radius: frost.radius
+            visible: false
+        }
+        // The blur cut to the rounded shape.
+        OpacityMask {
+            anchors.fill: parent
+            visible: frost.source !== null
+            source: blur
+            maskSource: shape
         }
         Rectangle {
             anchors.fill: parent
