@@ -115,7 +115,9 @@ Rectangle {
         width: overlayText.implicitWidth + 32
         height: overlayText.implicitHeight + 16
         radius: height / 2
-        color: Qt.rgba(0, 0, 0, 0.7)
+        color: Qt.rgba(0, 0, 0, 0.85)
+        border.width: 1
+        border.color: Qt.rgba(0.8, 0, 0, 0.6)
         Text {
             id: overlayText
             objectName: "overlayLabelText"

@@ -1,0 +1,415 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Velomar
+
+// Route "/live": categories, channels and the embedded player side by side. The catalogue state is
+// LiveProvider's; the player's state is this screen's controller, made and closed with it.
+Rectangle {
+    id: screen
+
+    readonly property alias player: player
+    readonly property var tabPaths: ["/home", "/live", "/movies", "/series"]
+
+    color: AppTheme.screenBackground
+    focus: true
+
+    // The system back: blocked while locked, leaves full screen first, otherwise stops playback
+    // and lets the router go back. Answers true when it consumed the back.
+    function handleBack() {
+        if (player.isLocked)
+            return true
+        if (player.isFullscreen) {
+            player.exitFullscreen()
+            return true
+        }
+        if (!AppRouter.canPop())
+            return true
+        player.stopEngine()
+        return false
+    }
+
+    function chooseChannel(row, name) {
+        pinAccess.check(name, () => actions.chooseChannelAt(row))
+    }
+
+    function openSearch(operation) {
+        player.stopEngine()
+        if (operation === "push")
+            AppRouter.push("/search", "live")
+        else
+            AppRouter.replace("/search", "live")
+    }
+
+    function showCatchUp() {
+        const streamId = actions.catchUpStreamId()
+        if (streamId < 0)
+            return
+        catchUpLoader.setSource(Qt.resolvedUrl("CatchUpDialog.qml"), { streamId: streamId })
+        const dialog = catchUpLoader.item
+        if (!dialog)
+            return
+        if (dialog.chosen)
+            dialog.chosen.connect(player.pauseEngine)
+        dialog.open()
+    }
+
+    LivePlayerController { id: player }
+
+    LiveScreenController {
+        id: actions
+        player: player
+    }
+
+    PinAccess { id: pinAccess }
+
+    Loader { id: catchUpLoader }
+
+    Component.onCompleted: forceActiveFocus()
+    Component.onDestruction: player.close()
+
+    // The categories load after the first frame, so the screen shows at once.
+    Connections {
+        id: firstFrame
+        target: screen.Window.window
+        function onFrameSwapped() {
+            firstFrame.enabled = false
+            LiveProvider.loadCategories()
+        }
+    }
+
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Escape && (player.isFullscreen || player.isLocked)) {
+            screen.handleBack()
+            event.accepted = true
+            return
+        }
+        event.accepted = player.handleKey(event.key)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        visible: !player.isFullscreen
+
+        TopNavBar {
+            Layout.fillWidth: true
+            activeTab: 1
+            tabAction: function(index) {
+                if (index === 1)
+                    return
+                player.stopEngine()
+                AppRouter.go(screen.tabPaths[index])
+            }
+            searchAction: function() { screen.openSearch("push") }
+        }
+
+        BusyIndicator {
+            objectName: "liveLoading"
+            Layout.alignment: Qt.AlignCenter
+            Layout.fillHeight: true
+            visible: LiveProvider.isLoading && LiveProvider.categories.length === 0
+            running: visible
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: !(LiveProvider.isLoading && LiveProvider.categories.length === 0)
+            spacing: 0
+
+            // Categories
+            ColumnLayout {
+                Layout.preferredWidth: screen.width * 0.22
+                Layout.maximumWidth: screen.width * 0.22
+                Layout.fillHeight: true
+                spacing: 8
+
+                SearchField {
+                    objectName: "categorySearch"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 12
+                    Layout.rightMargin: 8
+                    hint: qsTranslate("AppStrings", "Search categories...")
+                    onTextEdited: LiveProvider.filterCategories(text)
+                }
+
+                ListView {
+                    id: categoryList
+                    objectName: "categoryList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+                    model: LiveProvider.categoryQuery !== "" ? LiveProvider.filteredCategories : LiveProvider.categories
+
+                    header: Column {
+                        width: categoryList.width
+                        CategoryListTile {
+                            objectName: "categoryAll"
+                            width: parent.width
+                            title: qsTranslate("AppStrings", "All")
+                            selected: !LiveProvider.hasSelectedCategory
+                            onTapped: LiveProvider.selectAllChannels()
+                        }
+                        CategoryListTile {
+                            objectName: "categoryFavorite"
+                            width: parent.width
+                            title: qsTranslate("AppStrings", "Favorite")
+                            count: 0
+                        }
+                        Rectangle { width: parent.width; height: 1; color: AppTheme.divider }
+                    }
+
+                    delegate: CategoryListTile {
+                        required property var modelData
+                        objectName: "category_" + modelData.categoryId
+                        width: categoryList.width
+                        title: modelData.categoryName
+                        selected: LiveProvider.hasSelectedCategory && LiveProvider.selectedCategoryId === modelData.categoryId
+                        onTapped: {
+                            const category = modelData
+                            pinAccess.check(category.categoryName,
+                                            () => LiveProvider.selectCategory(category.categoryId))
+                        }
+                    }
+                }
+            }
+
+            Rectangle { Layout.fillHeight: true; width: 1; color: AppTheme.divider }
+
+            // Channels
+            ColumnLayout {
+                Layout.preferredWidth: screen.width * 0.30
+                Layout.maximumWidth: screen.width * 0.30
+                Layout.fillHeight: true
+                spacing: 8
+
+                SearchField {
+                    objectName: "channelSearch"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 8
+                    Layout.rightMargin: 8
+                    hint: qsTranslate("AppStrings", "Search channels...")
+                    onTextEdited: LiveProvider.filterChannels(text)
+                }
+
+                BusyIndicator {
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: LiveProvider.isLoading
+                    running: visible
+                }
+
+                ListView {
+                    id: channelList
+                    objectName: "channelList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    visible: !LiveProvider.isLoading
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+                    model: LiveProvider.channels
+                    reuseItems: true
+
+                    // Within 300 px of the end, ask for the next page (ignored while one loads or
+                    // when none is left).
+                    onContentYChanged: {
+                        if (contentHeight > height && contentY >= contentHeight - height - 300)
+                            LiveProvider.loadNextChannelPage()
+                    }
+
+                    delegate: ChannelRow {
+                        width: channelList.width
+                        onTapped: screen.chooseChannel(index, name)
+                    }
+
+                    footer: Item {
+                        width: channelList.width
+                        height: LiveProvider.isLoadingMore ? 48 : 0
+                        BusyIndicator {
+                            anchors.centerIn: parent
+                            visible: LiveProvider.isLoadingMore
+                            running: visible
+                        }
+                    }
+                }
+            }
+
+            Rectangle { Layout.fillHeight: true; width: 1; color: AppTheme.divider }
+
+            // Player
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.margins: 16
+                spacing: 12
+
+                Item {
+                    id: playerSlot
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: width * 9 / 16
+                }
+
+                Rectangle {
+                    objectName: "guideBox"
+                    Layout.fillWidth: true
+                    visible: LiveProvider.hasSelectedChannel && LiveProvider.hasCurrentGuide
+                    implicitHeight: guideColumn.implicitHeight + 24
+                    radius: 8
+                    color: AppTheme.surface
+                    border.width: 1
+                    border.color: AppTheme.divider
+
+                    Column {
+                        id: guideColumn
+                        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+                        spacing: 6
+                        Text {
+                            text: "NOW PLAYING"
+                            color: AppTheme.primary
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
+                            font.bold: true
+                            font.letterSpacing: 1
+                        }
+                        Text {
+                            objectName: "guideText"
+                            width: parent.width
+                            text: LiveProvider.currentGuide
+                            color: AppTheme.textPrimary
+                            font: AppTheme.bodyMedium
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                }
+
+                Item { Layout.fillHeight: true }
+
+                RowLayout {
+                    spacing: 12
+                    RedGradientButton {
+                        objectName: "catchUpButton"
+                        label: qsTranslate("AppStrings", "Catch Up")
+                        Layout.preferredWidth: 110
+                        Layout.preferredHeight: 40
+                        onClicked: screen.showCatchUp()
+                    }
+                    RedGradientButton {
+                        objectName: "favoriteButton"
+                        label: qsTranslate("AppStrings", "Add to Favorite")
+                        Layout.preferredWidth: 140
+                        Layout.preferredHeight: 40
+                        onClicked: actions.toggleFavorite()
+                    }
+                    RedGradientButton {
+                        objectName: "searchButton"
+                        label: qsTranslate("AppStrings", "Search")
+                        Layout.preferredWidth: 100
+                        Layout.preferredHeight: 40
+                        onClicked: screen.openSearch("replace")
+                    }
+                }
+            }
+        }
+    }
+
+    // One player area for both layouts: in the player pane, or alone on black in full screen.
+    LivePlayerArea {
+        id: playerArea
+        objectName: "livePlayerArea"
+        controller: player
+        hasChannel: LiveProvider.hasSelectedChannel
+        channelName: LiveProvider.hasSelectedChannel ? LiveProvider.selectedChannel.name : ""
+        candidates: LiveProvider.streamUrlCandidates
+        radius: player.isFullscreen ? 0 : 12
+        parent: player.isFullscreen ? screen : playerSlot
+        anchors.fill: parent
+    }
+
+    component SearchField: TextField {
+        required property string hint
+        placeholderText: hint
+        placeholderTextColor: AppTheme.textSecondary
+        color: AppTheme.textPrimary
+        font: AppTheme.bodyLarge
+        leftPadding: 12
+        topPadding: 10
+        bottomPadding: 10
+        Layout.topMargin: 12
+        background: Rectangle {
+            color: AppTheme.surface
+            radius: 8
+            border.width: 1
+            border.color: parent.activeFocus ? AppTheme.primary : AppTheme.divider
+        }
+    }
+
+    component ChannelRow: Rectangle {
+        id: row
+        required property int index
+        required property int streamId
+        required property string name
+        required property string streamIcon
+        required property string guideLine
+        required property bool selected
+        signal tapped()
+
+        objectName: "channel_" + streamId
+        implicitHeight: 56
+        color: selected ? Qt.rgba(0.8, 0, 0, 0.12) : (rowHover.hovered ? Qt.rgba(1, 1, 1, 0.04) : "transparent")
+
+        Item {
+            id: logo
+            anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+            width: 32
+            height: 32
+            Image {
+                id: logoImage
+                anchors.fill: parent
+                source: row.streamIcon
+                sourceSize.width: 64
+                sourceSize.height: 64
+                fillMode: Image.PreserveAspectFit
+                asynchronous: true
+                visible: status === Image.Ready
+            }
+            VelomarIcon {
+                anchors.fill: parent
+                visible: logoImage.status !== Image.Ready
+                name: "tv"
+                color: AppTheme.textSecondary
+            }
+        }
+
+        Column {
+            anchors { left: logo.right; leftMargin: 12; right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+            spacing: 2
+            Text {
+                width: parent.width
+                text: row.name
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: row.selected ? AppTheme.primary : AppTheme.textPrimary
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 14
+                font.bold: row.selected
+            }
+            Text {
+                width: parent.width
+                visible: row.guideLine !== ""
+                text: row.guideLine
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: AppTheme.textSecondary
+                font: AppTheme.labelSmall
+            }
+        }
+
+        HoverHandler { id: rowHover; cursorShape: Qt.PointingHandCursor }
+        TapHandler { onTapped: row.tapped() }
+    }
+}

@@ -1,0 +1,311 @@
+// The real program in a real window against the demo provider: the live screen picks a category
+// and a channel and plays it, falls back over the addresses, shows the error panel, the lock, the
+// fit label, the volume label and the PIN dialog; leaving it while a stream loads leaves no
+// player threads behind. Screenshots go to build/screenshots/.
+#include "app/app_router.h"
+#include "app/app_startup.h"
+#include "app/message_bar.h"
+#include "app/velomar_tv_app.h"
+#include "core/constants/app_paths.h"
+#include "core/utils/pin_helper.h"
+#include "core/utils/task_wait.h"
+#include "data/local/favorites_db.h"
+#include "data/local/preferences_helper.h"
+#include "demo_provider.h"
+#include "player/video_item.h"
+#include "presentation/live/live_player_controller.h"
+#include "presentation/live/live_provider.h"
+#include "presentation/settings/settings_provider.h"
+#include "window_support.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace WindowSupport;
+
+namespace {
+
+constexpr int kPlayTimeoutMs = 30000;
+
+// libmpv's own threads in this process (its demuxer, decoders, cache and event threads).
+int playerThreads() {
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("mpv"))
+            ++count;
+    }
+    return count;
+}
+
+bool isMostlyBlack(const QImage &image) {
+    qint64 sum = 0;
+    int samples = 0;
+    for (int y = 0; y < image.height(); y += 8) {
+        for (int x = 0; x < image.width(); x += 8) {
+            sum += qGray(image.pixel(x, y));
+            ++samples;
+        }
+    }
+    return samples == 0 || sum / samples < 8;
+}
+
+} // namespace
+
+class LiveWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<DemoProvider> m_provider;
+    std::unique_ptr<AppStartup> m_startup;
+    QQuickWindow *m_window = nullptr;
+    AppRouter *m_router = nullptr;
+    LiveProvider *m_live = nullptr;
+
+    QQuickItem *item(const QString &name) { return findItem(m_window->contentItem(), name); }
+
+    LivePlayerController *player() {
+        QQuickItem *screen = item(QStringLiteral("/live"));
+        return screen ? screen->property("player").value<LivePlayerController *>() : nullptr;
+    }
+
+    bool openLive() {
+        if (m_router->navigate(AppRouter::Operation::Push, QStringLiteral("/live")) < 0)
+            return false;
+        // Input reaches the screen once its entry transition is over.
+        return QTest::qWaitFor(
+            [&] {
+                return item(QStringLiteral("/live")) && player() &&
+                       item(QStringLiteral("/live"))->opacity() == 1.0;
+            },
+            10000);
+    }
+
+    bool leaveLive() {
+        QPointer<QQuickItem> screen = item(QStringLiteral("/live"));
+        QTest::keyClick(m_window, Qt::Key_Left, Qt::AltModifier); // the system back
+        return QTest::qWaitFor([&] { return !screen; }, 10000);
+    }
+
+    // Taps a channel row, scrolled into view first.
+    bool tapChannel(qint64 streamId) {
+        const QList<LiveChannelModel> channels = m_live->channelList();
+        int row = -1;
+        for (int i = 0; i < channels.size(); ++i) {
+            if (channels[i].streamId == streamId)
+                row = i;
+        }
+        QQuickItem *list = item(QStringLiteral("channelList"));
+        if (row < 0 || !list)
+            return false;
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row),
+                                  Q_ARG(int, 0 /* Beginning */));
+        const QString name = QStringLiteral("channel_%1").arg(streamId);
+        if (!QTest::qWaitFor([&] { return item(name) != nullptr; }, 5000))
+            return false;
+        return click(m_window, item(name));
+    }
+
+    // Shows the controls again (they fade while playing) and taps one of them.
+    bool tapControl(const QString &name) {
+        QMetaObject::invokeMethod(player(), "resetHideTimer");
+        if (!QTest::qWaitFor(
+                [&] { return item(name) && item(QStringLiteral("liveControls"))->opacity() == 1.0; }, 5000))
+            return false;
+        return click(m_window, item(name));
+    }
+
+    QString textOf(const QString &name) {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : QString();
+    }
+
+private slots:
+    void initTestCase() {
+        QCOMPARE(QQuickWindow::graphicsApi(), QSGRendererInterface::OpenGL);
+        AppPaths::setApplicationIdentity();
+        m_provider = std::make_unique<DemoProvider>();
+        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
+        qputenv("VELOMAR_ACCOUNT_SERVICE_URL", m_provider->url().toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CACHE_HOME", m_dir.filePath(QStringLiteral("cache")).toUtf8());
+
+        m_startup = std::make_unique<AppStartup>();
+        QCOMPARE(m_startup->start(), QString());
+        m_window = m_startup->window();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->resize(1600, 900);
+        m_router = m_startup->root()->holder<AppRouter>();
+        m_live = m_startup->root()->holder<LiveProvider>();
+        // Without an account the splash ends on the login screen, which stays below the live screen.
+        QTRY_COMPARE_WITH_TIMEOUT(m_router->currentPath(), QStringLiteral("/login"), 20000);
+        TaskWait::waitFor(m_startup->root()->preferences().saveCredentials(
+                              m_provider->url(), QStringLiteral("demo"), QStringLiteral("demo")),
+                          10000);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+    }
+
+    void cleanupTestCase() {
+        m_startup.reset();
+        m_provider.reset();
+    }
+
+    void categoryThenChannelPlays() {
+        QVERIFY(openLive());
+        QTRY_VERIFY_WITH_TIMEOUT(m_live->categoriesLoaded() && m_live->channels()->rowCount() > 0, 30000);
+        QTRY_VERIFY(item(QStringLiteral("selectChannelText")));
+        QVERIFY(save(m_window, QStringLiteral("live_screen.png")));
+
+        // Channel 1's category, then channel 1 in it.
+        const std::optional<LiveChannelModel> first = [&]() -> std::optional<LiveChannelModel> {
+            for (const LiveChannelModel &c : m_live->channelList())
+                if (c.streamId == 1)
+                    return c;
+            return std::nullopt;
+        }();
+        QVERIFY(first && !first->categoryId.isEmpty());
+        const QString categoryTile = QStringLiteral("category_") + first->categoryId;
+        QTRY_VERIFY(item(categoryTile));
+        QVERIFY(click(m_window, item(categoryTile)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_live->selectedCategoryId() == first->categoryId && !m_live->isLoading(),
+                                 10000);
+        QVERIFY(!m_live->hasMoreChannels());
+        QVERIFY(tapChannel(1));
+        QTRY_COMPARE(m_live->selectedChannelModel().value_or(LiveChannelModel{}).streamId, 1);
+
+        auto *video = qobject_cast<VideoItem *>(item(QStringLiteral("liveVideo")));
+        QVERIFY(video);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying() && video->framesDrawn() > 3, kPlayTimeoutMs);
+        QCOMPARE(textOf(QStringLiteral("formatBadgeText")), QStringLiteral("HLS"));
+        const QRectF area = video->mapRectToScene(QRectF(0, 0, video->width(), video->height()));
+        const QImage picture = m_window->grabWindow().copy(area.toRect());
+        QVERIFY(!isMostlyBlack(picture));
+        QVERIFY(playerThreads() > 0); // what the leaving test counts down to zero
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("guideText")), 10000);
+        QVERIFY(!textOf(QStringLiteral("guideText")).isEmpty());
+        QVERIFY(tapControl(QStringLiteral("formatBadge")));
+        QVERIFY(save(m_window, QStringLiteral("live_playing.png")));
+    }
+
+    void fitVolumeAndLock() {
+        QVERIFY(tapControl(QStringLiteral("fitButton")));
+        QTRY_COMPARE(textOf(QStringLiteral("overlayLabelText")), QStringLiteral("Stretch"));
+        QCOMPARE(player()->fitMode(), MediaPlayerEngine::FitMode::Fill);
+        QVERIFY(save(m_window, QStringLiteral("live_fit.png")));
+
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QCOMPARE(player()->overlayLabel(), QStringLiteral("Volume: 95%"));
+        QTRY_COMPARE(player()->engine()->volume(), 95);
+        QVERIFY(save(m_window, QStringLiteral("live_volume.png")));
+
+        QVERIFY(tapControl(QStringLiteral("lockButton")));
+        QTRY_VERIFY(item(QStringLiteral("lockOverlay")));
+        QVERIFY(!item(QStringLiteral("liveControls")));
+        QVERIFY(item(QStringLiteral("unlockButton")));
+        QVERIFY(save(m_window, QStringLiteral("live_locked.png")));
+        QTest::keyClick(m_window, Qt::Key_F); // ignored while locked
+        QVERIFY(!player()->isFullscreen());
+        QVERIFY(click(m_window, item(QStringLiteral("unlockButton"))));
+        QTRY_VERIFY(!player()->isLocked());
+        QTRY_VERIFY(item(QStringLiteral("liveControls")));
+    }
+
+    void fallbackAndError() {
+        QVERIFY(click(m_window, item(QStringLiteral("categoryAll"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_live->hasSelectedCategory() && !m_live->isLoading(), 10000);
+
+        QVERIFY(tapChannel(8)); // no HLS
+        QTRY_VERIFY_WITH_TIMEOUT(
+            player()->isPlaying() && player()->formatLabel() == QStringLiteral("MPEG-TS"), kPlayTimeoutMs);
+        QVERIFY(tapControl(QStringLiteral("formatBadge")));
+        QCOMPARE(textOf(QStringLiteral("formatBadgeText")), QStringLiteral("MPEG-TS"));
+        QVERIFY(save(m_window, QStringLiteral("live_fallback.png")));
+
+        QVERIFY(tapChannel(12)); // dead
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("errorPanel")), kPlayTimeoutMs);
+        QCOMPARE(textOf(QStringLiteral("errorTitle")), QStringLiteral("All formats failed (tried 3)"));
+        QCOMPARE(textOf(QStringLiteral("errorFormats")), QStringLiteral("HLS \u2192 MPEG-TS \u2192 RAW"));
+        QVERIFY(save(m_window, QStringLiteral("live_error.png")));
+    }
+
+    void favoriteAndCatchUpMessages() {
+        auto *messages = m_startup->root()->holder<MessageBar>();
+        QVERIFY(tapChannel(1));
+        QTRY_VERIFY(!item(QStringLiteral("errorPanel")));
+        QVERIFY(click(m_window, item(QStringLiteral("favoriteButton"))));
+        QCOMPARE(messages->text(), QStringLiteral("Added to favorites"));
+        QVERIFY(m_startup->root()->favorites().isFavorite(QStringLiteral("live"), 1));
+        QVERIFY(click(m_window, item(QStringLiteral("favoriteButton"))));
+        QCOMPARE(messages->text(), QStringLiteral("Removed from favorites"));
+        QVERIFY(!m_startup->root()->favorites().isFavorite(QStringLiteral("live"), 1));
+
+        const LiveChannelModel channel = *m_live->selectedChannelModel();
+        if (channel.tvArchive.value_or(0) != 1) {
+            QVERIFY(click(m_window, item(QStringLiteral("catchUpButton"))));
+            QCOMPARE(messages->text(), QStringLiteral("Catch-Up not available for this channel"));
+        }
+    }
+
+    void pinGuardsRestrictedCategory() {
+        auto *settings = m_startup->root()->holder<SettingsProvider>();
+        settings->setParentalPIN(PinHelper::digest(QStringLiteral("1234")));
+        QString adultId;
+        for (const QVariant &c : m_live->property("categories").toList()) {
+            if (PinHelper::isRestricted(c.toMap().value(QStringLiteral("categoryName")).toString()))
+                adultId = c.toMap().value(QStringLiteral("categoryId")).toString();
+        }
+        QVERIFY(!adultId.isEmpty());
+        const QString tile = QStringLiteral("category_") + adultId;
+        QQuickItem *list = item(QStringLiteral("categoryList"));
+        QVERIFY(list);
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(item(tile));
+        const std::optional<QString> before = m_live->selectedCategoryId();
+        QVERIFY(click(m_window, item(tile)));
+        QTRY_VERIFY(item(QStringLiteral("pinField")));
+        QTRY_VERIFY(item(QStringLiteral("pinField"))->hasActiveFocus());
+
+        typeText(m_window, QStringLiteral("0000"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        auto *messages = m_startup->root()->holder<MessageBar>();
+        QCOMPARE(messages->text(), QStringLiteral("Incorrect PIN"));
+        QVERIFY(item(QStringLiteral("pinDialog")) || item(QStringLiteral("pinField")));
+        QCOMPARE(m_live->selectedCategoryId(), before);
+        QVERIFY(save(m_window, QStringLiteral("live_pin.png")));
+
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(m_window, Qt::Key_Backspace);
+        typeText(m_window, QStringLiteral("1234"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(!item(QStringLiteral("pinField")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_live->selectedCategoryId(), std::optional<QString>(adultId), 10000);
+        settings->setParentalPIN(QString());
+    }
+
+    // Leaving while a stream is still being opened: the screen, its engine and libmpv's threads go.
+    void leavingWhileLoadingLeavesNoThreads() {
+        QVERIFY(leaveLive());
+        QTRY_COMPARE_WITH_TIMEOUT(playerThreads(), 0, 10000);
+
+        QVERIFY(openLive());
+        QTRY_VERIFY_WITH_TIMEOUT(m_live->channels()->rowCount() > 0 && !m_live->isLoading(), 10000);
+        QVERIFY(click(m_window, item(QStringLiteral("categoryAll"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_live->hasSelectedCategory() && !m_live->isLoading(), 10000);
+        m_provider->addFault(QStringLiteral("scope=hls&kind=delay&ms=3000&times=1"));
+        QVERIFY(tapChannel(1));
+        QTRY_VERIFY(player()->isBuffering());
+        QPointer<MediaPlayerEngine> engine = player()->engine();
+        QVERIFY(leaveLive());
+        QTRY_VERIFY_WITH_TIMEOUT(!engine, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(playerThreads(), 0, 10000);
+        m_provider->resetFaults();
+    }
+};
+
+QTEST_MAIN(LiveWindowTest)
+#include "live_window_test.moc"
