@@ -92,6 +92,10 @@ void MediaPlayerEngine::createCore(const Options &options) {
     opt("vo", m_headless ? "null" : "libmpv");
     if (m_headless)
         opt("ao", "null");
+    else
+        // Without a sound device the core would drop the audio track, and with it the user's
+        // choice of track; playing on without sound keeps both.
+        opt("audio-fallback-to-null", "yes");
     if (!m_title.isEmpty())
         opt("title", m_title.toUtf8().constData());
     opt("msg-level", "all=error");

@@ -287,6 +287,34 @@ private slots:
         settings->setParentalPIN(QString());
     }
 
+    // "Catch Up" on a channel with an archive lists its recordings; one plays in the player screen,
+    // with the live picture paused below it.
+    void catchUpPlaysARecording() {
+        QVERIFY(click(m_window, item(QStringLiteral("categoryAll"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_live->hasSelectedCategory() && !m_live->isLoading(), 10000);
+        qint64 archived = 0;
+        for (const LiveChannelModel &c : m_live->channelList()) {
+            if (c.tvArchive.value_or(0) == 1 && c.epgChannelId && !c.epgChannelId->isEmpty() &&
+                c.streamId != 8 && c.streamId != 12) {
+                archived = c.streamId;
+                break;
+            }
+        }
+        QVERIFY(archived > 0);
+        QVERIFY(tapChannel(archived));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kPlayTimeoutMs);
+
+        QVERIFY(click(m_window, item(QStringLiteral("catchUpButton"))));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("catchUpRow_0")), 20000);
+        QVERIFY(save(m_window, QStringLiteral("live_catch_up.png")));
+        QVERIFY(click(m_window, item(QStringLiteral("catchUpRow_0"))));
+        QTRY_COMPARE_WITH_TIMEOUT(m_router->currentPath(), QStringLiteral("/player"), 10000);
+        QTRY_VERIFY(!player()->isPlaying());
+        QVERIFY(m_router->pop());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            item(QStringLiteral("/live")) && item(QStringLiteral("/live"))->opacity() == 1.0, 10000);
+    }
+
     // Leaving while a stream is still being opened: the screen, its engine and libmpv's threads go.
     void leavingWhileLoadingLeavesNoThreads() {
         QVERIFY(leaveLive());

@@ -208,7 +208,9 @@ private slots:
         QCOMPARE(engine->audioTracks()[arabicRow].id, arabicId);
         QVERIFY(!controller->showSettings());
 
-        // Space, tapped, pauses; the rest happens paused, well inside the 20-second clip.
+        // Space, tapped, pauses; the rest happens paused, well inside the clip. (A track switch
+        // can stall playback for a moment, and Space then means play.)
+        QTRY_VERIFY_WITH_TIMEOUT(controller->isPlaying(), kPlayTimeoutMs);
         QTest::keyClick(m_window, Qt::Key_Space);
         QTRY_VERIFY(!controller->isPlaying());
 
@@ -236,12 +238,12 @@ private slots:
         QTRY_VERIFY(item(QStringLiteral("playerControls")));
 
         // Well into the clip, then away: the closing save keeps the position.
-        engine->seek(15);
-        QTRY_VERIFY_WITH_TIMEOUT(controller->position() >= 15, kPlayTimeoutMs);
+        engine->seek(30);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->position() >= 30, kPlayTimeoutMs);
         QVERIFY(leavePlayer(controller));
         const auto saved = m_startup->root()->watchPositions().getPosition(m_movies.mkv);
         QVERIFY(saved);
-        QVERIFY2(*saved >= 15 && *saved <= 16, qPrintable(QString::number(*saved)));
+        QVERIFY2(*saved >= 30 && *saved <= 31, qPrintable(QString::number(*saved)));
 
         // Opened again, it resumes there: the clock jumps to the saved position instead of
         // running up to it.

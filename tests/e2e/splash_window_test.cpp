@@ -85,11 +85,14 @@ private slots:
         QTRY_COMPARE(shownPath(window), QStringLiteral("/splash"));
         QCOMPARE(startup.root()->holder<AppRouter>()->canPop(), false);
 
-        QQuickItem *logo = find(window, QStringLiteral("splashLogo"));
+        // The splash moves on by itself after 2.5 s, taking the logo with it.
+        QPointer<QQuickItem> logo = find(window, QStringLiteral("splashLogo"));
         QVERIFY(logo);
-        QTRY_COMPARE(logo->opacity(), 1.0);
+        QTRY_VERIFY(!logo || qFuzzyCompare(logo->opacity(), 1.0));
+        QVERIFY2(logo, "the splash screen had already moved on");
         if (account.isEmpty()) {
             const QImage frame = window->grabWindow();
+            QVERIFY2(logo, "the splash screen had already moved on");
             const QString folder = QStringLiteral(VELOMAR_SCREENSHOT_DIR);
             QVERIFY(QDir().mkpath(folder));
             QVERIFY(frame.save(folder + QStringLiteral("/splash.png")));

@@ -132,7 +132,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(engine.isPlaying(), kLoadTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(!engine.isBuffering(), kLoadTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(engine.duration() > 0, kLoadTimeoutMs);
-        QVERIFY2(qAbs(engine.duration() - 20.0) < 1.0, qPrintable(QString::number(engine.duration())));
+        QVERIFY2(qAbs(engine.duration() - 45.0) < 1.0, qPrintable(QString::number(engine.duration())));
         QCOMPARE(durations.last().at(0).toDouble(), engine.duration());
         QCOMPARE(playing.first().at(0).toBool(), true);
         QCOMPARE(buffering.first().at(0).toBool(), true);

@@ -14,8 +14,9 @@
 
 namespace {
 // Bump when the media change, so that an old media folder is made again.
-constexpr int kMediaVersion = 1;
-constexpr int kClipSeconds = 20;
+constexpr int kMediaVersion = 2;
+// Long enough for a resume position of half a minute.
+constexpr int kClipSeconds = 45;
 constexpr int kLiveSeconds = 24;
 constexpr int kSegmentSeconds = 4;
 const char *const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -45,13 +45,8 @@ Rectangle {
         const streamId = actions.catchUpStreamId()
         if (streamId < 0)
             return
-        catchUpLoader.setSource(Qt.resolvedUrl("CatchUpDialog.qml"), { streamId: streamId })
-        const dialog = catchUpLoader.item
-        if (!dialog)
-            return
-        if (dialog.chosen)
-            dialog.chosen.connect(player.pauseEngine)
-        dialog.open()
+        catchUp.streamId = streamId
+        catchUp.open()
     }
 
     LivePlayerController { id: player }
@@ -63,7 +58,11 @@ Rectangle {
 
     PinAccess { id: pinAccess }
 
-    Loader { id: catchUpLoader }
+    CatchUpDialog {
+        id: catchUp
+        objectName: "catchUpDialog"
+        onChosen: player.pauseEngine()
+    }
 
     Component.onCompleted: forceActiveFocus()
     Component.onDestruction: player.close()
