@@ -33,15 +33,6 @@ std::optional<QString> memberText(const QVariantMap &map, const QString &key) {
     return it->toString();
 }
 
-QJSValue memberAction(const QVariantMap &map, const QString &key) {
-    const QVariant value = map.value(key);
-    if (value.metaType() == QMetaType::fromType<QJSValue>()) {
-        const QJSValue action = value.value<QJSValue>();
-        if (action.isCallable())
-            return action;
-    }
-    return QJSValue();
-}
 } // namespace
 
 QVariantMap RouteArguments::toProperties(const QString &path) const {
@@ -136,8 +127,8 @@ std::optional<RouteArguments> AppRouter::readArguments(const QString &path, cons
         args.url = memberText(map, QStringLiteral("url")).value_or(QString());
         args.title = memberText(map, QStringLiteral("title")).value_or(QString());
         args.backRoute = memberText(map, QStringLiteral("backRoute")).value_or(QStringLiteral("/home"));
-        args.onNext = memberAction(map, QStringLiteral("onNext"));
-        args.onPrevious = memberAction(map, QStringLiteral("onPrevious"));
+        args.onNext = AppRouter::actionMember(map, QStringLiteral("onNext"));
+        args.onPrevious = AppRouter::actionMember(map, QStringLiteral("onPrevious"));
     }
     return args;
 }
@@ -237,6 +228,16 @@ bool AppRouter::back() {
     if (currentPath() == kSplash)
         return false;
     return pop();
+}
+
+QJSValue AppRouter::actionMember(const QVariantMap &map, const QString &key) {
+    const QVariant value = map.value(key);
+    if (value.metaType() == QMetaType::fromType<QJSValue>()) {
+        const QJSValue action = value.value<QJSValue>();
+        if (action.isCallable())
+            return action;
+    }
+    return QJSValue();
 }
 
 QVariant AppRouter::fromJs(const QJSValue &value) {

@@ -94,6 +94,8 @@ public:
     int navigate(Operation operation, const QString &path, const QVariant &argument = {});
 
     static QVariant fromJs(const QJSValue &value);
+    // The member of a route's argument map that holds a callable action ("onNext"), or undefined.
+    static QJSValue actionMember(const QVariantMap &map, const QString &key);
 
     static AppRouter *createFor(VelomarTvApp &root);
     static AppRouter *create(QQmlEngine *engine, QJSEngine *js);

@@ -15,14 +15,12 @@ class AppStartupTest : public QObject {
 
     QTemporaryDir m_dir;
 
-    void useFreshFolders(const QString &name)
-    {
+    void useFreshFolders(const QString &name) {
         qputenv("XDG_CONFIG_HOME", m_dir.filePath(name + QStringLiteral("/config")).toUtf8());
         qputenv("XDG_DATA_HOME", m_dir.filePath(name + QStringLiteral("/data")).toUtf8());
     }
 
-    static QString visibleErrorText(QQuickWindow *window)
-    {
+    static QString visibleErrorText(QQuickWindow *window) {
         for (QObject *o : window->findChildren<QObject *>()) {
             if (o->objectName() == QLatin1String("startupErrorText") && o->property("visible").toBool())
                 return o->property("text").toString();
@@ -33,8 +31,7 @@ class AppStartupTest : public QObject {
 private slots:
     void initTestCase() { AppPaths::setApplicationIdentity(); }
 
-    void firstRunCreatesTheStores()
-    {
+    void firstRunCreatesTheStores() {
         useFreshFolders(QStringLiteral("first"));
         AppStartup startup;
         QCOMPARE(startup.start(), QString());
@@ -46,8 +43,7 @@ private slots:
         QCOMPARE(visibleErrorText(startup.window()), QString());
     }
 
-    void unopenableFavoritesShowTheErrorScreen()
-    {
+    void unopenableFavoritesShowTheErrorScreen() {
         useFreshFolders(QStringLiteral("favorites"));
         QDir().mkpath(AppPaths::favoritesFile()); // a folder where the box file belongs
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Initialization error: ")));
@@ -64,13 +60,12 @@ private slots:
         QVERIFY(lines.at(1).size() > 7);
     }
 
-    void unopenableCacheRunsWithoutIt()
-    {
+    void unopenableCacheRunsWithoutIt() {
         useFreshFolders(QStringLiteral("cache"));
         QDir().mkpath(AppPaths::cacheDatabaseFile());
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^IptvCacheDb: SQLite unavailable \\(.+\\), running "
-                                                               "without cache\\.$")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^IptvCacheDb: SQLite unavailable \\(.+\\), running "
+                                               "without cache\\.$")));
         AppStartup startup;
         QCOMPARE(startup.start(), QString());
         QVERIFY(startup.root());

@@ -11,8 +11,7 @@
 class DesktopWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void firstStartOpensAtDefaultSizeAndMaximises()
-    {
+    void firstStartOpensAtDefaultSizeAndMaximises() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("prefs.ini"));
         QWindow window;
@@ -25,8 +24,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window.windowStates() & Qt::WindowMaximized, 2000);
     }
 
-    void restoresSavedSizeNotMaximised()
-    {
+    void restoresSavedSizeNotMaximised() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("prefs.ini"));
         {
@@ -44,8 +42,7 @@ private slots:
         QVERIFY(!(window.windowStates() & Qt::WindowMaximized));
     }
 
-    void resizingSavesOnceAfterTheLastChange()
-    {
+    void resizingSavesOnceAfterTheLastChange() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("prefs.ini"));
         {
@@ -58,13 +55,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.resize(900, 650);
         window.resize(1010, 610);
-        QTRY_COMPARE_WITH_TIMEOUT(QSettings(file, QSettings::IniFormat).value(QStringLiteral("window_width")).toDouble(),
-                                  1010.0, 3000);
-        QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("window_height")).toDouble(), 610.0);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QSettings(file, QSettings::IniFormat).value(QStringLiteral("window_width")).toDouble(), 1010.0,
+            3000);
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("window_height")).toDouble(),
+                 610.0);
     }
 
-    void maximisedStateIsRemembered()
-    {
+    void maximisedStateIsRemembered() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("prefs.ini"));
         QSettings(file, QSettings::IniFormat).setValue(QStringLiteral("window_maximized"), false);
@@ -75,11 +73,11 @@ private slots:
         window.showMaximized();
         QTRY_VERIFY(QSettings(file, QSettings::IniFormat).value(QStringLiteral("window_maximized")).toBool());
         window.showNormal();
-        QTRY_VERIFY(!QSettings(file, QSettings::IniFormat).value(QStringLiteral("window_maximized")).toBool());
+        QTRY_VERIFY(
+            !QSettings(file, QSettings::IniFormat).value(QStringLiteral("window_maximized")).toBool());
     }
 
-    void f11TogglesFullScreenAndEscapeOnlyLeavesIt()
-    {
+    void f11TogglesFullScreenAndEscapeOnlyLeavesIt() {
         QTemporaryDir dir;
         QWindow window;
         DesktopWindow desktop(&window, dir.filePath(QStringLiteral("prefs.ini")));

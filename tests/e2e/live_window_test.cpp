@@ -2,16 +2,10 @@
 // and a channel and plays it, falls back over the addresses, shows the error panel, the lock, the
 // fit label, the volume label and the PIN dialog; leaving it while a stream loads leaves no
 // player threads behind. Screenshots go to build/screenshots/.
-#include "app/app_router.h"
-#include "app/app_startup.h"
 #include "app/message_bar.h"
-#include "app/velomar_tv_app.h"
-#include "core/constants/app_paths.h"
+#include "app_session.h"
 #include "core/utils/pin_helper.h"
-#include "core/utils/task_wait.h"
 #include "data/local/favorites_db.h"
-#include "data/local/preferences_helper.h"
-#include "demo_provider.h"
 #include "player/video_item.h"
 #include "presentation/live/live_player_controller.h"
 #include "presentation/live/live_provider.h"
@@ -19,7 +13,6 @@
 #include "window_support.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -58,9 +51,8 @@ bool isMostlyBlack(const QImage &image) {
 class LiveWindowTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
     std::unique_ptr<DemoProvider> m_provider;
-    std::unique_ptr<AppStartup> m_startup;
+    AppSession m_session;
     QQuickWindow *m_window = nullptr;
     AppRouter *m_router = nullptr;
     LiveProvider *m_live = nullptr;
@@ -125,33 +117,16 @@ class LiveWindowTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QCOMPARE(QQuickWindow::graphicsApi(), QSGRendererInterface::OpenGL);
-        AppPaths::setApplicationIdentity();
         m_provider = std::make_unique<DemoProvider>();
         QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
-        qputenv("VELOMAR_ACCOUNT_SERVICE_URL", m_provider->url().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CACHE_HOME", m_dir.filePath(QStringLiteral("cache")).toUtf8());
-
-        m_startup = std::make_unique<AppStartup>();
-        QCOMPARE(m_startup->start(), QString());
-        m_window = m_startup->window();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->resize(1600, 900);
-        m_router = m_startup->root()->holder<AppRouter>();
-        m_live = m_startup->root()->holder<LiveProvider>();
-        // Without an account the splash ends on the login screen, which stays below the live screen.
-        QTRY_COMPARE_WITH_TIMEOUT(m_router->currentPath(), QStringLiteral("/login"), 20000);
-        TaskWait::waitFor(m_startup->root()->preferences().saveCredentials(
-                              m_provider->url(), QStringLiteral("demo"), QStringLiteral("demo")),
-                          10000);
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QCOMPARE(m_session.start(*m_provider, QSize(1600, 900)), QString());
+        m_window = m_session.window();
+        m_router = m_session.router();
+        m_live = m_session.root()->holder<LiveProvider>();
     }
 
     void cleanupTestCase() {
-        m_startup.reset();
+        m_session.stop();
         m_provider.reset();
     }
 
@@ -234,15 +209,15 @@ private slots:
     }
 
     void favoriteAndCatchUpMessages() {
-        auto *messages = m_startup->root()->holder<MessageBar>();
+        auto *messages = m_session.root()->holder<MessageBar>();
         QVERIFY(tapChannel(1));
         QTRY_VERIFY(!item(QStringLiteral("errorPanel")));
         QVERIFY(click(m_window, item(QStringLiteral("favoriteButton"))));
         QCOMPARE(messages->text(), QStringLiteral("Added to favorites"));
-        QVERIFY(m_startup->root()->favorites().isFavorite(QStringLiteral("live"), 1));
+        QVERIFY(m_session.root()->favorites().isFavorite(QStringLiteral("live"), 1));
         QVERIFY(click(m_window, item(QStringLiteral("favoriteButton"))));
         QCOMPARE(messages->text(), QStringLiteral("Removed from favorites"));
-        QVERIFY(!m_startup->root()->favorites().isFavorite(QStringLiteral("live"), 1));
+        QVERIFY(!m_session.root()->favorites().isFavorite(QStringLiteral("live"), 1));
 
         const LiveChannelModel channel = *m_live->selectedChannelModel();
         if (channel.tvArchive.value_or(0) != 1) {
@@ -252,7 +227,7 @@ private slots:
     }
 
     void pinGuardsRestrictedCategory() {
-        auto *settings = m_startup->root()->holder<SettingsProvider>();
+        auto *settings = m_session.root()->holder<SettingsProvider>();
         settings->setParentalPIN(PinHelper::digest(QStringLiteral("1234")));
         QString adultId;
         for (const QVariant &c : m_live->property("categories").toList()) {
@@ -272,7 +247,7 @@ private slots:
 
         typeText(m_window, QStringLiteral("0000"));
         QTest::keyClick(m_window, Qt::Key_Return);
-        auto *messages = m_startup->root()->holder<MessageBar>();
+        auto *messages = m_session.root()->holder<MessageBar>();
         QCOMPARE(messages->text(), QStringLiteral("Incorrect PIN"));
         QVERIFY(item(QStringLiteral("pinDialog")) || item(QStringLiteral("pinField")));
         QCOMPARE(m_live->selectedCategoryId(), before);

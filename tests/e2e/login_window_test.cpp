@@ -7,6 +7,7 @@
 #include "demo_provider.h"
 #include "presentation/login/login_provider.h"
 #include "presentation/settings/settings_provider.h"
+#include "window_support.h"
 
 #include <QDir>
 #include <QImage>
@@ -15,45 +16,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace WindowSupport;
+
 // The real program in a real window, signed in through the form with the keyboard alone, against
 // the demo provider's account service. Screenshots go to build/screenshots/.
 class LoginWindowTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-
-    static QQuickItem *findItem(QQuickItem *item, const QString &name) {
-        if (!item)
-            return nullptr;
-        if (item->objectName() == name && item->isVisible())
-            return item;
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = findItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
-    // Qt 6.4 has keyClicks only for widgets: one key click per character, as a user types.
-    static void typeText(QWindow *window, const QString &text) {
-        for (const QChar c : text)
-            QTest::keyClick(window, c.toLatin1());
-    }
-
-    static QString screenshotDir() {
-        // VELOMAR_BIN_DIR is <build>/bin; the screenshots live beside it.
-        const QString dir =
-            QDir(QStringLiteral(VELOMAR_BIN_DIR "/..")).absoluteFilePath(QStringLiteral("screenshots"));
-        QDir().mkpath(dir);
-        return dir;
-    }
-
-    static void save(QQuickWindow *window, const QString &name) {
-        const QImage image = window->grabWindow();
-        QVERIFY(!image.isNull());
-        const QString path = screenshotDir() + QLatin1Char('/') + name;
-        QVERIFY2(image.save(path), qPrintable(path));
-    }
 
 private slots:
     void initTestCase() { AppPaths::setApplicationIdentity(); }
@@ -102,7 +72,7 @@ private slots:
         QQuickItem *stack = findItem(window->contentItem(), QStringLiteral("routerStack"));
         QVERIFY(stack);
         QTRY_VERIFY(!stack->property("busy").toBool()); // the fade-in is over
-        save(window, QStringLiteral("login_en_error.png"));
+        QVERIFY(save(window, QStringLiteral("login_en_error.png")));
 
         // The same screen in Arabic, redrawn at once.
         QQuickItem *button = findItem(window->contentItem(), QStringLiteral("loginButton"));
@@ -111,7 +81,7 @@ private slots:
         const QString arabicHint = AppStrings::translate(QStringLiteral("Add your username"));
         QVERIFY(arabicHint != QStringLiteral("Add your username"));
         QTRY_COMPARE(user->property("placeholderText").toString(), arabicHint);
-        save(window, QStringLiteral("login_ar_error.png"));
+        QVERIFY(save(window, QStringLiteral("login_ar_error.png")));
         startup.root()->holder<SettingsProvider>()->setLanguage(QStringLiteral("en"));
 
         // The right password, typed over the wrong one; Enter in the field presses "Login".

@@ -1,9 +1,8 @@
 // The real program in a real window on the session's X server, against the demo provider: the
 // player screen on "/player" (frames, tracks in the settings panel, resume, the error overlay) and
 // the catch-up dialog playing a recording. Screenshots go to build/screenshots/.
-#include "app/app_router.h"
-#include "app/app_startup.h"
 #include "app/velomar_tv_app.h"
+#include "app_session.h"
 #include "core/constants/app_paths.h"
 #include "core/constants/app_strings.h"
 #include "core/utils/task_wait.h"
@@ -16,6 +15,7 @@
 #include "presentation/live/catch_up_controller.h"
 #include "presentation/player/player_controller.h"
 #include "presentation/settings/settings_provider.h"
+#include "window_support.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -33,55 +33,15 @@ namespace {
 
 constexpr int kPlayTimeoutMs = 30000;
 
-QQuickItem *findItem(QQuickItem *item, const QString &name) {
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QString screenshotDir() {
-    const QString dir =
-        QDir(QStringLiteral(VELOMAR_BIN_DIR "/..")).absoluteFilePath(QStringLiteral("screenshots"));
-    QDir().mkpath(dir);
-    return dir;
-}
-
-bool save(QQuickWindow *window, const QString &name) {
-    const QImage image = window->grabWindow();
-    return !image.isNull() && image.save(screenshotDir() + QLatin1Char('/') + name);
-}
-
-void click(QQuickWindow *window, QQuickItem *item) {
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-}
-
-QJsonArray fetchArray(DemoProvider &provider, const QString &action) {
-    QNetworkAccessManager nam;
-    QNetworkRequest request(QUrl(provider.playerApi(QStringLiteral("demo"), QStringLiteral("demo"), action)));
-    request.setTransferTimeout(30000);
-    std::unique_ptr<QNetworkReply> reply(nam.get(request));
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    return QJsonDocument::fromJson(reply->readAll()).array();
-}
-
 } // namespace
+
+using namespace WindowSupport;
 
 class PlayerScreenWindowTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
     std::unique_ptr<DemoProvider> m_provider;
-    std::unique_ptr<AppStartup> m_startup;
+    AppSession m_session;
     DemoMovies m_movies;
     QQuickWindow *m_window = nullptr;
     AppRouter *m_router = nullptr;
@@ -107,36 +67,21 @@ class PlayerScreenWindowTest : public QObject {
         QMetaObject::invokeMethod(controller, "resetHideTimer");
         if (!QTest::qWaitFor([&] { return item(QStringLiteral("backButton")) != nullptr; }, 5000))
             return false;
-        click(m_window, item(QStringLiteral("backButton")));
+        if (!click(m_window, item(QStringLiteral("backButton"))))
+            return false;
         return QTest::qWaitFor(
             [&] { return !watched && m_router->currentPath() == QStringLiteral("/login"); }, 10000);
     }
 
 private slots:
     void initTestCase() {
-        QCOMPARE(QQuickWindow::graphicsApi(), QSGRendererInterface::OpenGL);
-        AppPaths::setApplicationIdentity();
         m_provider = std::make_unique<DemoProvider>();
         QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
         m_movies = DemoMovies::find(*m_provider);
         QVERIFY(m_movies.isComplete());
-        qputenv("VELOMAR_ACCOUNT_SERVICE_URL", m_provider->url().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
-
-        m_startup = std::make_unique<AppStartup>();
-        QCOMPARE(m_startup->start(), QString());
-        m_window = m_startup->window();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->resize(1280, 720);
-        m_router = m_startup->root()->holder<AppRouter>();
-        // Without an account the splash ends on the login screen, which stays below the player.
-        QTRY_COMPARE_WITH_TIMEOUT(m_router->currentPath(), QStringLiteral("/login"), 20000);
-        TaskWait::waitFor(m_startup->root()->preferences().saveCredentials(
-                              m_provider->url(), QStringLiteral("demo"), QStringLiteral("demo")),
-                          10000);
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QCOMPARE(m_session.start(*m_provider, QSize(1280, 720)), QString());
+        m_window = m_session.window();
+        m_router = m_session.router();
     }
 
     // A failed test leaves no player behind for the next one.
@@ -147,12 +92,12 @@ private slots:
     }
 
     void cleanupTestCase() {
-        m_startup.reset();
+        m_session.stop();
         m_provider.reset();
     }
 
     void moviePlaysWithTracksAndResumes() {
-        const QJSValue next = m_startup->engine().evaluate(QStringLiteral("(function() {})"));
+        const QJSValue next = m_session.startup().engine().evaluate(QStringLiteral("(function() {})"));
         PlayerController *controller = openPlayer({{"url", m_movies.mkv},
                                                    {"title", "Demo Movie"},
                                                    {"backRoute", "/home"},
@@ -180,7 +125,7 @@ private slots:
 
         // The settings panel lists the tracks of the media: two audio, one subtitle.
         QVERIFY(item(QStringLiteral("settingsButton")));
-        click(m_window, item(QStringLiteral("settingsButton")));
+        QVERIFY(click(m_window, item(QStringLiteral("settingsButton"))));
         QTRY_VERIFY(item(QStringLiteral("settingsPanel")));
         QTRY_VERIFY(item(QStringLiteral("audioTrack_1")));
         QVERIFY(item(QStringLiteral("audioTrack_0")));
@@ -201,7 +146,7 @@ private slots:
         QVERIFY(arabicRow >= 0);
         QVERIFY(!engine->audioTracks()[arabicRow].selected);
         QSignalSpy asked(controller, &PlayerController::audioTrackRequested);
-        click(m_window, item(QStringLiteral("audioTrack_%1").arg(arabicRow)));
+        QVERIFY(click(m_window, item(QStringLiteral("audioTrack_%1").arg(arabicRow))));
         QCOMPARE(asked.count(), 1);
         QCOMPARE(asked.first().at(0).toInt(), arabicId);
         QTRY_VERIFY_WITH_TIMEOUT(engine->audioTracks().value(arabicRow).selected, 10000);
@@ -226,13 +171,13 @@ private slots:
         // Locked, the controls and keys are gone until the overlay's button unlocks.
         QMetaObject::invokeMethod(controller, "resetHideTimer");
         QTRY_VERIFY(item(QStringLiteral("lockButton")));
-        click(m_window, item(QStringLiteral("lockButton")));
+        QVERIFY(click(m_window, item(QStringLiteral("lockButton"))));
         QTRY_VERIFY(item(QStringLiteral("unlockButton")));
         QVERIFY(!item(QStringLiteral("playerControls")));
         QVERIFY(save(m_window, QStringLiteral("player_locked.png")));
         QTest::keyClick(m_window, Qt::Key_Space);
         QVERIFY(controller->isLocked());
-        click(m_window, item(QStringLiteral("unlockButton")));
+        QVERIFY(click(m_window, item(QStringLiteral("unlockButton"))));
         QTRY_VERIFY(!controller->isLocked());
         QVERIFY(!controller->isPlaying()); // the Space pressed while locked did nothing
         QTRY_VERIFY(item(QStringLiteral("playerControls")));
@@ -241,7 +186,7 @@ private slots:
         engine->seek(30);
         QTRY_VERIFY_WITH_TIMEOUT(controller->position() >= 30, kPlayTimeoutMs);
         QVERIFY(leavePlayer(controller));
-        const auto saved = m_startup->root()->watchPositions().getPosition(m_movies.mkv);
+        const auto saved = m_session.root()->watchPositions().getPosition(m_movies.mkv);
         QVERIFY(saved);
         QVERIFY2(*saved >= 30 && *saved <= 31, qPrintable(QString::number(*saved)));
 
@@ -274,7 +219,7 @@ private slots:
         QVERIFY(save(m_window, QStringLiteral("player_error.png")));
 
         // The overlay's texts follow the language.
-        SettingsProvider *settings = m_startup->root()->holder<SettingsProvider>();
+        SettingsProvider *settings = m_session.root()->holder<SettingsProvider>();
         settings->setLanguage(QStringLiteral("ar"));
         QTRY_COMPARE(item(QStringLiteral("errorTitle"))->property("text").toString(),
                      AppStrings::translate(QStringLiteral("Stream Failed to Load")));
@@ -284,7 +229,7 @@ private slots:
         settings->setLanguage(QStringLiteral("en"));
 
         QPointer<PlayerController> watched(controller);
-        click(m_window, item(QStringLiteral("goBackButton")));
+        QVERIFY(click(m_window, item(QStringLiteral("goBackButton"))));
         QTRY_VERIFY(!watched);
         QCOMPARE(m_router->currentPath(), QStringLiteral("/login"));
     }
@@ -292,7 +237,7 @@ private slots:
     void catchUpListsAndPlaysARecording() {
         // A channel with an archive and a guide.
         qint64 streamId = 0;
-        for (const QJsonValue &value : fetchArray(*m_provider, QStringLiteral("get_live_streams"))) {
+        for (const QJsonValue &value : m_provider->fetchArray(QStringLiteral("get_live_streams"))) {
             const QJsonObject channel = value.toObject();
             if (channel.value("tv_archive").toInt() == 1 &&
                 !channel.value("epg_channel_id").toString().isEmpty()) {
@@ -302,7 +247,7 @@ private slots:
         }
         QVERIFY(streamId > 0);
 
-        QQmlComponent component(&m_startup->engine());
+        QQmlComponent component(&m_session.startup().engine());
         component.setData("import Velomar\nCatchUpDialog {}", QUrl(QStringLiteral("qrc:/catch_up_test.qml")));
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         std::unique_ptr<QObject> dialog(component.createWithInitialProperties(
@@ -322,7 +267,7 @@ private slots:
         QTRY_VERIFY(item(QStringLiteral("catchUpRow_0")));
         QVERIFY(save(m_window, QStringLiteral("catchup_dialog.png")));
 
-        click(m_window, item(QStringLiteral("catchUpRow_0")));
+        QVERIFY(click(m_window, item(QStringLiteral("catchUpRow_0"))));
         QCOMPARE(chosen.count(), 1);
         QTRY_COMPARE(m_router->currentPath(), QStringLiteral("/player"));
         QTRY_VERIFY(!dialog->property("visible").toBool());

@@ -5,7 +5,6 @@
 #include "demo_provider.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 struct DemoMovies {
@@ -15,16 +14,7 @@ struct DemoMovies {
 
     static DemoMovies find(DemoProvider &provider) {
         DemoMovies out;
-        QNetworkAccessManager nam;
-        QNetworkRequest request(QUrl(provider.playerApi(QStringLiteral("demo"), QStringLiteral("demo"),
-                                                        QStringLiteral("get_vod_streams"))));
-        request.setTransferTimeout(30000);
-        std::unique_ptr<QNetworkReply> reply(nam.get(request));
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        const QJsonArray movies = QJsonDocument::fromJson(reply->readAll()).array();
+        const QJsonArray movies = provider.fetchArray(QStringLiteral("get_vod_streams"));
         const QString base = provider.url() + QStringLiteral("/movie/demo/demo/");
         for (const QJsonValue &value : movies) {
             const QJsonObject movie = value.toObject();

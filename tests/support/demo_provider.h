@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -27,18 +29,18 @@
 #error "VELOMAR_BIN_DIR must name the folder of the built executables"
 #endif
 
-class DemoProvider
-{
+class DemoProvider {
 public:
     static QString executable() { return QStringLiteral(VELOMAR_BIN_DIR "/velomar-demo-provider"); }
 
     // Starts the provider with --port 0 and the given arguments (for example "--mode", "xui",
     // "--size", "large", "--seed", "7", "--fault", "scope=...&kind=..."), and waits up to
     // timeoutMs for it to report its address.
-    explicit DemoProvider(const QStringList &arguments = {}, int timeoutMs = 120000)
-    {
+    explicit DemoProvider(const QStringList &arguments = {}, int timeoutMs = 120000) {
         m_process.setProgram(executable());
-        m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-with-parent")} + arguments);
+        m_process.setArguments(
+            QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-with-parent")} +
+            arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         if (!m_process.waitForStarted(30000)) {
@@ -83,23 +85,37 @@ public:
     QProcess &process() { return m_process; }
 
     // The player-API address for an account, with an action when one is given.
-    QString playerApi(const QString &user = QStringLiteral("demo"), const QString &password = QStringLiteral("demo"),
-                      const QString &action = {}) const
-    {
-        QString u = m_url + QStringLiteral("/player_api.php?username=") + user + QStringLiteral("&password=") + password;
+    QString playerApi(const QString &user = QStringLiteral("demo"),
+                      const QString &password = QStringLiteral("demo"), const QString &action = {}) const {
+        QString u = m_url + QStringLiteral("/player_api.php?username=") + user +
+                    QStringLiteral("&password=") + password;
         if (!action.isEmpty())
             u += QStringLiteral("&action=") + action;
         return u;
     }
 
+    // The demo account's reply to a player-API action that answers a JSON list ([] when it does not).
+    QJsonArray fetchArray(const QString &action) const {
+        QNetworkAccessManager nam;
+        QNetworkRequest request(QUrl(playerApi(QStringLiteral("demo"), QStringLiteral("demo"), action)));
+        request.setTransferTimeout(30000);
+        std::unique_ptr<QNetworkReply> reply(nam.get(request));
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        return QJsonDocument::fromJson(reply->readAll()).array();
+    }
+
     // Adds a fault through the control endpoint; faultQuery is the query, for example
     // "scope=get_vod_streams&kind=status&status=429&times=1". True when the provider accepted it.
-    bool addFault(const QString &faultQuery) { return control(QStringLiteral("/control/fault?") + faultQuery); }
+    bool addFault(const QString &faultQuery) {
+        return control(QStringLiteral("/control/fault?") + faultQuery);
+    }
     bool resetFaults() { return control(QStringLiteral("/control/reset")); }
 
     // Sends SIGTERM and waits for the provider to end; true when it ended on its own with code 0.
-    bool stop(int timeoutMs = 10000)
-    {
+    bool stop(int timeoutMs = 10000) {
         if (m_process.state() == QProcess::NotRunning)
             return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
         m_process.terminate();
@@ -112,8 +128,7 @@ public:
     }
 
 private:
-    bool control(const QString &path)
-    {
+    bool control(const QString &path) {
         if (!isRunning())
             return false;
         QNetworkAccessManager nam;

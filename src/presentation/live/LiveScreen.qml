@@ -29,6 +29,11 @@ Rectangle {
         return false
     }
 
+    // Guide lines start with times; an Arabic title must not turn the whole line right to left.
+    function leftToRight(lines) {
+        return lines.replace(/^/gm, "\u200E")
+    }
+
     function chooseChannel(row, name) {
         pinAccess.check(name, () => actions.chooseChannelAt(row))
     }
@@ -276,7 +281,7 @@ Rectangle {
                         Text {
                             objectName: "guideText"
                             width: parent.width
-                            text: LiveProvider.currentGuide
+                            text: screen.leftToRight(LiveProvider.currentGuide)
                             color: AppTheme.textPrimary
                             font: AppTheme.bodyMedium
                             maximumLineCount: 2
@@ -400,7 +405,7 @@ Rectangle {
             Text {
                 width: parent.width
                 visible: row.guideLine !== ""
-                text: row.guideLine
+                text: screen.leftToRight(row.guideLine)
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: AppTheme.textSecondary

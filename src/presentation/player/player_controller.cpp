@@ -28,16 +28,6 @@ QString percent(double value) {
     return QString::number(std::lround(value * 100)) + QLatin1Char('%');
 }
 
-QJSValue actionArgument(const QVariantMap &args, const QString &key) {
-    const QVariant value = args.value(key);
-    if (value.metaType() == QMetaType::fromType<QJSValue>()) {
-        const QJSValue action = value.value<QJSValue>();
-        if (action.isCallable())
-            return action;
-    }
-    return QJSValue();
-}
-
 } // namespace
 
 PlayerController::PlayerController(QObject *parent)
@@ -230,8 +220,8 @@ void PlayerController::readArguments(const QVariantMap &args) {
     m_backRoute = args.contains(QStringLiteral("backRoute"))
                       ? args.value(QStringLiteral("backRoute")).toString()
                       : QStringLiteral("/home");
-    m_onNext = actionArgument(args, QStringLiteral("onNext"));
-    m_onPrevious = actionArgument(args, QStringLiteral("onPrevious"));
+    m_onNext = AppRouter::actionMember(args, QStringLiteral("onNext"));
+    m_onPrevious = AppRouter::actionMember(args, QStringLiteral("onPrevious"));
 }
 
 void PlayerController::setRouteArgs(const QVariantMap &args) {
