@@ -3,7 +3,6 @@
 #include "app/app_router.h"
 #include "app/velomar_tv_app.h"
 #include "core/errors/errors.h"
-#include "core/utils/external_player_launcher.h"
 #include "core/utils/guide_time.h"
 #include "core/utils/redaction.h"
 #include "data/repository/iptv_repository_impl.h"
@@ -70,7 +69,6 @@ CatchUpController::CatchUpController(QObject *parent)
     if (VelomarTvApp *root = VelomarTvApp::instance()) {
         m_repository = &root->repository();
         m_router = root->holder<AppRouter>();
-        m_launcher = root->holder<ExternalPlayerLauncher>();
     }
 }
 
@@ -193,11 +191,6 @@ void CatchUpController::openPlayer(int index) {
         return;
     const QVariantMap row = m_listings.at(index).toMap();
     const QString title = row.value(QStringLiteral("title")).toString();
-    if (m_launcher) {
-        // The player the user chose: the built-in screen unless an external one is set.
-        m_launcher->play(url, title, QStringLiteral("/live"));
-        return;
-    }
     if (!m_router)
         return;
     m_router->navigate(AppRouter::Operation::Push, QStringLiteral("/player"),

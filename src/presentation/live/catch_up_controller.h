@@ -11,7 +11,6 @@
 #include <QCoro/QCoroTask>
 
 class AppRouter;
-class ExternalPlayerLauncher;
 class IptvRepository;
 
 // The catch-up dialog's state: the past programmes of one channel that the server keeps as
@@ -34,7 +33,7 @@ public:
     static constexpr int kMaxListings = 50;
     static constexpr int kDefaultMinutes = 60;
 
-    // For QML: the root's repository, and its player launcher for playing.
+    // For QML: the root's repository and router.
     explicit CatchUpController(QObject *parent = nullptr);
     CatchUpController(IptvRepository *repository, AppRouter *router, QObject *parent = nullptr);
 
@@ -61,8 +60,8 @@ public:
 
     // The recording's address for a row of `listings`; "" for an index outside the list.
     Q_INVOKABLE QString recordingUrl(int index) const;
-    // Plays a row (the address as recordingUrl() gives it, the decoded title, "/live" to return to)
-    // through the player launcher; without one, pushes "/player" on the router.
+    // Plays a row in the player screen: pushes "/player" with the address as recordingUrl() gives
+    // it, the decoded title and "/live" to return to.
     Q_INVOKABLE void openPlayer(int index);
 
 signals:
@@ -70,7 +69,6 @@ signals:
 
 private:
     QPointer<AppRouter> m_router;
-    QPointer<ExternalPlayerLauncher> m_launcher;
     IptvRepository *m_repository = nullptr;
     int m_streamId = 0;
     bool m_isLoading = true;
