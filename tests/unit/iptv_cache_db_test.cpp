@@ -1,7 +1,7 @@
 #include "data/local/iptv_cache_db.h"
 
-#include "core/utils/task_wait.h"
 #include "core/errors/errors.h"
+#include "core/utils/task_wait.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -11,9 +11,7 @@
 #include <mutex>
 #include <sqlite3.h>
 
-template <typename T>
-T awaitTask(QCoro::Task<T> task)
-{
+template <typename T> T awaitTask(QCoro::Task<T> task) {
     return TaskWait::waitFor(std::move(task), 60000);
 }
 
@@ -301,6 +299,8 @@ private slots:
             << std::optional<QStringList>(QStringList{""}) << tableOrder << 50 << 0 << QList<qint64>{3};
         QTest::newRow("newest first")
             << all << std::optional<QString>("added DESC") << 50 << 0 << QList<qint64>{2, 6, 1, 3, 4, 5};
+        QTest::newRow("newest first, a later page")
+            << all << std::optional<QString>("added DESC") << 2 << 2 << QList<qint64>{1, 3};
         QTest::newRow("by name") << all << std::optional<QString>("name ASC") << 50 << 0
                                  << QList<qint64>{1, 3, 5, 4, 6, 2};
         QTest::newRow("best rated, in a category")

@@ -69,6 +69,16 @@ template <typename R> R take(Outcome<R> outcome) {
         return std::move(*outcome.value);
 }
 
+// One page of a catalogue table. With an order, the rows of the page are chosen by sorting only the
+// order keys and row ids, and just those rows are read whole and put in the same order: sorting
+// every row with its JSON text made a page at offset 50,000 of 100,000 movies take seconds.
+QByteArray orderedPage(const char *table, const QByteArray &where, const QByteArray &order) {
+    if (order.isEmpty())
+        return QByteArray("SELECT * FROM ") + table + where + " LIMIT ? OFFSET ?";
+    return QByteArray("SELECT * FROM ") + table + " WHERE rowid IN (SELECT rowid FROM " + table + where +
+           order + " LIMIT ? OFFSET ?)" + order;
+}
+
 // The ORDER BY texts the screens use; anything else is refused rather than spliced into SQL.
 QByteArray orderClause(const std::optional<QString> &orderBy, std::initializer_list<const char *> allowed) {
     if (!orderBy || orderBy->isEmpty())
@@ -354,8 +364,7 @@ QCoro::Task<QList<VodItemModel>> IptvCacheDb::getVodItemsPaginated(std::optional
     QList<QVariant> args;
     const QByteArray where = inList(categoryIds, args);
     args << limit << offset;
-    const QByteArray sql = "SELECT * FROM vod_items" + where + order + " LIMIT ? OFFSET ?";
-    co_return co_await select<VodItemModel>(sql, args);
+    co_return co_await select<VodItemModel>(orderedPage("vod_items", where, order), args);
 }
 
 QCoro::Task<int> IptvCacheDb::getVodItemCount(std::optional<QStringList> categoryIds) {
@@ -375,8 +384,7 @@ QCoro::Task<QList<SeriesModel>> IptvCacheDb::getSeriesItemsPaginated(std::option
     QList<QVariant> args;
     const QByteArray where = inList(categoryIds, args);
     args << limit << offset;
-    const QByteArray sql = "SELECT * FROM series_items" + where + order + " LIMIT ? OFFSET ?";
-    co_return co_await select<SeriesModel>(sql, args);
+    co_return co_await select<SeriesModel>(orderedPage("series_items", where, order), args);
 }
 
 QCoro::Task<int> IptvCacheDb::getSeriesItemCount(std::optional<QStringList> categoryIds) {
