@@ -12,9 +12,7 @@
 
 namespace {
 
-template <typename T>
-T wait(QCoro::Task<T> task)
-{
+template <typename T> T wait(QCoro::Task<T> task) {
     return TaskWait::waitFor(std::move(task), 60000);
 }
 
@@ -27,7 +25,8 @@ struct Fixture {
     IptvRepositoryImpl repo{api, prefs, cache};
 
     Fixture(const QString &server, bool withDatabase = true)
-        : cache(withDatabase ? dir.filePath(QStringLiteral("iptv_cache.db")) : dir.path()) // a folder cannot open
+        : cache(withDatabase ? dir.filePath(QStringLiteral("iptv_cache.db"))
+                             : dir.path()) // a folder cannot open
     {
         wait(prefs.init());
         wait(cache.init());
@@ -36,9 +35,7 @@ struct Fixture {
     }
 };
 
-template <typename T>
-QStringList names(const QList<T> &records)
-{
+template <typename T> QStringList names(const QList<T> &records) {
     QStringList out;
     for (const auto &r : records)
         out << r.name;
@@ -50,8 +47,7 @@ QStringList names(const QList<T> &records)
 class RepositoryTest : public QObject {
     Q_OBJECT
 private slots:
-    void listsAreFetchedOnceThenServedFromCache()
-    {
+    void listsAreFetchedOnceThenServedFromCache() {
         auto provider = std::make_unique<DemoProvider>();
         QVERIFY2(provider->isRunning(), qPrintable(provider->errorString()));
         Fixture f(provider->url());
@@ -66,8 +62,7 @@ private slots:
         QCOMPARE(wait(f.repo.getLiveCategories()), categories);
     }
 
-    void pagingCountingAndSearchRunOnTheCache()
-    {
+    void pagingCountingAndSearchRunOnTheCache() {
         auto provider = std::make_unique<DemoProvider>();
         QVERIFY2(provider->isRunning(), qPrintable(provider->errorString()));
         Fixture f(provider->url());
@@ -78,26 +73,25 @@ private slots:
         wait(f.repo.ensureVodStreamsCached()); // already cached: asks nobody
 
         QStringList sorted = names(all);
-        std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
-        QCOMPARE(names(wait(f.repo.getVodStreamsPaginated(50, 100, QStringLiteral("name ASC")))), sorted.mid(100, 50));
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+        QCOMPARE(names(wait(f.repo.getVodStreamsPaginated(50, 100, QStringLiteral("name ASC")))),
+                 sorted.mid(100, 50));
         QCOMPARE(wait(f.repo.getVodStreamCount()), int(all.size()));
 
         const QString category = *all.first().categoryId;
-        const int inCategory = int(std::count_if(all.begin(), all.end(), [&](const VodItemModel &m) {
-            return m.categoryId == category;
-        }));
+        const int inCategory = int(std::count_if(
+            all.begin(), all.end(), [&](const VodItemModel &m) { return m.categoryId == category; }));
         QCOMPARE(wait(f.repo.getVodStreamCount(QStringList{category})), inCategory);
 
         // Surrounding and repeated blanks fold away before searching.
         const QString word = all.first().name.section(QLatin1Char(' '), 0, 1);
-        const auto hits = wait(f.repo.searchVodStreams(QStringLiteral("  ") + word.section(' ', 0, 0) + "   "
-                                                           + word.section(' ', 1, 1) + " ",
-                                                       1000));
+        const auto hits = wait(f.repo.searchVodStreams(
+            QStringLiteral("  ") + word.section(' ', 0, 0) + "   " + word.section(' ', 1, 1) + " ", 1000));
         QVERIFY(names(hits).contains(all.first().name));
     }
 
-    void withoutDatabaseEverythingComesFromTheServer()
-    {
+    void withoutDatabaseEverythingComesFromTheServer() {
         DemoProvider provider;
         QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
         Fixture f(provider.url(), false);
@@ -112,8 +106,7 @@ private slots:
             QVERIFY(c.name.toLower().contains(needle));
     }
 
-    void refreshStopsSilentlyAtTheFirstFailure()
-    {
+    void refreshStopsSilentlyAtTheFirstFailure() {
         DemoProvider provider;
         QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
         Fixture f(provider.url());
@@ -125,6 +118,16 @@ private slots:
         QCOMPARE(f.prefs.lastDataUpdateMs(), qint64(0));
         QVERIFY(!f.prefs.allLiveCached());
 
+        // A list that fails after the one before it was saved: that one stays saved and flagged.
+        QVERIFY(provider.resetFaults());
+        QVERIFY(provider.addFault(QStringLiteral("scope=get_vod_streams&kind=status&status=500")));
+        wait(f.repo.refreshAllData());
+        QVERIFY(wait(f.cache.getLiveChannelCount()) > 0);
+        QVERIFY(f.prefs.allLiveCached());
+        QCOMPARE(wait(f.cache.getVodItemCount()), 0);
+        QVERIFY(!f.prefs.allVodCached());
+        QCOMPARE(f.prefs.lastDataUpdateMs(), qint64(0));
+
         QVERIFY(provider.resetFaults());
         wait(f.repo.refreshAllData());
         QVERIFY(wait(f.cache.getLiveChannelCount()) > 0);
@@ -134,20 +137,20 @@ private slots:
         QVERIFY(f.prefs.allLiveCached() && f.prefs.allVodCached() && f.prefs.allSeriesCached());
     }
 
-    void streamAddressesUseTheCurrentAccount()
-    {
+    void streamAddressesUseTheCurrentAccount() {
         Fixture none({});
         QCOMPARE(none.repo.getMovieStreamUrl(7, QStringLiteral("mp4")), QStringLiteral("/movie///7.mp4"));
         Fixture f(QStringLiteral("http://h:1"));
         QCOMPARE(f.repo.getLiveStreamUrl(42), QStringLiteral("http://h:1/live/demo/demo/42.m3u8"));
-        QCOMPARE(f.repo.getSeriesStreamUrl(5, QStringLiteral("mkv")), QStringLiteral("http://h:1/series/demo/demo/5.mkv"));
+        QCOMPARE(f.repo.getSeriesStreamUrl(5, QStringLiteral("mkv")),
+                 QStringLiteral("http://h:1/series/demo/demo/5.mkv"));
         QCOMPARE(f.repo.getTimeshiftUrl(42, QStringLiteral("2024-05-01:20-00"), 90),
                  QStringLiteral("http://h:1/timeshift/demo/demo/90/2024-05-01:20-00/42.ts"));
     }
 
-    void queryNormalisation()
-    {
-        QCOMPARE(IptvRepositoryImpl::normalizeQuery(QStringLiteral("  two   words ")), QStringLiteral("two words"));
+    void queryNormalisation() {
+        QCOMPARE(IptvRepositoryImpl::normalizeQuery(QStringLiteral("  two   words ")),
+                 QStringLiteral("two words"));
         QCOMPARE(IptvRepositoryImpl::normalizeQuery(QStringLiteral("\ta\n\nb")), QStringLiteral("a b"));
     }
 };

@@ -7,12 +7,11 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <exception>
 
 namespace {
 
-template <typename T>
-QList<T> page(const QList<T> &all, int limit, int offset)
-{
+template <typename T> QList<T> page(const QList<T> &all, int limit, int offset) {
     if (offset < 0)
         offset = 0;
     if (offset >= all.size() || limit <= 0)
@@ -21,8 +20,7 @@ QList<T> page(const QList<T> &all, int limit, int offset)
 }
 
 template <typename T>
-QList<T> inCategories(const QList<T> &all, const std::optional<QStringList> &categoryIds)
-{
+QList<T> inCategories(const QList<T> &all, const std::optional<QStringList> &categoryIds) {
     if (!categoryIds || categoryIds->isEmpty())
         return all;
     QList<T> out;
@@ -34,8 +32,8 @@ QList<T> inCategories(const QList<T> &all, const std::optional<QStringList> &cat
 }
 
 // Series always carry a category ("" when the server sent none).
-QList<SeriesModel> inCategories(const QList<SeriesModel> &all, const std::optional<QStringList> &categoryIds)
-{
+QList<SeriesModel> inCategories(const QList<SeriesModel> &all,
+                                const std::optional<QStringList> &categoryIds) {
     if (!categoryIds || categoryIds->isEmpty())
         return all;
     QList<SeriesModel> out;
@@ -47,8 +45,7 @@ QList<SeriesModel> inCategories(const QList<SeriesModel> &all, const std::option
 }
 
 template <typename T>
-QList<T> nameContains(const QList<T> &all, const QString &query, int limit, int offset)
-{
+QList<T> nameContains(const QList<T> &all, const QString &query, int limit, int offset) {
     const QString needle = query.toLower();
     QList<T> hits;
     for (const T &record : all) {
@@ -63,26 +60,21 @@ QList<T> nameContains(const QList<T> &all, const QString &query, int limit, int 
 IptvRepositoryImpl::IptvRepositoryImpl(XtreamApiService &api, PreferencesHelper &prefs, IptvCacheDb &cache)
     : m_api(api)
     , m_prefs(prefs)
-    , m_cache(cache)
-{
-}
+    , m_cache(cache) {}
 
-IptvRepositoryImpl::Account IptvRepositoryImpl::account() const
-{
+IptvRepositoryImpl::Account IptvRepositoryImpl::account() const {
     return {m_prefs.serverUrl().value_or(QString()), m_prefs.username().value_or(QString()),
             m_prefs.password().value_or(QString())};
 }
 
-QString IptvRepositoryImpl::normalizeQuery(const QString &query)
-{
+QString IptvRepositoryImpl::normalizeQuery(const QString &query) {
     static const QRegularExpression whitespace(QStringLiteral("\\s+"));
     return query.trimmed().replace(whitespace, QStringLiteral(" "));
 }
 
 // --- categories ---
 
-QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getLiveCategories()
-{
+QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getLiveCategories() {
     QList<CategoryModel> cached = co_await m_cache.getCategories(QStringLiteral("live"));
     if (!cached.isEmpty())
         co_return cached;
@@ -92,8 +84,7 @@ QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getLiveCategories()
     co_return fresh;
 }
 
-QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getVodCategories()
-{
+QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getVodCategories() {
     QList<CategoryModel> cached = co_await m_cache.getCategories(QStringLiteral("vod"));
     if (!cached.isEmpty())
         co_return cached;
@@ -103,8 +94,7 @@ QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getVodCategories()
     co_return fresh;
 }
 
-QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getSeriesCategories()
-{
+QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getSeriesCategories() {
     QList<CategoryModel> cached = co_await m_cache.getCategories(QStringLiteral("series"));
     if (!cached.isEmpty())
         co_return cached;
@@ -116,34 +106,31 @@ QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getSeriesCategories()
 
 // --- live channels ---
 
-QCoro::Task<QList<LiveChannelModel>> IptvRepositoryImpl::getLiveStreams(std::optional<QString> categoryId)
-{
+QCoro::Task<QList<LiveChannelModel>> IptvRepositoryImpl::getLiveStreams(std::optional<QString> categoryId) {
     QList<LiveChannelModel> cached = co_await m_cache.getLiveChannels(categoryId);
     if (!cached.isEmpty())
         co_return cached;
     const Account a = account();
-    QList<LiveChannelModel> fresh = co_await m_api.getLiveStreams(a.server, a.username, a.password, categoryId);
+    QList<LiveChannelModel> fresh =
+        co_await m_api.getLiveStreams(a.server, a.username, a.password, categoryId);
     co_await m_cache.saveLiveChannels(fresh, categoryId);
     co_return fresh;
 }
 
-QCoro::Task<QList<LiveChannelModel>> IptvRepositoryImpl::getLiveStreamsPaginated(int limit, int offset,
-                                                                                 std::optional<QString> categoryId)
-{
+QCoro::Task<QList<LiveChannelModel>>
+IptvRepositoryImpl::getLiveStreamsPaginated(int limit, int offset, std::optional<QString> categoryId) {
     if (m_cache.hasDatabase())
         co_return co_await m_cache.getLiveChannelsPaginated(categoryId, limit, offset);
     co_return page(co_await getLiveStreams(categoryId), limit, offset);
 }
 
-QCoro::Task<int> IptvRepositoryImpl::getLiveChannelCount()
-{
+QCoro::Task<int> IptvRepositoryImpl::getLiveChannelCount() {
     if (m_cache.hasDatabase())
         co_return co_await m_cache.getLiveChannelCount();
     co_return int((co_await getLiveStreams()).size());
 }
 
-QCoro::Task<> IptvRepositoryImpl::ensureLiveChannelsCached()
-{
+QCoro::Task<> IptvRepositoryImpl::ensureLiveChannelsCached() {
     if (!m_cache.hasDatabase() || m_prefs.allLiveCached())
         co_return;
     const Account a = account();
@@ -154,8 +141,7 @@ QCoro::Task<> IptvRepositoryImpl::ensureLiveChannelsCached()
 
 // --- movies ---
 
-QCoro::Task<QList<VodItemModel>> IptvRepositoryImpl::getVodStreams()
-{
+QCoro::Task<QList<VodItemModel>> IptvRepositoryImpl::getVodStreams() {
     QList<VodItemModel> cached = co_await m_cache.getVodItems();
     if (!cached.isEmpty())
         co_return cached;
@@ -165,24 +151,21 @@ QCoro::Task<QList<VodItemModel>> IptvRepositoryImpl::getVodStreams()
     co_return fresh;
 }
 
-QCoro::Task<QList<VodItemModel>> IptvRepositoryImpl::getVodStreamsPaginated(int limit, int offset,
-                                                                            std::optional<QString> orderBy,
-                                                                            std::optional<QStringList> categoryIds)
-{
+QCoro::Task<QList<VodItemModel>>
+IptvRepositoryImpl::getVodStreamsPaginated(int limit, int offset, std::optional<QString> orderBy,
+                                           std::optional<QStringList> categoryIds) {
     if (m_cache.hasDatabase())
         co_return co_await m_cache.getVodItemsPaginated(categoryIds, limit, offset, orderBy);
     co_return page(inCategories(co_await getVodStreams(), categoryIds), limit, offset);
 }
 
-QCoro::Task<int> IptvRepositoryImpl::getVodStreamCount(std::optional<QStringList> categoryIds)
-{
+QCoro::Task<int> IptvRepositoryImpl::getVodStreamCount(std::optional<QStringList> categoryIds) {
     if (m_cache.hasDatabase())
         co_return co_await m_cache.getVodItemCount(categoryIds);
     co_return int(inCategories(co_await getVodStreams(), categoryIds).size());
 }
 
-QCoro::Task<> IptvRepositoryImpl::ensureVodStreamsCached()
-{
+QCoro::Task<> IptvRepositoryImpl::ensureVodStreamsCached() {
     if (!m_cache.hasDatabase() || m_prefs.allVodCached())
         co_return;
     const Account a = account();
@@ -193,8 +176,7 @@ QCoro::Task<> IptvRepositoryImpl::ensureVodStreamsCached()
 
 // --- series ---
 
-QCoro::Task<QList<SeriesModel>> IptvRepositoryImpl::getSeries()
-{
+QCoro::Task<QList<SeriesModel>> IptvRepositoryImpl::getSeries() {
     QList<SeriesModel> cached = co_await m_cache.getSeriesItems();
     if (!cached.isEmpty())
         co_return cached;
@@ -204,24 +186,21 @@ QCoro::Task<QList<SeriesModel>> IptvRepositoryImpl::getSeries()
     co_return fresh;
 }
 
-QCoro::Task<QList<SeriesModel>> IptvRepositoryImpl::getSeriesPaginated(int limit, int offset,
-                                                                       std::optional<QString> orderBy,
-                                                                       std::optional<QStringList> categoryIds)
-{
+QCoro::Task<QList<SeriesModel>>
+IptvRepositoryImpl::getSeriesPaginated(int limit, int offset, std::optional<QString> orderBy,
+                                       std::optional<QStringList> categoryIds) {
     if (m_cache.hasDatabase())
         co_return co_await m_cache.getSeriesItemsPaginated(categoryIds, limit, offset, orderBy);
     co_return page(inCategories(co_await getSeries(), categoryIds), limit, offset);
 }
 
-QCoro::Task<int> IptvRepositoryImpl::getSeriesCount(std::optional<QStringList> categoryIds)
-{
+QCoro::Task<int> IptvRepositoryImpl::getSeriesCount(std::optional<QStringList> categoryIds) {
     if (m_cache.hasDatabase())
         co_return co_await m_cache.getSeriesItemCount(categoryIds);
     co_return int(inCategories(co_await getSeries(), categoryIds).size());
 }
 
-QCoro::Task<> IptvRepositoryImpl::ensureSeriesCached()
-{
+QCoro::Task<> IptvRepositoryImpl::ensureSeriesCached() {
     if (!m_cache.hasDatabase() || m_prefs.allSeriesCached())
         co_return;
     const Account a = account();
@@ -232,24 +211,22 @@ QCoro::Task<> IptvRepositoryImpl::ensureSeriesCached()
 
 // --- search ---
 
-QCoro::Task<QList<LiveChannelModel>> IptvRepositoryImpl::searchLiveChannels(QString query, int limit, int offset)
-{
+QCoro::Task<QList<LiveChannelModel>> IptvRepositoryImpl::searchLiveChannels(QString query, int limit,
+                                                                            int offset) {
     const QString q = normalizeQuery(query);
     if (m_cache.hasDatabase())
         co_return co_await m_cache.searchLiveChannels(q, limit, offset);
     co_return nameContains(co_await getLiveStreams(), q, limit, offset);
 }
 
-QCoro::Task<QList<VodItemModel>> IptvRepositoryImpl::searchVodStreams(QString query, int limit, int offset)
-{
+QCoro::Task<QList<VodItemModel>> IptvRepositoryImpl::searchVodStreams(QString query, int limit, int offset) {
     const QString q = normalizeQuery(query);
     if (m_cache.hasDatabase())
         co_return co_await m_cache.searchVodItems(q, limit, offset);
     co_return nameContains(co_await getVodStreams(), q, limit, offset);
 }
 
-QCoro::Task<QList<SeriesModel>> IptvRepositoryImpl::searchSeries(QString query, int limit, int offset)
-{
+QCoro::Task<QList<SeriesModel>> IptvRepositoryImpl::searchSeries(QString query, int limit, int offset) {
     const QString q = normalizeQuery(query);
     if (m_cache.hasDatabase())
         co_return co_await m_cache.searchSeriesItems(q, limit, offset);
@@ -258,52 +235,47 @@ QCoro::Task<QList<SeriesModel>> IptvRepositoryImpl::searchSeries(QString query, 
 
 // --- details and guides ---
 
-QCoro::Task<QJsonObject> IptvRepositoryImpl::getVodInfo(QString vodId)
-{
+QCoro::Task<QJsonObject> IptvRepositoryImpl::getVodInfo(QString vodId) {
     const Account a = account();
     co_return co_await m_api.getVodInfo(a.server, a.username, a.password, vodId);
 }
 
-QCoro::Task<QJsonObject> IptvRepositoryImpl::getSeriesInfo(QString seriesId)
-{
+QCoro::Task<QJsonObject> IptvRepositoryImpl::getSeriesInfo(QString seriesId) {
     const Account a = account();
     co_return co_await m_api.getSeriesInfo(a.server, a.username, a.password, seriesId);
 }
 
-QCoro::Task<QJsonObject> IptvRepositoryImpl::getEpg(QString streamId)
-{
+QCoro::Task<QJsonObject> IptvRepositoryImpl::getEpg(QString streamId) {
     const Account a = account();
     co_return co_await m_api.getShortEpg(a.server, a.username, a.password, streamId);
 }
 
-QCoro::Task<QJsonObject> IptvRepositoryImpl::getFullEpg(QString streamId)
-{
+QCoro::Task<QJsonObject> IptvRepositoryImpl::getFullEpg(QString streamId) {
     const Account a = account();
     co_return co_await m_api.getFullEpg(a.server, a.username, a.password, streamId);
 }
 
 // --- stream addresses ---
 
-QString IptvRepositoryImpl::getLiveStreamUrl(qint64 streamId) const
-{
+QString IptvRepositoryImpl::getLiveStreamUrl(qint64 streamId) const {
     const Account a = account();
     return ApiConstants::liveStreamUrl(a.server, a.username, a.password, QString::number(streamId));
 }
 
-QString IptvRepositoryImpl::getMovieStreamUrl(qint64 streamId, const QString &extension) const
-{
+QString IptvRepositoryImpl::getMovieStreamUrl(qint64 streamId, const QString &extension) const {
     const Account a = account();
-    return ApiConstants::movieStreamUrl(a.server, a.username, a.password, QString::number(streamId), extension);
+    return ApiConstants::movieStreamUrl(a.server, a.username, a.password, QString::number(streamId),
+                                        extension);
 }
 
-QString IptvRepositoryImpl::getSeriesStreamUrl(qint64 episodeId, const QString &extension) const
-{
+QString IptvRepositoryImpl::getSeriesStreamUrl(qint64 episodeId, const QString &extension) const {
     const Account a = account();
-    return ApiConstants::seriesStreamUrl(a.server, a.username, a.password, QString::number(episodeId), extension);
+    return ApiConstants::seriesStreamUrl(a.server, a.username, a.password, QString::number(episodeId),
+                                         extension);
 }
 
-QString IptvRepositoryImpl::getTimeshiftUrl(qint64 streamId, const QString &start, int durationMinutes) const
-{
+QString IptvRepositoryImpl::getTimeshiftUrl(qint64 streamId, const QString &start,
+                                            int durationMinutes) const {
     const Account a = account();
     return ApiConstants::timeshiftUrl(a.server, a.username, a.password, QString::number(streamId), start,
                                       durationMinutes);
@@ -311,9 +283,12 @@ QString IptvRepositoryImpl::getTimeshiftUrl(qint64 streamId, const QString &star
 
 // --- full refresh ---
 
-QCoro::Task<> IptvRepositoryImpl::refreshAllData()
-{
+QCoro::Task<> IptvRepositoryImpl::refreshAllData() {
     // Silent by contract: the first failure ends the refresh, what was saved stays saved.
+    //
+    // Each list is saved on the database thread while the next one downloads and decodes on
+    // another, so the two cores work together. The steps still end in their order: a list's flag
+    // is set once its save has finished, and a failure of the next download counts only after that.
     try {
         Account a = account();
         co_await m_cache.saveCategories(QStringLiteral("live"),
@@ -324,14 +299,37 @@ QCoro::Task<> IptvRepositoryImpl::refreshAllData()
         a = account();
         co_await m_cache.saveCategories(QStringLiteral("series"),
                                         co_await m_api.getSeriesCategories(a.server, a.username, a.password));
+
         a = account();
-        co_await m_cache.saveLiveChannels(co_await m_api.getLiveStreams(a.server, a.username, a.password));
+        QCoro::Task<> liveSave =
+            m_cache.saveLiveChannels(co_await m_api.getLiveStreams(a.server, a.username, a.password));
+        std::exception_ptr failure;
+        QList<VodItemModel> movies;
+        try {
+            a = account();
+            movies = co_await m_api.getVodStreams(a.server, a.username, a.password);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        co_await liveSave;
         m_prefs.setAllLiveCached();
-        a = account();
-        co_await m_cache.saveVodItems(co_await m_api.getVodStreams(a.server, a.username, a.password));
+        if (failure)
+            std::rethrow_exception(failure);
+
+        QCoro::Task<> vodSave = m_cache.saveVodItems(std::move(movies));
+        QList<SeriesModel> series;
+        try {
+            a = account();
+            series = co_await m_api.getSeries(a.server, a.username, a.password);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        co_await vodSave;
         m_prefs.setAllVodCached();
-        a = account();
-        co_await m_cache.saveSeriesItems(co_await m_api.getSeries(a.server, a.username, a.password));
+        if (failure)
+            std::rethrow_exception(failure);
+
+        co_await m_cache.saveSeriesItems(std::move(series));
         m_prefs.setAllSeriesCached();
         m_prefs.setLastDataUpdateMs(QDateTime::currentMSecsSinceEpoch());
     } catch (...) {
