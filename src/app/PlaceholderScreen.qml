@@ -2,14 +2,32 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Velomar
 
-// Stands in for a screen that a later part of the program brings: the route's path and a way back.
+// Stands in for a screen that a later part of the program brings: the section bar, so the built
+// sections stay reachable, then the route's path and a way back.
 Rectangle {
     id: screen
 
     property string routePath: ""
     property var routeArgs: ({})
 
+    readonly property var tabPaths: ["/home", "/live", "/movies", "/series"]
+
     color: AppTheme.screenBackground
+
+    TopNavBar {
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        activeTab: screen.tabPaths.indexOf(screen.routePath)
+        tabAction: function(index) {
+            const path = screen.tabPaths[index]
+            if (path === screen.routePath)
+                return
+            // Home opens the sections on top of itself; the sections replace one another.
+            if (screen.routePath === "/home")
+                AppRouter.push(path)
+            else
+                AppRouter.go(path)
+        }
+    }
 
     Column {
         anchors.centerIn: parent

@@ -99,6 +99,14 @@ private slots:
         QCOMPARE(router->depth(), 1);
         QCOMPARE(startup.root()->preferences().serverUrl(), provider.url());
         QCOMPARE(startup.root()->preferences().playlists().size(), 1);
+
+        // From home the section bar leads on to the live screen, signed in.
+        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("navTab1")));
+        QTRY_COMPARE(findItem(window->contentItem(), QStringLiteral("/home"))->opacity(),
+                     1.0); // input after the transition
+        QVERIFY(click(window, findItem(window->contentItem(), QStringLiteral("navTab1"))));
+        QTRY_COMPARE(router->currentPath(), QStringLiteral("/live"));
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(window->contentItem(), QStringLiteral("channelList")), 20000);
     }
 };
 
