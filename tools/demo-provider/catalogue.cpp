@@ -56,32 +56,32 @@ const char16_t *const kArChannels[] = {u"الإخبارية", u"الرياضية
 
 template <typename T, std::size_t N> constexpr int count(T (&)[N]) { return int(N); }
 
-struct CategorySpec
+struct CategoryKind
 {
     const char16_t *name;
     const char *language;
 };
 
-const CategorySpec kLiveCategories[] = {{u"EN | NEWS", "en"}, {u"EN | SPORTS", "en"}, {u"AR | أخبار", "ar"},
+const CategoryKind kLiveCategories[] = {{u"EN | NEWS", "en"}, {u"EN | SPORTS", "en"}, {u"AR | أخبار", "ar"},
     {u"AR | رياضة", "ar"}, {u"UK | ENTERTAINMENT", "en"}, {u"KIDS | أطفال", "ar"}, {u"4K | UHD", "en"},
     {u"AR | دراما رمضان", "ar"}, {u"FR | GÉNÉRALISTES", "fr"}, {u"DOCUMENTARY | وثائقي", "en"},
     {u"MUSIC | موسيقى", "ar"}, {u"ADULT | XXX 18+", "adult"}};
-const CategorySpec kVodCategories[] = {{u"EN | ACTION", "en"}, {u"AR | أفلام أكشن", "ar"}, {u"EN | DRAMA", "en"},
+const CategoryKind kVodCategories[] = {{u"EN | ACTION", "en"}, {u"AR | أفلام أكشن", "ar"}, {u"EN | DRAMA", "en"},
     {u"AR | دراما عربي", "ar"}, {u"EN | COMEDY", "en"}, {u"AR | كوميدي", "ar"}, {u"KIDS | CARTOON كرتون", "en"},
     {u"EN | HORROR", "en"}, {u"EN | SCI-FI", "en"}, {u"4K | UHD MOVIES", "en"}, {u"EN | THRILLER", "en"},
     {u"AR | أفلام مصرية", "ar"}, {u"EN | DOCUMENTARY", "en"}, {u"TR | TÜRK FİLMLERİ", "tr"},
     {u"EN | ROMANCE", "en"}, {u"EN | WAR & WESTERN", "en"}, {u"NETFLIX | MOVIES", "en"}, {u"EN | FAMILY", "en"},
     {u"ADULT | 18+", "adult"}, {u"VOD | NEW 2024", "en"}};
-const CategorySpec kSeriesCategories[] = {{u"EN | DRAMA SERIES", "en"}, {u"AR | مسلسلات عربية", "ar"},
+const CategoryKind kSeriesCategories[] = {{u"EN | DRAMA SERIES", "en"}, {u"AR | مسلسلات عربية", "ar"},
     {u"TR | مسلسلات تركية", "tr"}, {u"KIDS | أطفال", "ar"}, {u"EN | CRIME", "en"}, {u"EN | SITCOM", "en"},
     {u"DOCU | وثائقي", "en"}, {u"ANIME | انمي", "en"}, {u"NETFLIX | SERIES", "en"}, {u"XXX | ADULT SERIES", "adult"}};
 
 template <std::size_t N>
-QList<Category> makeCategories(const CategorySpec (&specs)[N], int wanted, int firstId)
+QList<Category> makeCategories(const CategoryKind (&kinds)[N], int wanted, int firstId)
 {
     QList<Category> out;
     for (int i = 0; i < wanted; ++i) {
-        const CategorySpec &s = specs[i % N];
+        const CategoryKind &s = kinds[i % N];
         Category c;
         c.id = firstId + i;
         c.name = QString::fromUtf16(s.name);

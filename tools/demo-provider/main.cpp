@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption mediaOption(QStringLiteral("media-dir"), QStringLiteral("Where the generated media are kept."), QStringLiteral("DIR"));
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Catalogue seed."), QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption zoneOption(QStringLiteral("timezone"), QStringLiteral("The server's time zone (IANA id)."), QStringLiteral("ZONE"), QStringLiteral("Asia/Dubai"));
-    const QCommandLineOption faultOption(QStringLiteral("fault"), QStringLiteral("A fault from the start, in the control endpoint's query form (repeatable), e.g. scope=get_vod_streams&kind=status&status=500."), QStringLiteral("SPEC"));
+    const QCommandLineOption faultOption(QStringLiteral("fault"), QStringLiteral("A fault from the start, in the control endpoint's query form (repeatable), e.g. scope=get_vod_streams&kind=status&status=500."), QStringLiteral("QUERY"));
     const QCommandLineOption prepareOption(QStringLiteral("prepare-media"), QStringLiteral("Make the media if missing, then exit."));
     const QCommandLineOption parentOption(QStringLiteral("exit-with-parent"), QStringLiteral("Stop when the process that started it ends (for test harnesses)."));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("Log each request on standard error."));
