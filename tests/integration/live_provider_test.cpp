@@ -1,11 +1,7 @@
 #include "core/errors/errors.h"
-#include "core/utils/task_wait.h"
-#include "data/local/iptv_cache_db.h"
-#include "data/local/preferences_helper.h"
-#include "data/remote/xtream_api_service.h"
-#include "data/repository/iptv_repository_impl.h"
 #include "demo_provider.h"
 #include "presentation/live/live_provider.h"
+#include "repository_fixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -28,29 +24,12 @@ namespace {
 
 constexpr int kWaitMs = 60000;
 
-template <typename T> T wait(QCoro::Task<T> task) {
-    return TaskWait::waitFor(std::move(task), kWaitMs);
-}
-
-// A LiveProvider over a real repository, a real cache file and a real preferences file, signed in
-// to the given server (none when empty). withDatabase false: the cache cannot open, so every list
-// comes from the server.
-struct Fixture {
-    QTemporaryDir dir;
-    PreferencesHelper prefs{dir.filePath(QStringLiteral("prefs.ini"))};
-    IptvCacheDb cache;
-    XtreamApiService api;
-    IptvRepositoryImpl repo{api, prefs, cache};
+struct Fixture : RepositoryFixture {
     LiveProvider live{repo, prefs};
     QAbstractItemModelTester tester{live.channels(), QAbstractItemModelTester::FailureReportingMode::QtTest};
 
     explicit Fixture(const QString &server, bool withDatabase = true)
-        : cache(withDatabase ? dir.filePath(QStringLiteral("iptv_cache.db")) : dir.path()) {
-        wait(prefs.init());
-        wait(cache.init());
-        if (!server.isEmpty())
-            wait(prefs.saveCredentials(server, QStringLiteral("demo"), QStringLiteral("demo")));
-    }
+        : RepositoryFixture(server, withDatabase) {}
 
     QList<qint64> ids() const {
         QList<qint64> out;
@@ -450,8 +429,8 @@ private slots:
             << q("{'epg_listings':[{'title':'Late News','start':'s','end':'e'}]}") << "s - e: Late News";
         QTest::newRow("Base64 of bytes that are no UTF-8 stays as sent")
             << q("{'epg_listings':[{'title':'/////w==','start':'s','end':'e'}]}") << "s - e: /////w==";
-        QTest::newRow("missing times")
-            << q("{'epg_listings':[{'title':'" + news + "'}]}") << "- : Late News"; // the whole guide is trimmed
+        QTest::newRow("missing times") << q("{'epg_listings':[{'title':'" + news + "'}]}")
+                                       << "- : Late News"; // the whole guide is trimmed
         QTest::newRow("two lines, titled ones only") << q("{'epg_listings':[{'title':'" + news +
                                                           "','start':'s1','end':'e1'},{'title':''},"
                                                           "{'title':'QXJ0','start':'s2','end':'e2'}]}")

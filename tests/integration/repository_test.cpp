@@ -1,39 +1,13 @@
-#include "core/utils/task_wait.h"
-#include "data/local/iptv_cache_db.h"
-#include "data/local/preferences_helper.h"
-#include "data/remote/xtream_api_service.h"
-#include "data/repository/iptv_repository_impl.h"
 #include "demo_provider.h"
+#include "repository_fixture.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 
 namespace {
 
-template <typename T> T wait(QCoro::Task<T> task) {
-    return TaskWait::waitFor(std::move(task), 60000);
-}
-
-// A repository over a real cache file and a real preferences file, signed in to the provider.
-struct Fixture {
-    QTemporaryDir dir;
-    PreferencesHelper prefs{dir.filePath(QStringLiteral("prefs.ini"))};
-    IptvCacheDb cache;
-    XtreamApiService api;
-    IptvRepositoryImpl repo{api, prefs, cache};
-
-    Fixture(const QString &server, bool withDatabase = true)
-        : cache(withDatabase ? dir.filePath(QStringLiteral("iptv_cache.db"))
-                             : dir.path()) // a folder cannot open
-    {
-        wait(prefs.init());
-        wait(cache.init());
-        if (!server.isEmpty())
-            wait(prefs.saveCredentials(server, QStringLiteral("demo"), QStringLiteral("demo")));
-    }
-};
+using Fixture = RepositoryFixture;
 
 template <typename T> QStringList names(const QList<T> &records) {
     QStringList out;
