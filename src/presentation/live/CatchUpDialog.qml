@@ -67,7 +67,7 @@ Popup {
                 height: 1
                 color: AppTheme.divider
             }
-            PlayerIcon {
+            VelomarIcon {
                 id: historyIcon
                 anchors.left: parent.left
                 anchors.leftMargin: 20
@@ -89,7 +89,8 @@ Popup {
                 font.pixelSize: 18
                 font.bold: true
             }
-            PlayerIcon {
+            VelomarIcon {
+                color: "white"
                 id: closeIcon
                 objectName: "catchUpClose"
                 anchors.right: parent.right
@@ -125,11 +126,11 @@ Popup {
                 spacing: 14
                 visible: !controller.isLoading && controller.hasError
 
-                PlayerIcon {
+                VelomarIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 48
                     height: 48
-                    name: "error"
+                    name: "error_outline"
                     color: AppTheme.error
                 }
                 Text {
@@ -182,14 +183,14 @@ Popup {
                     color: rowTap.pressed ? Qt.rgba(0.8, 0, 0, 0.25)
                                           : (rowTap.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent")
 
-                    PlayerIcon {
+                    VelomarIcon {
                         id: playIcon
                         anchors.left: parent.left
                         anchors.leftMargin: 12
                         anchors.verticalCenter: parent.verticalCenter
                         width: 30
                         height: 30
-                        name: "play_circle"
+                        name: "play_circle_outline"
                         color: AppTheme.primary
                     }
                     Column {

@@ -99,7 +99,7 @@ Item {
         anchors.leftMargin: 24
         anchors.verticalCenter: parent.verticalCenter
         visible: controls.controller.isDraggingBrightness
-        icon: "brightness"
+        icon: "brightness_half"
         value: controls.controller.brightness
     }
     PlayerParts.VerticalSlider {

@@ -34,11 +34,11 @@ Item {
             color: Qt.rgba(0.8, 0, 0, 0.12)
             border.width: 2
             border.color: AppTheme.primary
-            PlayerIcon {
+            VelomarIcon {
                 anchors.centerIn: parent
                 width: 44
                 height: 44
-                name: "error"
+                name: "error_outline"
                 color: AppTheme.primary
             }
         }

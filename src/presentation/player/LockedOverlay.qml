@@ -37,7 +37,7 @@ Item {
         color: Qt.rgba(0, 0, 0, 0.7)
         border.width: 1
         border.color: Qt.rgba(0.8, 0, 0, 0.6)
-        PlayerIcon {
+        VelomarIcon {
             anchors.centerIn: parent
             width: 26
             height: 26

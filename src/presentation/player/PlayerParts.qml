@@ -21,7 +21,8 @@ QtObject {
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.22)
 
-        PlayerIcon {
+        VelomarIcon {
+            color: "white"
             anchors.centerIn: parent
             width: glassButton.size / 2
             height: glassButton.size / 2
@@ -45,7 +46,8 @@ QtObject {
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.25)
 
-        PlayerIcon {
+        VelomarIcon {
+            color: "white"
             anchors.centerIn: parent
             width: 38
             height: 38
@@ -65,7 +67,8 @@ QtObject {
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.2)
 
-        PlayerIcon {
+        VelomarIcon {
+            color: "white"
             anchors.centerIn: parent
             width: 28
             height: 28
@@ -112,7 +115,8 @@ QtObject {
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.15)
 
-        PlayerIcon {
+        VelomarIcon {
+            color: "white"
             id: sliderIcon
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: parent.top
@@ -209,7 +213,7 @@ QtObject {
         required property string icon
         required property string title
         spacing: 8
-        PlayerIcon {
+        VelomarIcon {
             anchors.verticalCenter: parent.verticalCenter
             width: 16
             height: 16
@@ -241,7 +245,7 @@ QtObject {
             anchors.leftMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             spacing: 12
-            PlayerIcon {
+            VelomarIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 18
                 height: 18
@@ -285,7 +289,8 @@ QtObject {
             id: actionRow
             anchors.centerIn: parent
             spacing: 8
-            PlayerIcon {
+            VelomarIcon {
+                color: "white"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 20
                 height: 20
@@ -318,7 +323,7 @@ QtObject {
             height: 40
             radius: 20
             color: Qt.rgba(0, 0, 0, 0.6)
-            PlayerIcon {
+            VelomarIcon {
                 anchors.centerIn: parent
                 width: 20
                 height: 20

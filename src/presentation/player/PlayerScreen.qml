@@ -169,7 +169,8 @@ Rectangle {
         Column {
             anchors.centerIn: parent
             spacing: 6
-            PlayerIcon {
+            VelomarIcon {
+                color: "white"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 44
                 height: 44
@@ -223,7 +224,7 @@ Rectangle {
             id: boostRow
             anchors.centerIn: parent
             spacing: 8
-            PlayerIcon {
+            VelomarIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 20
                 height: 20

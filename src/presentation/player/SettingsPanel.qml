@@ -37,7 +37,8 @@ Item {
         Item {
             width: parent.width
             height: 32
-            PlayerIcon {
+            VelomarIcon {
+                color: "white"
                 id: settingsIcon
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
@@ -55,7 +56,8 @@ Item {
                 font.pixelSize: 18
                 font.bold: true
             }
-            PlayerIcon {
+            VelomarIcon {
+                color: "white"
                 objectName: "settingsClose"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
