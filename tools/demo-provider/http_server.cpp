@@ -126,8 +126,12 @@ HttpServer::HttpServer(Handler handler, QObject *parent)
     : QObject(parent), m_handler(std::move(handler)), m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = m_server->nextPendingConnection())
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+            // As nginx does on kept-alive connections: without it the body written after the head
+            // waits for the client's delayed ACK, 40 ms on every request but the first.
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             new HttpConnection(socket, this);
+        }
     });
 }
 
