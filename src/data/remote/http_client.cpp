@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
+
 #include <QCoro/QCoroSignal>
 
 namespace {
@@ -23,6 +26,25 @@ HttpError::Kind kindForNetworkError(QNetworkReply::NetworkError error)
     default:
         return HttpError::Kind::Connection;
     }
+}
+
+// Free bytes kept after a body: at least what simdjson reads past the end of its input.
+constexpr qsizetype kBodySlack = 64;
+
+void drainInto(QNetworkReply &reply, QByteArray &body)
+{
+    const qint64 available = reply.bytesAvailable();
+    if (available <= 0)
+        return;
+    if (body.isEmpty()) {
+        const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > 0 && announced < qint64(1) << 31)
+            body.reserve(qsizetype(announced) + kBodySlack);
+    }
+    const qsizetype at = body.size();
+    body.resize(at + qsizetype(available));
+    const qint64 got = reply.read(body.data() + at, available);
+    body.resize(at + qsizetype(std::max<qint64>(got, 0)));
 }
 
 } // namespace
@@ -99,6 +121,10 @@ QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url)
     };
     connect(reply, &QNetworkReply::metaDataChanged, reply, gotBytes);
     connect(reply, &QNetworkReply::readyRead, reply, gotBytes);
+    // The body is taken as it arrives into one buffer sized from Content-Length, with room at the
+    // end for the list decoder's padding: a 30 MB list is then neither held twice nor copied again.
+    auto body = std::make_shared<QByteArray>();
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, body] { drainInto(*reply, *body); });
 
     if (!reply->isFinished())
         co_await qCoro(reply, &QNetworkReply::finished);
@@ -145,7 +171,9 @@ QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url)
 
     HttpResponse response;
     response.status = statusAttr.toInt();
-    response.body = reply->readAll();
+    drainInto(*reply, *body);
+    body->reserve(body->size() + kBodySlack); // no copy when the length was announced
+    response.body = std::move(*body);
     response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     response.finalUrl = reply->url();
     co_return response;
