@@ -177,6 +177,10 @@ int runSyncBench(const QStringList &args) {
         return 1;
     }
     const double total = msSince(progress.clock);
+    // The last list's pages reach the database file afterwards, on the cache's checkpoint thread;
+    // the reference below must not share the machine with that.
+    cache.waitForCheckpoint();
+    const double checkpointTail = msSince(progress.clock) - total;
     const qint64 peakKiB = peakMemoryKiB();
     // refreshAllData is silent by contract: success shows as the update time it writes last.
     if (prefs.lastDataUpdateMs() < startedMs || progress.preferenceWrites < 4) {
@@ -209,6 +213,7 @@ int runSyncBench(const QStringList &args) {
     }
     std::printf("total        %8.1f ms  refreshAllData, peak memory (VmHWM) %lld MiB\n", total,
                 peakKiB / 1024);
+    std::printf("checkpoint   %8.1f ms  after the end, in the background (not in the total)\n", checkpointTail);
     std::fflush(stdout);
 
     // The reference, second part: the bare insert of the rows now stored.

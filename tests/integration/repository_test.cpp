@@ -111,6 +111,23 @@ private slots:
         QVERIFY(f.prefs.allLiveCached() && f.prefs.allVodCached() && f.prefs.allSeriesCached());
     }
 
+    void refreshKeepsATableWhoseListArrivesBroken() {
+        DemoProvider provider;
+        QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
+        Fixture f(provider.url());
+        wait(f.repo.refreshAllData());
+        const int movies = wait(f.cache.getVodItemCount());
+        const QList<VodItemModel> firstPage = wait(f.cache.getVodItemsPaginated({}, 50, 0, QStringLiteral("name ASC")));
+        QVERIFY(movies > 0 && f.prefs.allVodCached());
+
+        // Cut short (status 200, whole length announced) and so undecodable: the old movies stay.
+        QVERIFY(provider.addFault(QStringLiteral("scope=get_vod_streams&kind=truncate")));
+        wait(f.repo.refreshAllData());
+        QCOMPARE(wait(f.cache.getVodItemCount()), movies);
+        QCOMPARE(wait(f.cache.getVodItemsPaginated({}, 50, 0, QStringLiteral("name ASC"))), firstPage);
+        QVERIFY(f.prefs.allVodCached());
+    }
+
     void streamAddressesUseTheCurrentAccount() {
         Fixture none({});
         QCOMPARE(none.repo.getMovieStreamUrl(7, QStringLiteral("mp4")), QStringLiteral("/movie///7.mp4"));

@@ -3,6 +3,7 @@
 #include "core/errors/errors.h"
 #include "core/utils/task_wait.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -257,6 +258,38 @@ private slots:
         const QList<LiveChannelModel> channels = awaitTask(m_db->getLiveChannels());
         QCOMPARE(channels.size(), 1);
         QCOMPARE(channels[0].name, QString("new"));
+    }
+
+    void rowsBuiltInPieces() {
+        // Decoding workers hand pieces over in any order; the position decides between duplicates.
+        auto rows = std::make_shared<CatalogueRows>(CatalogueRows::Table::VodItems);
+        rows->add(2, QList<VodItemModel>{movie(5, "1", "later", "1600000005", 6.5), movie(1)});
+        rows->add(0, QList<VodItemModel>{movie(5, "2", "earlier"), movie(9, {}, "Nine", {}, {})});
+        QCOMPARE(rows->size(), 4);
+        awaitTask(m_db->saveVodItems({movie(7)})); // replaced whole
+        awaitTask(m_db->saveRows(rows));
+        QCOMPARE(sqlRows("SELECT stream_id, category_id, name, added, rating FROM vod_items"),
+                 (QStringList{"1||Movie 1|NULL|NULL", "5|1|later|1600000005|6.5", "9||Nine|NULL|NULL"}));
+        QCOMPARE(awaitTask(m_db->getVodItems()).at(1), movie(5, "1", "later", "1600000005", 6.5));
+
+        auto channels = std::make_shared<CatalogueRows>(CatalogueRows::Table::LiveChannels);
+        channels->add(0, QList<LiveChannelModel>{channel(4, "b", "Four")});
+        awaitTask(m_db->saveLiveChannels({channel(1, "a"), channel(2, "b")}));
+        awaitTask(m_db->saveRows(channels, QStringLiteral("b")));
+        QCOMPARE(sqlRows("SELECT stream_id, category_id, name FROM live_channels"),
+                 (QStringList{"1|a|Channel 1", "4|b|Four"}));
+    }
+
+    void savedPagesReachTheDatabaseFile() {
+        // The cache's own connection never checkpoints; without the background checkpoints the
+        // WAL would grow with every refresh and the database file would stay empty until exit.
+        const qint64 before = QFileInfo(m_file).size();
+        QList<VodItemModel> movies;
+        for (int i = 1; i <= 3000; ++i)
+            movies.append(movie(i, "1", QStringLiteral("A movie with a long enough name, number %1").arg(i)));
+        awaitTask(m_db->saveVodItems(movies));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_file).size() > before + 3000 * 60, 20000);
+        QCOMPARE(sqlRows("SELECT COUNT(*) FROM vod_items"), QStringList{"3000"});
     }
 
     void saveReplacesTable() {

@@ -15,6 +15,11 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <numeric>
+
 namespace {
 
 // What one decoder made of a JSON object: the record written back as text, or the error kind.
@@ -486,6 +491,48 @@ private slots:
         QCOMPARE(series.size(), 1);
         QCOMPARE(series[0].backdropPath, std::optional<QStringList>(QStringList{"a", "b"}));
         QVERIFY_THROWS_EXCEPTION(TypeError, parseSeriesList(R"([{"series_id":1.5}])"));
+    }
+
+    void listInPieces() {
+        QByteArray json = "[";
+        for (int id = 1; id <= 4500; ++id)
+            json += (id > 1 ? "," : "") + QByteArray(R"({"stream_id":)") + QByteArray::number(id) + "}";
+        json += "]";
+        QList<qint64> expected(4500);
+        std::iota(expected.begin(), expected.end(), 1);
+        QList<qint64> whole;
+        for (const VodItemModel &movie : parseVodItemList(json))
+            whole.append(movie.streamId);
+        QCOMPARE(whole, expected);
+
+        std::mutex mutex;
+        std::map<qsizetype, QList<qint64>> pieces;
+        decodeVodItemList(json, 1000, [&](qsizetype first, QList<VodItemModel> &&records) {
+            QList<qint64> ids;
+            for (const VodItemModel &movie : records)
+                ids.append(movie.streamId);
+            const std::lock_guard lock(mutex);
+            pieces[first] = ids;
+        });
+        QList<qint64> joined;
+        for (const auto &[first, ids] : pieces) {
+            QCOMPARE(first, joined.size());
+            joined += ids;
+        }
+        QCOMPARE(joined, expected);
+
+        // The list's shape is settled before the first piece; a failing record before the return.
+        std::atomic<int> handed{0};
+        const RecordPieceSink<VodItemModel> count = [&](qsizetype, QList<VodItemModel> &&) { ++handed; };
+        QVERIFY_THROWS_EXCEPTION(TypeError, decodeVodItemList(R"([{"stream_id":1},{"stream_id":2},7])", 1, count));
+        QVERIFY_THROWS_EXCEPTION(FormatError,
+                                 decodeVodItemList(R"([{"stream_id":1},{"stream_id":2},{"stream_id")", 1, count));
+        QVERIFY_THROWS_EXCEPTION(FormatError, decodeVodItemList(R"([{"stream_id":1}] x)", 1, count));
+        QCOMPARE(handed.load(), 0);
+        QVERIFY_THROWS_EXCEPTION(TypeError,
+                                 decodeVodItemList(R"([{"stream_id":1},{"num":"one"},{"stream_id":3}])", 1, count));
+        decodeVodItemList(R"({"user_info":{}})", 1, count); // not a list: nothing
+        QVERIFY(handed.load() <= 2);
     }
 
     void categoryList() {

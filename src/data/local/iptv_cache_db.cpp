@@ -115,7 +115,12 @@ struct IptvCacheDb::Connection {
         sqlite3_busy_timeout(db.handle(), 5000);
         // WAL lets reads go on while a refresh writes; NORMAL sync is safe with WAL (a crash may
         // lose the last commits, never corrupt); mmap speeds up scans and counts.
-        db.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA mmap_size=268435456;");
+        //
+        // Checkpoints are left to a connection of their own (see scheduleCheckpoint): run here, they
+        // took about 40 % of every catalogue save, with readers waiting behind them. The WAL file is
+        // cut back to 64 MB once a checkpoint has emptied it.
+        db.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA mmap_size=268435456; "
+                "PRAGMA wal_autocheckpoint=0; PRAGMA journal_size_limit=67108864;");
         db.exec(kSchema);
         db.exec("PRAGMA user_version=1");
     }
@@ -174,10 +179,14 @@ IptvCacheDb::IptvCacheDb(QString path)
     // One thread that never expires: SQLite connections are used from the thread that opened them.
     m_pool.setMaxThreadCount(1);
     m_pool.setExpiryTimeout(-1);
+    m_checkpointPool.setMaxThreadCount(1);
+    m_checkpointPool.setExpiryTimeout(-1);
 }
 
 IptvCacheDb::~IptvCacheDb() {
     m_pool.waitForDone();
+    m_checkpointPool.waitForDone();
+    m_checkpointer.reset();
     m_connection.reset();
 }
 
@@ -218,45 +227,65 @@ QCoro::Task<> IptvCacheDb::saveCategories(QString type, QList<CategoryModel> cat
         transaction.commit();
     };
     take(co_await onWorker(m_pool, std::move(job)));
+    scheduleCheckpoint();
 }
 
+namespace {
+
+const char *tableName(CatalogueRows::Table table) {
+    switch (table) {
+    case CatalogueRows::Table::LiveChannels:
+        return "live_channels";
+    case CatalogueRows::Table::VodItems:
+        return "vod_items";
+    case CatalogueRows::Table::SeriesItems:
+        break;
+    }
+    return "series_items";
+}
+
+const char *insertSql(CatalogueRows::Table table) {
+    switch (table) {
+    case CatalogueRows::Table::LiveChannels:
+        return kInsertLive;
+    case CatalogueRows::Table::VodItems:
+        return kInsertVod;
+    case CatalogueRows::Table::SeriesItems:
+        break;
+    }
+    return kInsertSeries;
+}
+
+} // namespace
+
 // The rows go in ascending key order: inserting in the server's random order dirties nearly every
-// page of the table in each transaction and is about ten times slower. The sort is stable, so of
-// two records with the same key the later one is inserted last and wins.
-template <typename Record, typename Key, typename Bind>
-QCoro::Task<> IptvCacheDb::saveChunked(QList<Record> records, QByteArray deleteSql,
-                                       std::optional<QString> deleteArg, const char *insertSql, Key key,
-                                       Bind bind) {
+// page of the table in each transaction and is about ten times slower.
+QCoro::Task<> IptvCacheDb::saveRows(std::shared_ptr<const CatalogueRows> rows,
+                                    std::optional<QString> categoryId) {
     if (!m_hasDatabase)
         co_return;
     Connection *c = m_connection.get();
-    const auto rows = std::make_shared<const QList<Record>>(std::move(records));
-    const auto order = std::make_shared<std::vector<qsizetype>>();
-    auto job = [c, rows, order, deleteSql, deleteArg, key] {
+    const auto order = std::make_shared<std::vector<const CatalogueRows::Row *>>();
+    auto first = [c, rows, order, categoryId] {
+        QByteArray deleteSql = QByteArray("DELETE FROM ") + tableName(rows->table());
+        if (categoryId)
+            deleteSql += " WHERE category_id = ?";
         SqliteStatement remove = c->db.prepare(deleteSql);
-        if (deleteArg)
-            remove.bind(1, *deleteArg);
+        if (categoryId)
+            remove.bind(1, *categoryId);
         remove.step();
-        order->resize(std::size_t(rows->size()));
-        for (qsizetype i = 0; i < rows->size(); ++i)
-            (*order)[std::size_t(i)] = i;
-        std::stable_sort(order->begin(), order->end(),
-                         [&](qsizetype a, qsizetype b) { return key(rows->at(a)) < key(rows->at(b)); });
+        *order = rows->sortedRows();
     };
-    take(co_await onWorker(m_pool, std::move(job)));
+    take(co_await onWorker(m_pool, std::move(first)));
     // Each chunk is a job of its own, so reads queued meanwhile run between chunks.
-    for (qsizetype begin = 0; begin < rows->size(); begin += chunkSize) {
-        const qsizetype end = std::min(rows->size(), begin + chunkSize);
-        auto chunk = [c, rows, order, begin, end, insertSql, bind] {
+    const char *sql = insertSql(rows->table());
+    for (std::size_t begin = 0; begin < order->size(); begin += chunkSize) {
+        const std::size_t end = std::min(order->size(), begin + std::size_t(chunkSize));
+        auto chunk = [c, rows, order, begin, end, sql] {
             SqliteTransaction transaction(c->db);
-            SqliteStatement &insert = c->cached(insertSql);
-            for (qsizetype i = begin; i < end; ++i) {
-                const Record &record = rows->at((*order)[std::size_t(i)]);
-                c->text.resize(0);
-                JsonTextWriter writer(c->text);
-                record.writeJson(writer);
-                bind(insert, record);
-                insert.bindUtf8(int(sqlite3_bind_parameter_count(insert.handle())), c->text);
+            SqliteStatement &insert = c->cached(sql);
+            for (std::size_t i = begin; i < end; ++i) {
+                rows->bind(insert, *(*order)[i]);
                 insert.step();
                 insert.reset();
             }
@@ -264,46 +293,63 @@ QCoro::Task<> IptvCacheDb::saveChunked(QList<Record> records, QByteArray deleteS
         };
         take(co_await onWorker(m_pool, std::move(chunk)));
     }
+    scheduleCheckpoint();
+}
+
+// Copies the WAL's pages into the database file on a connection and thread of its own, while the
+// database thread goes on with reads and the next save. A PASSIVE checkpoint never waits for them;
+// what it cannot copy yet the next one does. SQLite also checkpoints when the last connection closes.
+void IptvCacheDb::scheduleCheckpoint() {
+    if (!m_hasDatabase || m_checkpointQueued.exchange(true))
+        return;
+    const QString path = m_path;
+    std::unique_ptr<SqliteDatabase> *checkpointer = &m_checkpointer;
+    std::atomic<bool> *queued = &m_checkpointQueued;
+    m_checkpointPool.start([path, checkpointer, queued] {
+        queued->store(false);
+        try {
+            if (!*checkpointer) {
+                *checkpointer =
+                    std::make_unique<SqliteDatabase>(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+                sqlite3_busy_timeout((*checkpointer)->handle(), 5000);
+                // A fresh connection only knows the file is in WAL mode once it has read it.
+                (*checkpointer)->exec("PRAGMA journal_mode=WAL");
+            }
+            const int rc = sqlite3_wal_checkpoint_v2((*checkpointer)->handle(), nullptr,
+                                                     SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+                qWarning().noquote() << "IptvCacheDb: checkpoint failed:" << sqlite3_errstr(rc);
+        } catch (const std::exception &e) {
+            const AppError *appError = dynamic_cast<const AppError *>(&e);
+            qWarning().noquote() << "IptvCacheDb: checkpoint failed:"
+                                 << (appError ? appError->message() : QString::fromUtf8(e.what()));
+        }
+    });
+}
+
+// The rows are built on the worker too: a whole catalogue's JSON texts are too much for the UI thread.
+template <typename Record>
+QCoro::Task<> IptvCacheDb::saveRecords(CatalogueRows::Table table, QList<Record> records,
+                                       std::optional<QString> categoryId) {
+    if (!m_hasDatabase)
+        co_return;
+    const auto rows = std::make_shared<CatalogueRows>(table);
+    auto build = [rows, records = std::move(records)] { rows->add(0, records); };
+    take(co_await onWorker(m_pool, std::move(build)));
+    co_await saveRows(rows, std::move(categoryId));
 }
 
 QCoro::Task<> IptvCacheDb::saveLiveChannels(QList<LiveChannelModel> channels,
                                             std::optional<QString> categoryId) {
-    QByteArray deleteSql =
-        categoryId ? "DELETE FROM live_channels WHERE category_id = ?" : "DELETE FROM live_channels";
-    return saveChunked(
-        std::move(channels), deleteSql, categoryId, kInsertLive,
-        [](const LiveChannelModel &channel) { return channel.streamId; },
-        [](SqliteStatement &insert, const LiveChannelModel &channel) {
-            insert.bind(1, channel.streamId);
-            insert.bind(2, channel.categoryId);
-            insert.bind(3, channel.name);
-        });
+    return saveRecords(CatalogueRows::Table::LiveChannels, std::move(channels), std::move(categoryId));
 }
 
 QCoro::Task<> IptvCacheDb::saveVodItems(QList<VodItemModel> movies) {
-    return saveChunked(
-        std::move(movies), "DELETE FROM vod_items", std::nullopt, kInsertVod,
-        [](const VodItemModel &movie) { return movie.streamId; },
-        [](SqliteStatement &insert, const VodItemModel &movie) {
-            insert.bind(1, movie.streamId);
-            insert.bind(2, movie.categoryId.value_or(QString())); // the JSON in data keeps null
-            insert.bind(3, movie.name);
-            insert.bind(4, movie.added);
-            insert.bind(5, movie.rating);
-        });
+    return saveRecords(CatalogueRows::Table::VodItems, std::move(movies), std::nullopt);
 }
 
 QCoro::Task<> IptvCacheDb::saveSeriesItems(QList<SeriesModel> series) {
-    return saveChunked(
-        std::move(series), "DELETE FROM series_items", std::nullopt, kInsertSeries,
-        [](const SeriesModel &item) { return item.seriesId; },
-        [](SqliteStatement &insert, const SeriesModel &item) {
-            insert.bind(1, item.seriesId);
-            insert.bind(2, item.categoryId);
-            insert.bind(3, item.name);
-            insert.bind(4, item.lastModified);
-            insert.bind(5, item.rating);
-        });
+    return saveRecords(CatalogueRows::Table::SeriesItems, std::move(series), std::nullopt);
 }
 
 template <typename Record>
@@ -418,4 +464,5 @@ QCoro::Task<> IptvCacheDb::clearAll() {
             c->db.exec(sql);
     };
     take(co_await onWorker(m_pool, std::move(job)));
+    scheduleCheckpoint();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/local/catalogue_rows.h"
 #include "data/models/category_model.h"
 #include "data/models/live_channel_model.h"
 #include "data/models/series_model.h"
@@ -11,8 +12,11 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <QVariant>
+#include <atomic>
 #include <memory>
 #include <optional>
+
+class SqliteDatabase;
 
 // The local copy of the provider's catalogue ("iptv_cache.db"). Each record is stored whole as
 // its JSON text next to the columns the queries filter and sort on.
@@ -43,6 +47,10 @@ public:
                                    std::optional<QString> categoryId = std::nullopt);
     QCoro::Task<> saveVodItems(QList<VodItemModel> movies);
     QCoro::Task<> saveSeriesItems(QList<SeriesModel> series);
+    // The same replacement from rows built beforehand (a list decoded straight into rows); the
+    // categoryId limits it as for saveLiveChannels. rows must not change any more.
+    QCoro::Task<> saveRows(std::shared_ptr<const CatalogueRows> rows,
+                           std::optional<QString> categoryId = std::nullopt);
 
     QCoro::Task<QList<CategoryModel>> getCategories(QString type);
     QCoro::Task<QList<LiveChannelModel>> getLiveChannels(std::optional<QString> categoryId = std::nullopt);
@@ -73,20 +81,28 @@ public:
 
     QCoro::Task<> clearAll();
 
+    // Blocks until the background checkpoint queued by the last write has finished (benchmarks).
+    void waitForCheckpoint() { m_checkpointPool.waitForDone(); }
+
     // Rows per insert transaction of the three catalogue saves.
     static constexpr int chunkSize = 2000;
 
 private:
     struct Connection;
 
-    template <typename Record, typename Key, typename Bind>
-    QCoro::Task<> saveChunked(QList<Record> records, QByteArray deleteSql, std::optional<QString> deleteArg,
-                              const char *insertSql, Key key, Bind bind);
+    template <typename Record>
+    QCoro::Task<> saveRecords(CatalogueRows::Table table, QList<Record> records,
+                              std::optional<QString> categoryId);
     template <typename Record> QCoro::Task<QList<Record>> select(QByteArray sql, QList<QVariant> args);
     QCoro::Task<int> count(QByteArray sql, QList<QVariant> args);
+    void scheduleCheckpoint();
 
     QString m_path;
     bool m_hasDatabase = false;
     std::unique_ptr<Connection> m_connection; // used on the worker thread only
     QThreadPool m_pool;
+    // The WAL checkpoints: their own connection, used on their own thread only.
+    std::unique_ptr<SqliteDatabase> m_checkpointer;
+    std::atomic<bool> m_checkpointQueued{false};
+    QThreadPool m_checkpointPool;
 };

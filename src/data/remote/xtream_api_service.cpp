@@ -44,6 +44,24 @@ QCoro::Task<QList<Record>> decodeOffThread(QByteArray body, QList<Record> (*pars
     co_return std::get<QList<Record>>(std::move(outcome));
 }
 
+// Runs a piecewise list decoder on worker threads; its exception comes back to the caller's thread.
+template <typename Record>
+QCoro::Task<> decodePiecesOffThread(QByteArray body, RecordPieceSink<Record> piece,
+                                    void (*decode)(const QByteArray &, qsizetype, const RecordPieceSink<Record> &))
+{
+    QFuture<std::exception_ptr> future = QtConcurrent::run(
+        [body = std::move(body), piece = std::move(piece), decode]() -> std::exception_ptr {
+            try {
+                decode(body, XtreamApiService::pieceSize, piece);
+                return {};
+            } catch (...) {
+                return std::current_exception();
+            }
+        });
+    if (const std::exception_ptr error = co_await future)
+        std::rethrow_exception(error);
+}
+
 } // namespace
 
 HttpSettings XtreamApiService::defaultSettings()
@@ -133,6 +151,31 @@ QCoro::Task<QList<SeriesModel>> XtreamApiService::getSeries(QString server, QStr
     HttpResponse response = co_await m_http.get(
         QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_series"))));
     co_return co_await decodeOffThread<SeriesModel>(std::move(response.body), &parseSeriesList);
+}
+
+QCoro::Task<> XtreamApiService::getLiveStreamPieces(QString server, QString username, QString password,
+                                                    RecordPieceSink<LiveChannelModel> piece)
+{
+    HttpResponse response = co_await m_http.get(
+        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_live_streams"))));
+    co_await decodePiecesOffThread<LiveChannelModel>(std::move(response.body), std::move(piece),
+                                                     &decodeLiveChannelList);
+}
+
+QCoro::Task<> XtreamApiService::getVodStreamPieces(QString server, QString username, QString password,
+                                                   RecordPieceSink<VodItemModel> piece)
+{
+    HttpResponse response = co_await m_http.get(
+        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_vod_streams"))));
+    co_await decodePiecesOffThread<VodItemModel>(std::move(response.body), std::move(piece), &decodeVodItemList);
+}
+
+QCoro::Task<> XtreamApiService::getSeriesPieces(QString server, QString username, QString password,
+                                                RecordPieceSink<SeriesModel> piece)
+{
+    HttpResponse response = co_await m_http.get(
+        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_series"))));
+    co_await decodePiecesOffThread<SeriesModel>(std::move(response.body), std::move(piece), &decodeSeriesList);
 }
 
 QCoro::Task<QJsonObject> XtreamApiService::getVodInfo(QString server, QString username, QString password,

@@ -3,6 +3,7 @@
 #include "data/models/auth_response.h"
 #include "data/models/category_model.h"
 #include "data/models/live_channel_model.h"
+#include "data/models/record_lists.h"
 #include "data/models/series_model.h"
 #include "data/models/vod_item_model.h"
 #include "data/remote/http_client.h"
@@ -38,9 +39,22 @@ public:
     QCoro::Task<QList<VodItemModel>> getVodStreams(QString server, QString username, QString password);
     QCoro::Task<QList<SeriesModel>> getSeries(QString server, QString username, QString password);
 
+    // The three full lists for callers that store the records rather than keep them: the records
+    // go to `piece` as they are decoded, on the decoding threads (see decodeVodItemList). The task
+    // ends after the last piece; when it throws, what was handed over belongs to a bad list.
+    QCoro::Task<> getLiveStreamPieces(QString server, QString username, QString password,
+                                      RecordPieceSink<LiveChannelModel> piece);
+    QCoro::Task<> getVodStreamPieces(QString server, QString username, QString password,
+                                     RecordPieceSink<VodItemModel> piece);
+    QCoro::Task<> getSeriesPieces(QString server, QString username, QString password,
+                                  RecordPieceSink<SeriesModel> piece);
+    static constexpr qsizetype pieceSize = 2000;
+
     QCoro::Task<QJsonObject> getVodInfo(QString server, QString username, QString password, QString vodId);
-    QCoro::Task<QJsonObject> getSeriesInfo(QString server, QString username, QString password, QString seriesId);
-    QCoro::Task<QJsonObject> getShortEpg(QString server, QString username, QString password, QString streamId);
+    QCoro::Task<QJsonObject> getSeriesInfo(QString server, QString username, QString password,
+                                           QString seriesId);
+    QCoro::Task<QJsonObject> getShortEpg(QString server, QString username, QString password,
+                                         QString streamId);
     QCoro::Task<QJsonObject> getFullEpg(QString server, QString username, QString password, QString streamId);
 
 private:

@@ -283,12 +283,23 @@ QString IptvRepositoryImpl::getTimeshiftUrl(qint64 streamId, const QString &star
 
 // --- full refresh ---
 
+namespace {
+
+// Decoding workers build the rows as they go, so decoding and row building share the cores.
+template <typename Record> RecordPieceSink<Record> into(const std::shared_ptr<CatalogueRows> &rows) {
+    return [rows](qsizetype firstIndex, QList<Record> &&records) { rows->add(firstIndex, records); };
+}
+
+} // namespace
+
 QCoro::Task<> IptvRepositoryImpl::refreshAllData() {
     // Silent by contract: the first failure ends the refresh, what was saved stays saved.
     //
-    // Each list is saved on the database thread while the next one downloads and decodes on
-    // another, so the two cores work together. The steps still end in their order: a list's flag
-    // is set once its save has finished, and a failure of the next download counts only after that.
+    // Each list is decoded straight into table rows, and saved on the database thread while the next
+    // one downloads and decodes. The steps still end in their order: a list's flag is set once its
+    // save has finished, and a failure of the next download counts only after that. A list that fails
+    // to download or decode leaves its table as it was.
+    using Table = CatalogueRows::Table;
     try {
         Account a = account();
         co_await m_cache.saveCategories(QStringLiteral("live"),
@@ -301,13 +312,15 @@ QCoro::Task<> IptvRepositoryImpl::refreshAllData() {
                                         co_await m_api.getSeriesCategories(a.server, a.username, a.password));
 
         a = account();
-        QCoro::Task<> liveSave =
-            m_cache.saveLiveChannels(co_await m_api.getLiveStreams(a.server, a.username, a.password));
+        const auto channels = std::make_shared<CatalogueRows>(Table::LiveChannels);
+        co_await m_api.getLiveStreamPieces(a.server, a.username, a.password,
+                                           into<LiveChannelModel>(channels));
+        QCoro::Task<> liveSave = m_cache.saveRows(channels);
         std::exception_ptr failure;
-        QList<VodItemModel> movies;
+        const auto movies = std::make_shared<CatalogueRows>(Table::VodItems);
         try {
             a = account();
-            movies = co_await m_api.getVodStreams(a.server, a.username, a.password);
+            co_await m_api.getVodStreamPieces(a.server, a.username, a.password, into<VodItemModel>(movies));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -316,11 +329,11 @@ QCoro::Task<> IptvRepositoryImpl::refreshAllData() {
         if (failure)
             std::rethrow_exception(failure);
 
-        QCoro::Task<> vodSave = m_cache.saveVodItems(std::move(movies));
-        QList<SeriesModel> series;
+        QCoro::Task<> vodSave = m_cache.saveRows(movies);
+        const auto series = std::make_shared<CatalogueRows>(Table::SeriesItems);
         try {
             a = account();
-            series = co_await m_api.getSeries(a.server, a.username, a.password);
+            co_await m_api.getSeriesPieces(a.server, a.username, a.password, into<SeriesModel>(series));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -329,7 +342,7 @@ QCoro::Task<> IptvRepositoryImpl::refreshAllData() {
         if (failure)
             std::rethrow_exception(failure);
 
-        co_await m_cache.saveSeriesItems(std::move(series));
+        co_await m_cache.saveRows(series);
         m_prefs.setAllSeriesCached();
         m_prefs.setLastDataUpdateMs(QDateTime::currentMSecsSinceEpoch());
     } catch (...) {
