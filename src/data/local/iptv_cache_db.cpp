@@ -197,9 +197,9 @@ QCoro::Task<> IptvCacheDb::init() {
         m_hasDatabase = true;
     } catch (const std::exception &e) {
         m_connection.reset(); // no job is queued: the worker is idle
-        const AppError *appError = dynamic_cast<const AppError *>(&e);
-        const QString error = appError ? appError->message() : QString::fromUtf8(e.what());
-        qWarning().noquote() << "IptvCacheDb: SQLite unavailable (" + error + "), running without cache.";
+        // An AppError's what() is its message in UTF-8.
+        qWarning().noquote() << "IptvCacheDb: SQLite unavailable (" + QString::fromUtf8(e.what()) +
+                                    "), running without cache.";
     }
 }
 
@@ -232,28 +232,21 @@ QCoro::Task<> IptvCacheDb::saveCategories(QString type, QList<CategoryModel> cat
 
 namespace {
 
-const char *tableName(CatalogueRows::Table table) {
-    switch (table) {
-    case CatalogueRows::Table::LiveChannels:
-        return "live_channels";
-    case CatalogueRows::Table::VodItems:
-        return "vod_items";
-    case CatalogueRows::Table::SeriesItems:
-        break;
-    }
-    return "series_items";
-}
+struct TableSql {
+    const char *name;
+    const char *insert;
+};
 
-const char *insertSql(CatalogueRows::Table table) {
+TableSql tableSql(CatalogueRows::Table table) {
     switch (table) {
     case CatalogueRows::Table::LiveChannels:
-        return kInsertLive;
+        return {"live_channels", kInsertLive};
     case CatalogueRows::Table::VodItems:
-        return kInsertVod;
+        return {"vod_items", kInsertVod};
     case CatalogueRows::Table::SeriesItems:
         break;
     }
-    return kInsertSeries;
+    return {"series_items", kInsertSeries};
 }
 
 } // namespace
@@ -267,7 +260,7 @@ QCoro::Task<> IptvCacheDb::saveRows(std::shared_ptr<const CatalogueRows> rows,
     Connection *c = m_connection.get();
     const auto order = std::make_shared<std::vector<const CatalogueRows::Row *>>();
     auto first = [c, rows, order, categoryId] {
-        QByteArray deleteSql = QByteArray("DELETE FROM ") + tableName(rows->table());
+        QByteArray deleteSql = QByteArray("DELETE FROM ") + tableSql(rows->table()).name;
         if (categoryId)
             deleteSql += " WHERE category_id = ?";
         SqliteStatement remove = c->db.prepare(deleteSql);
@@ -278,7 +271,7 @@ QCoro::Task<> IptvCacheDb::saveRows(std::shared_ptr<const CatalogueRows> rows,
     };
     take(co_await onWorker(m_pool, std::move(first)));
     // Each chunk is a job of its own, so reads queued meanwhile run between chunks.
-    const char *sql = insertSql(rows->table());
+    const char *sql = tableSql(rows->table()).insert;
     for (std::size_t begin = 0; begin < order->size(); begin += chunkSize) {
         const std::size_t end = std::min(order->size(), begin + std::size_t(chunkSize));
         auto chunk = [c, rows, order, begin, end, sql] {
@@ -320,9 +313,7 @@ void IptvCacheDb::scheduleCheckpoint() {
             if (rc != SQLITE_OK && rc != SQLITE_BUSY)
                 qWarning().noquote() << "IptvCacheDb: checkpoint failed:" << sqlite3_errstr(rc);
         } catch (const std::exception &e) {
-            const AppError *appError = dynamic_cast<const AppError *>(&e);
-            qWarning().noquote() << "IptvCacheDb: checkpoint failed:"
-                                 << (appError ? appError->message() : QString::fromUtf8(e.what()));
+            qWarning().noquote() << "IptvCacheDb: checkpoint failed:" << QString::fromUtf8(e.what());
         }
     });
 }

@@ -19,8 +19,8 @@ FormatError formatError(const simdjson::simdjson_error &e) {
     return FormatError(QStringLiteral("Malformed JSON list: %1").arg(QString::fromUtf8(e.what())));
 }
 
-// The reply's bytes with the zeroed tail simdjson reads past the end. A reply read with room to
-// spare is used where it lies; anything else is copied once.
+// The reply's bytes followed by the tail simdjson may read past the end. A reply read with room
+// to spare (as the HTTP client leaves it) is used where it lies; anything else is copied once.
 class PaddedText {
 public:
     explicit PaddedText(const QByteArray &json) {
