@@ -24,6 +24,9 @@
 
 namespace {
 
+// A reference download that hangs must not keep the bench alive.
+constexpr int kCurlSeconds = 120;
+
 double msSince(const QElapsedTimer &timer) {
     return timer.nsecsElapsed() / 1e6;
 }
@@ -41,7 +44,8 @@ double curlDownload(const QString &url) {
     QElapsedTimer timer;
     timer.start();
     curl.start(QStringLiteral("curl"),
-               {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+               {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("--max-time"),
+                QString::number(kCurlSeconds), QStringLiteral("-o"), QStringLiteral("/dev/null"),
                 QStringLiteral("-K"), QStringLiteral("-")});
     if (!curl.waitForStarted())
         throw std::runtime_error("curl did not start");
@@ -49,7 +53,7 @@ double curlDownload(const QString &url) {
     escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
     curl.write(QStringLiteral("url = \"%1\"\n").arg(escaped).toUtf8());
     curl.closeWriteChannel();
-    curl.waitForFinished(-1);
+    curl.waitForFinished((kCurlSeconds + 5) * 1000);
     const double ms = msSince(timer);
     if (curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0)
         throw std::runtime_error("curl failed");
@@ -60,12 +64,13 @@ double curlDownload(const QString &url) {
 QByteArray curlBody(const QString &url) {
     QProcess curl;
     curl.start(QStringLiteral("curl"),
-               {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-K"), QStringLiteral("-")});
+               {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("--max-time"),
+                QString::number(kCurlSeconds), QStringLiteral("-K"), QStringLiteral("-")});
     QString escaped = url;
     escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
     curl.write(QStringLiteral("url = \"%1\"\n").arg(escaped).toUtf8());
     curl.closeWriteChannel();
-    curl.waitForFinished(-1);
+    curl.waitForFinished((kCurlSeconds + 5) * 1000);
     return curl.readAllStandardOutput();
 }
 
@@ -146,6 +151,10 @@ int runSyncBench(const QStringList &args) {
         return 1;
     }
 
+    // The first use of the cache claims it for this account (a preference write when it was filled
+    // for another): done here, so that only the refresh's own writes mark its steps below.
+    TaskWait::waitFor(repository.getLiveChannelCount(), 30000);
+
     Progress progress;
     QObject::connect(api.httpClient().manager(), &QNetworkAccessManager::finished, &prefs,
                      [&progress](QNetworkReply *reply) {
@@ -168,6 +177,8 @@ int runSyncBench(const QStringList &args) {
     });
 
     resetPeakMemory();
+    std::printf("refresh started\n");
+    std::fflush(stdout);
     const qint64 startedMs = QDateTime::currentMSecsSinceEpoch();
     progress.clock.start();
     try {

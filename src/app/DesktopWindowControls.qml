@@ -21,7 +21,7 @@ Item {
     Shortcut {
         sequence: "Escape"
         context: Qt.ApplicationShortcut
-        enabled: DesktopWindow.isFullScreen()
+        enabled: DesktopWindow.fullScreen
         onActivated: DesktopWindow.leaveFullScreen()
     }
 }

@@ -69,6 +69,10 @@ void DesktopWindow::saveSize()
 
 void DesktopWindow::onWindowStateChanged(Qt::WindowState state)
 {
+    if (const bool fullScreen = isFullScreen(); fullScreen != m_fullScreen) {
+        m_fullScreen = fullScreen;
+        emit fullScreenChanged();
+    }
     // Full screen and minimised are passing states: they say nothing about the maximised choice.
     if (state == Qt::WindowFullScreen || state == Qt::WindowMinimized)
         return;

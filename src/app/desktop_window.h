@@ -13,6 +13,8 @@ class DesktopWindow : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // A property, not only the method: bindings (the Escape shortcut's enabled) must follow it.
+    Q_PROPERTY(bool fullScreen READ isFullScreen NOTIFY fullScreenChanged)
 public:
     static constexpr int kMinimumWidth = 800;
     static constexpr int kMinimumHeight = 500;
@@ -36,6 +38,9 @@ public:
     static DesktopWindow *create(QQmlEngine *, QJSEngine *);
     static void setInstance(DesktopWindow *instance);
 
+signals:
+    void fullScreenChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -47,4 +52,5 @@ private:
     QSettings m_settings;
     QTimer m_saveTimer;
     Qt::WindowStates m_stateBeforeFullScreen = Qt::WindowNoState;
+    bool m_fullScreen = false;
 };

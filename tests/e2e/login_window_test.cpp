@@ -54,6 +54,13 @@ private slots:
         QVERIFY(user && password && server);
         QTRY_VERIFY(user->hasActiveFocus());
 
+        // F11 enters full screen and Escape leaves it, through the window's own key path.
+        QTest::keyClick(window, Qt::Key_F11);
+        QTRY_VERIFY(window->windowStates() & Qt::WindowFullScreen);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!(window->windowStates() & Qt::WindowFullScreen));
+        QTRY_VERIFY(user->hasActiveFocus());
+
         // A wrong password first: the message shows under the card.
         typeText(window, QStringLiteral("demo"));
         QTest::keyClick(window, Qt::Key_Tab);

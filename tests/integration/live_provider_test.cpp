@@ -276,6 +276,21 @@ private slots:
         QVERIFY(log.lines().first().startsWith(QStringLiteral("LiveProvider filterChannels error: ")));
     }
 
+    // A search that fails while the list it replaces is still loading ends that load too.
+    void aFailedSearchEndsAPendingLoad() {
+        Fixture f(m_demo->url(), false);
+        QVERIFY(m_demo->addFault(QStringLiteral("scope=get_live_streams&kind=delay&ms=2000&times=1")));
+        QCoro::Task<> slow = f.live.selectAllChannelsAsync();
+        QVERIFY(f.live.isLoading());
+        QTRY_COMPARE_WITH_TIMEOUT(controlGet(m_demo->url() + QStringLiteral("/control/faults")),
+                                  QByteArray("[]"), kWaitMs);
+        QVERIFY(m_demo->addFault(QStringLiteral("scope=get_live_streams&kind=status&status=500&times=1")));
+        QVERIFY_THROWS_EXCEPTION(HttpError, wait(f.live.filterChannelsAsync(QStringLiteral("news"))));
+        QVERIFY(!f.live.isLoading());
+        wait(std::move(slow));
+        QVERIFY(!f.live.isLoading());
+    }
+
     // The first search is held back by the server until the second has been answered; its late
     // answer must not replace the newer one.
     void anOlderSearchAnswerIsDropped() {
@@ -359,7 +374,7 @@ private slots:
         QVERIFY(loaded.wait(kWaitMs));
         QCOMPARE(f.live.currentGuide(), expected.join('\n'));
         QCOMPARE(f.live.getEpgForChannel(channel.streamId), expected.first());
-        QCOMPARE(f.live.getEpgForChannel(int(channel.streamId)), QVariant(expected.first()));
+        QCOMPARE(f.live.epgForChannel(channel.streamId), QVariant(expected.first()));
         QCOMPARE(row.data(LiveChannelListModel::GuideLineRole).toString(), expected.first());
         bool guideRowChanged = false;
         for (const QList<QVariant> &args : rowChanged)
@@ -375,7 +390,7 @@ private slots:
         QCOMPARE(rowChanged.size(), 2);
         QVERIFY(loaded.wait(kWaitMs));
         QVERIFY(!f.live.hasCurrentGuide());
-        QVERIFY(!f.live.getEpgForChannel(int(list.at(unguided).streamId)).isValid());
+        QVERIFY(!f.live.epgForChannel(list.at(unguided).streamId).isValid());
         QCOMPARE(f.live.getEpgForChannel(channel.streamId), expected.first()); // kept
     }
 

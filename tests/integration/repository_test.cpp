@@ -111,7 +111,16 @@ private slots:
         QVERIFY(f.prefs.allLiveCached() && f.prefs.allVodCached() && f.prefs.allSeriesCached());
     }
 
+    void refreshKeepsATableWhoseListArrivesBroken_data() {
+        QTest::addColumn<QString>("fault");
+        // Cut short (status 200, whole length announced) and so undecodable.
+        QTest::newRow("cut short") << QStringLiteral("kind=truncate");
+        // What panels answer for a refused account: an object, no list at all.
+        QTest::newRow("refused account") << QStringLiteral("kind=refused");
+    }
+
     void refreshKeepsATableWhoseListArrivesBroken() {
+        QFETCH(QString, fault);
         DemoProvider provider;
         QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
         Fixture f(provider.url());
@@ -119,13 +128,58 @@ private slots:
         const int movies = wait(f.cache.getVodItemCount());
         const QList<VodItemModel> firstPage = wait(f.cache.getVodItemsPaginated({}, 50, 0, QStringLiteral("name ASC")));
         QVERIFY(movies > 0 && f.prefs.allVodCached());
+        const qint64 updated = f.prefs.lastDataUpdateMs();
 
-        // Cut short (status 200, whole length announced) and so undecodable: the old movies stay.
-        QVERIFY(provider.addFault(QStringLiteral("scope=get_vod_streams&kind=truncate")));
+        QVERIFY(provider.addFault(QStringLiteral("scope=get_vod_streams&") + fault));
         wait(f.repo.refreshAllData());
         QCOMPARE(wait(f.cache.getVodItemCount()), movies);
         QCOMPARE(wait(f.cache.getVodItemsPaginated({}, 50, 0, QStringLiteral("name ASC"))), firstPage);
         QVERIFY(f.prefs.allVodCached());
+        QCOMPARE(f.prefs.lastDataUpdateMs(), updated);
+    }
+
+    void theCacheBelongsToOneAccount() {
+        DemoProvider first;
+        DemoProvider other({QStringLiteral("--seed"), QStringLiteral("77")});
+        QVERIFY2(first.isRunning() && other.isRunning(),
+                 qPrintable(first.errorString() + other.errorString()));
+        Fixture f(first.url());
+        wait(f.repo.refreshAllData());
+        const QStringList firstNames = names(wait(f.repo.getLiveStreamsPaginated(20, 0)));
+        QVERIFY(!firstNames.isEmpty() && f.prefs.allLiveCached() && f.prefs.lastDataUpdateMs() > 0);
+
+        // Another provider, same user name: nothing of the first catalogue may show.
+        wait(f.prefs.saveCredentials(other.url(), QStringLiteral("demo"), QStringLiteral("demo")));
+        QCOMPARE(wait(f.repo.getLiveChannelCount()), 0);
+        QVERIFY(wait(f.cache.getCategories(QStringLiteral("vod"))).isEmpty());
+        QVERIFY(!f.prefs.allLiveCached() && !f.prefs.allVodCached() && !f.prefs.allSeriesCached());
+        QCOMPARE(f.prefs.lastDataUpdateMs(), qint64(0));
+        wait(f.repo.ensureLiveChannelsCached());
+        const QStringList otherNames = names(wait(f.repo.getLiveStreamsPaginated(20, 0)));
+        QVERIFY(!otherNames.isEmpty());
+        QVERIFY(otherNames != firstNames);
+
+        // The same account again keeps what is cached.
+        QVERIFY(f.prefs.allLiveCached());
+        QCOMPARE(names(wait(f.repo.getLiveStreamsPaginated(20, 0))), otherNames);
+    }
+
+    void aNewCacheFileIsNotTakenForCached() {
+        DemoProvider provider;
+        QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
+        Fixture f(provider.url());
+        wait(f.repo.refreshAllData());
+        QVERIFY(f.prefs.allVodCached() && f.prefs.lastDataUpdateMs() > 0);
+
+        // The same preferences with a cache file made anew (deleted, or replaced after a failed open).
+        IptvCacheDb fresh(f.dir.filePath(QStringLiteral("new_cache.db")));
+        wait(fresh.init());
+        IptvRepositoryImpl repo(f.api, f.prefs, fresh);
+        QCOMPARE(wait(repo.getVodStreamCount()), 0);
+        QVERIFY(!f.prefs.allVodCached());
+        QCOMPARE(f.prefs.lastDataUpdateMs(), qint64(0));
+        wait(repo.ensureVodStreamsCached());
+        QCOMPARE(wait(repo.getVodStreamCount()), wait(f.repo.getVodStreamCount()));
     }
 
     void streamAddressesUseTheCurrentAccount() {

@@ -22,7 +22,8 @@
 class AppSession {
 public:
     // Empty when the window is up and signed in; otherwise what went wrong.
-    QString start(const DemoProvider &provider, QSize size) {
+    QString start(const DemoProvider &provider, QSize size, const QString &username = QStringLiteral("demo"),
+                  const QString &password = QStringLiteral("demo")) {
         if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
             return QStringLiteral("the window does not draw with OpenGL");
         AppPaths::setApplicationIdentity();
@@ -40,9 +41,7 @@ public:
         shown->resize(size);
         if (!QTest::qWaitFor([&] { return router()->currentPath() == QStringLiteral("/login"); }, 20000))
             return QStringLiteral("the splash did not end on the login screen");
-        TaskWait::waitFor(root()->preferences().saveCredentials(provider.url(), QStringLiteral("demo"),
-                                                                QStringLiteral("demo")),
-                          10000);
+        TaskWait::waitFor(root()->preferences().saveCredentials(provider.url(), username, password), 10000);
         shown->requestActivate();
         if (!QTest::qWaitForWindowActive(shown))
             return QStringLiteral("the window did not become active");
@@ -55,6 +54,8 @@ public:
     QQuickWindow *window() const { return m_startup ? m_startup->window() : nullptr; }
     VelomarTvApp *root() const { return m_startup->root(); }
     AppRouter *router() const { return root()->holder<AppRouter>(); }
+    // The private folder that holds the program's config, data and cache folders.
+    QString folder() const { return m_dir.path(); }
 
 private:
     QTemporaryDir m_dir;

@@ -208,7 +208,11 @@ private slots:
         QCOMPARE(awaitTask(m_db->getSeriesItems()), QList<SeriesModel>{show});
     }
 
-    void chunkedTransactions() {
+    void tableReplacedInOneTransaction() {
+        QList<VodItemModel> old;
+        for (int i = 1; i <= 100; ++i)
+            old.append(movie(10000 + i));
+        awaitTask(m_db->saveVodItems(old));
         QList<VodItemModel> movies;
         for (int i = 0; i < 4500; ++i)
             movies.append(movie((i * 7919) % 4500 + 1)); // a permutation of 1..4500
@@ -216,7 +220,8 @@ private slots:
             std::lock_guard lock(commitLog.mutex);
             commitLog.changes.clear();
         }
-        // A reader running alongside sees whole chunks only.
+        // Readers keep being served while the save runs, and see the old table or the new one,
+        // never part of either.
         QList<int> seen;
         bool saved = false;
         auto reader = [&]() -> QCoro::Task<> {
@@ -235,18 +240,48 @@ private slots:
         {
             std::lock_guard lock(commitLog.mutex);
             for (int changed : commitLog.changes) {
-                if (changed > 0) // the DELETE of an empty table and read transactions change nothing
+                if (changed > 0) // read transactions change nothing
                     transactions.push_back(changed);
             }
         }
-        QCOMPARE(transactions, (std::vector<int>{2000, 2000, 500}));
-        QVERIFY(!seen.isEmpty());
+        QCOMPARE(transactions, (std::vector<int>{100 + 4500})); // the DELETE and every insert
+        QVERIFY(seen.size() > 1);
         for (int count : seen)
-            QVERIFY2(count == 0 || count == 2000 || count == 4000 || count == 4500,
-                     qPrintable(QString::number(count)));
+            QVERIFY2(count == 100 || count == 4500, qPrintable(QString::number(count)));
         QCOMPARE(awaitTask(m_db->getVodItemCount()), 4500);
         const QList<VodItemModel> page = awaitTask(m_db->getVodItemsPaginated({}, 3, 0));
         QCOMPARE(idsOf(page), (QList<qint64>{1, 2, 3}));
+    }
+
+    void failedSaveKeepsTheTableAndTheNextSaveWorks() {
+        awaitTask(m_db->saveVodItems({movie(1), movie(2), movie(3)}));
+        // A row refused in the second chunk, as a full disk or a broken file would refuse it.
+        runSql("CREATE TRIGGER refuse BEFORE INSERT ON vod_items WHEN NEW.stream_id = 2500 "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        QList<VodItemModel> movies;
+        for (int i = 1; i <= 3000; ++i)
+            movies.append(movie(i, "7"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, awaitTask(m_db->saveVodItems(movies)));
+        QCOMPARE(sqlRows("SELECT group_concat(stream_id) FROM vod_items"), QStringList{"1,2,3"});
+        QCOMPARE(awaitTask(m_db->getVodItemCount()), 3);
+
+        // The kept insert statement is usable again once the fault is gone.
+        runSql("DROP TRIGGER refuse");
+        awaitTask(m_db->saveVodItems(movies));
+        QCOMPARE(awaitTask(m_db->getVodItemCount(QStringList{"7"})), 3000);
+        awaitTask(m_db->saveCategories("vod", {CategoryModel()}));
+        QCOMPARE(awaitTask(m_db->getCategories("vod")).size(), 1);
+    }
+
+    void createdFreshOnlyForANewFile() {
+        QVERIFY(m_db->takeCreatedFresh());
+        QVERIFY(!m_db->takeCreatedFresh()); // once
+        awaitTask(m_db->saveVodItems({movie(1)}));
+        m_db.reset();
+        m_db = std::make_unique<IptvCacheDb>(m_file);
+        awaitTask(m_db->init());
+        QVERIFY(!m_db->takeCreatedFresh());
+        QCOMPARE(awaitTask(m_db->getVodItemCount()), 1);
     }
 
     void laterDuplicateWins() {
@@ -482,7 +517,12 @@ private slots:
         awaitTask(m_db->saveLiveChannels({channel(1, "a")}));
         awaitTask(m_db->saveVodItems({movie(1)}));
         awaitTask(m_db->saveSeriesItems({series(1, "a", "S", {}, {})}));
-        awaitTask(m_db->clearAll());
+        // A read issued while the clear waits behind a save comes after the clear.
+        auto saving = m_db->saveCategories("vod", {category});
+        auto clearing = m_db->clearAll();
+        QCOMPARE(awaitTask(m_db->getCategories("vod")).size(), 0);
+        awaitTask(std::move(saving));
+        awaitTask(std::move(clearing));
         QCOMPARE(sqlRows("SELECT (SELECT count(*) FROM categories) + (SELECT count(*) FROM live_channels) + "
                          "(SELECT count(*) FROM vod_items) + (SELECT count(*) FROM series_items)"),
                  QStringList{"0"});

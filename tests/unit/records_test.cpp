@@ -442,9 +442,17 @@ private slots:
                                      << QList<qint64>{3, 1, 2} << QString();
         QTest::newRow("blanks around")
             << QByteArray(" \n[{\"stream_id\":4}]\n ") << QList<qint64>{4} << QString();
-        QTest::newRow("object") << QByteArray(R"({"user_info":{"auth":0}})") << QList<qint64>{} << QString();
-        QTest::newRow("null") << QByteArray("null") << QList<qint64>{} << QString();
-        QTest::newRow("string") << QByteArray(R"("Access denied")") << QList<qint64>{} << QString();
+        // What panels send for a refused account is no list: an empty one would wipe the cache.
+        QTest::newRow("object") << QByteArray(R"({"user_info":{"auth":0}})") << QList<qint64>{}
+                                << "TypeError";
+        QTest::newRow("empty object") << QByteArray("{}") << QList<qint64>{} << "TypeError";
+        QTest::newRow("null") << QByteArray("null") << QList<qint64>{} << "TypeError";
+        QTest::newRow("string") << QByteArray(R"("Access denied")") << QList<qint64>{} << "TypeError";
+        QTest::newRow("records without id left out")
+            << QByteArray(R"([{"a":1},{"stream_id":7},{"stream_id":null},{"stream_id":"0"}])")
+            << QList<qint64>{7} << QString();
+        QTest::newRow("no record with an id")
+            << QByteArray(R"([{"a":1},{"name":"x"}])") << QList<qint64>{} << "TypeError";
         QTest::newRow("empty body") << QByteArray() << QList<qint64>{} << "FormatError";
         QTest::newRow("html") << QByteArray("<html>502</html>") << QList<qint64>{} << "FormatError";
         QTest::newRow("cut array") << QByteArray(R"([{"stream_id":1},{"stream_id")") << QList<qint64>{}
@@ -529,10 +537,12 @@ private slots:
                                  decodeVodItemList(R"([{"stream_id":1},{"stream_id":2},{"stream_id")", 1, count));
         QVERIFY_THROWS_EXCEPTION(FormatError, decodeVodItemList(R"([{"stream_id":1}] x)", 1, count));
         QCOMPARE(handed.load(), 0);
-        QVERIFY_THROWS_EXCEPTION(TypeError,
-                                 decodeVodItemList(R"([{"stream_id":1},{"num":"one"},{"stream_id":3}])", 1, count));
-        decodeVodItemList(R"({"user_info":{}})", 1, count); // not a list: nothing
+        QVERIFY_THROWS_EXCEPTION(
+            TypeError, decodeVodItemList(R"([{"stream_id":1},{"num":"one"},{"stream_id":3}])", 1, count));
         QVERIFY(handed.load() <= 2);
+        handed = 0;
+        QVERIFY_THROWS_EXCEPTION(TypeError, decodeVodItemList(R"({"user_info":{}})", 1, count));
+        QCOMPARE(handed.load(), 0);
     }
 
     void categoryList() {

@@ -91,7 +91,9 @@ Provider::Provider(const Catalogue &catalogue, const Media &media, ServerMode mo
     const qint64 now = nowSecs();
     m_accounts = {{"demo", "demo", "Active", now + 365 * kDay, now - 200 * kDay},
                   {"expired", "demo", "Expired", now - 30 * kDay, now - 400 * kDay},
-                  {"banned", "demo", "Banned", now + 365 * kDay, now - 100 * kDay}};
+                  {"banned", "demo", "Banned", now + 365 * kDay, now - 100 * kDay},
+                  // A password found nowhere else, so tests can search every file and log for it.
+                  {"careful", "Zq7vaultKx9", "Active", now + 365 * kDay, now - 50 * kDay}};
 }
 
 void Provider::setPort(quint16 port)
@@ -202,9 +204,9 @@ QString Provider::addFault(const QUrlQuery &query)
     f.kind = query.queryItemValue(QStringLiteral("kind"));
     if (f.scope.isEmpty())
         f.scope = QStringLiteral("all");
-    static const QStringList kinds{"delay", "stall", "status", "truncate", "empty"};
+    static const QStringList kinds{"delay", "stall", "status", "truncate", "empty", "refused"};
     if (!kinds.contains(f.kind))
-        return QStringLiteral("kind must be one of delay, stall, status, truncate, empty");
+        return QStringLiteral("kind must be one of delay, stall, status, truncate, empty, refused");
     bool ok = true;
     auto number = [&](const char *name, qint64 fallback) {
         const QString v = query.queryItemValue(QString::fromLatin1(name));
@@ -255,6 +257,8 @@ void Provider::applyFault(const QStringList &scopes, HttpResponse &response)
             } else if (fault.kind == u"empty") {
                 response.status = 200;
                 response.body = std::make_unique<BytesSource>(QByteArray());
+            } else if (fault.kind == u"refused") {
+                response = json("{\"user_info\":{\"auth\":0}}");
             }
             return;
         }

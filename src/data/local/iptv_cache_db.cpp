@@ -104,7 +104,9 @@ QByteArray inList(const std::optional<QStringList> &ids, QList<QVariant> &args) 
 } // namespace
 
 struct IptvCacheDb::Connection {
-    SqliteDatabase db;
+    SqliteDatabase db;     // writes
+    SqliteDatabase reader; // reads: in WAL mode it sees the last commit, never a save under way
+    bool createdFresh = false;
     std::unordered_map<const char *, SqliteStatement> statements; // keyed by the constant SQL texts
     simdjson::ondemand::parser parser;
     std::string padded;
@@ -121,8 +123,23 @@ struct IptvCacheDb::Connection {
         // cut back to 64 MB once a checkpoint has emptied it.
         db.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA mmap_size=268435456; "
                 "PRAGMA wal_autocheckpoint=0; PRAGMA journal_size_limit=67108864;");
+        {
+            SqliteStatement tables =
+                db.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                           "('categories', 'live_channels', 'vod_items', 'series_items')");
+            createdFresh = tables.step() && tables.columnInt64(0) < 4;
+        }
         db.exec(kSchema);
         db.exec("PRAGMA user_version=1");
+        reader = SqliteDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+        sqlite3_busy_timeout(reader.handle(), 5000);
+        reader.exec("PRAGMA query_only=1; PRAGMA mmap_size=268435456;");
+    }
+
+    // Ends a write transaction that a failure left open; harmless when none is.
+    void rollback() {
+        if (!sqlite3_get_autocommit(db.handle()))
+            sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
 
     SqliteStatement &cached(const char *sql) {
@@ -195,6 +212,7 @@ QCoro::Task<> IptvCacheDb::init() {
         auto job = [this] { m_connection = std::make_unique<Connection>(m_path); };
         take(co_await onWorker(m_pool, std::move(job)));
         m_hasDatabase = true;
+        m_createdFresh = m_connection->createdFresh;
     } catch (const std::exception &e) {
         m_connection.reset(); // no job is queued: the worker is idle
         // An AppError's what() is its message in UTF-8.
@@ -206,6 +224,8 @@ QCoro::Task<> IptvCacheDb::init() {
 QCoro::Task<> IptvCacheDb::saveCategories(QString type, QList<CategoryModel> categories) {
     if (!m_hasDatabase)
         co_return;
+    co_await m_writeLock.lock();
+    const AsyncLock::Held held(m_writeLock);
     Connection *c = m_connection.get();
     auto job = [c, type, categories] {
         SqliteTransaction transaction(c->db);
@@ -253,40 +273,62 @@ TableSql tableSql(CatalogueRows::Table table) {
 
 // The rows go in ascending key order: inserting in the server's random order dirties nearly every
 // page of the table in each transaction and is about ten times slower.
+//
+// The DELETE and every insert are one transaction, so the table is never seen (nor left by a crash)
+// half replaced; WAL keeps the reads on the old rows until the commit.
 QCoro::Task<> IptvCacheDb::saveRows(std::shared_ptr<const CatalogueRows> rows,
                                     std::optional<QString> categoryId) {
     if (!m_hasDatabase)
         co_return;
+    co_await m_writeLock.lock();
+    const AsyncLock::Held held(m_writeLock);
     Connection *c = m_connection.get();
     const auto order = std::make_shared<std::vector<const CatalogueRows::Row *>>();
-    auto first = [c, rows, order, categoryId] {
-        QByteArray deleteSql = QByteArray("DELETE FROM ") + tableSql(rows->table()).name;
-        if (categoryId)
-            deleteSql += " WHERE category_id = ?";
-        SqliteStatement remove = c->db.prepare(deleteSql);
-        if (categoryId)
-            remove.bind(1, *categoryId);
-        remove.step();
-        *order = rows->sortedRows();
-    };
-    take(co_await onWorker(m_pool, std::move(first)));
-    // Each chunk is a job of its own, so reads queued meanwhile run between chunks.
-    const char *sql = tableSql(rows->table()).insert;
-    for (std::size_t begin = 0; begin < order->size(); begin += chunkSize) {
-        const std::size_t end = std::min(order->size(), begin + std::size_t(chunkSize));
-        auto chunk = [c, rows, order, begin, end, sql] {
-            SqliteTransaction transaction(c->db);
-            SqliteStatement &insert = c->cached(sql);
-            for (std::size_t i = begin; i < end; ++i) {
-                rows->bind(insert, *(*order)[i]);
-                insert.step();
-                insert.reset();
-            }
-            transaction.commit();
+    std::exception_ptr failure;
+    try {
+        auto first = [c, rows, order, categoryId] {
+            c->db.exec("BEGIN");
+            QByteArray deleteSql = QByteArray("DELETE FROM ") + tableSql(rows->table()).name;
+            if (categoryId)
+                deleteSql += " WHERE category_id = ?";
+            SqliteStatement remove = c->db.prepare(deleteSql);
+            if (categoryId)
+                remove.bind(1, *categoryId);
+            remove.step();
+            *order = rows->sortedRows();
         };
-        take(co_await onWorker(m_pool, std::move(chunk)));
+        take(co_await onWorker(m_pool, std::move(first)));
+        // Each chunk is a job of its own, so reads queued meanwhile run between chunks.
+        const char *sql = tableSql(rows->table()).insert;
+        for (std::size_t begin = 0; begin < order->size(); begin += chunkSize) {
+            const std::size_t end = std::min(order->size(), begin + std::size_t(chunkSize));
+            auto chunk = [c, rows, order, begin, end, sql] {
+                SqliteStatement &insert = c->cached(sql);
+                for (std::size_t i = begin; i < end; ++i) {
+                    rows->bind(insert, *(*order)[i]);
+                    insert.step();
+                    insert.reset();
+                }
+            };
+            take(co_await onWorker(m_pool, std::move(chunk)));
+        }
+        take(co_await onWorker(m_pool, [c] { c->db.exec("COMMIT"); }));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        take(co_await onWorker(m_pool, [c] { c->rollback(); }));
+        std::rethrow_exception(failure);
     }
     scheduleCheckpoint();
+}
+
+QCoro::Task<> IptvCacheDb::afterPendingClears() {
+    if (m_pendingClears == 0)
+        co_return;
+    // The lock is first come, first served: once it is ours, every clear queued before is done.
+    co_await m_writeLock.lock();
+    m_writeLock.unlock();
 }
 
 // Copies the WAL's pages into the database file on a connection and thread of its own, while the
@@ -347,9 +389,10 @@ template <typename Record>
 QCoro::Task<QList<Record>> IptvCacheDb::select(QByteArray sql, QList<QVariant> args) {
     if (!m_hasDatabase)
         co_return QList<Record>();
+    co_await afterPendingClears();
     Connection *c = m_connection.get();
     auto job = [c, sql, args] {
-        SqliteStatement statement = c->db.prepare(sql);
+        SqliteStatement statement = c->reader.prepare(sql);
         c->bindAll(statement, args);
         return c->readAll<Record>(statement);
     };
@@ -359,9 +402,10 @@ QCoro::Task<QList<Record>> IptvCacheDb::select(QByteArray sql, QList<QVariant> a
 QCoro::Task<int> IptvCacheDb::count(QByteArray sql, QList<QVariant> args) {
     if (!m_hasDatabase)
         co_return 0;
+    co_await afterPendingClears();
     Connection *c = m_connection.get();
     auto job = [c, sql, args] {
-        SqliteStatement statement = c->db.prepare(sql);
+        SqliteStatement statement = c->reader.prepare(sql);
         c->bindAll(statement, args);
         return statement.step() ? int(statement.columnInt64(0)) : 0;
     };
@@ -448,6 +492,13 @@ QCoro::Task<QList<SeriesModel>> IptvCacheDb::searchSeriesItems(QString query, in
 QCoro::Task<> IptvCacheDb::clearAll() {
     if (!m_hasDatabase)
         co_return;
+    ++m_pendingClears; // before the first suspension: reads issued from now on wait for the clear
+    struct Pending {
+        int &count;
+        ~Pending() { --count; }
+    } pending{m_pendingClears};
+    co_await m_writeLock.lock();
+    const AsyncLock::Held held(m_writeLock);
     Connection *c = m_connection.get();
     auto job = [c] {
         for (const char *sql : {"DELETE FROM categories", "DELETE FROM live_channels",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/async_lock.h"
 #include "data/local/catalogue_rows.h"
 #include "data/models/category_model.h"
 #include "data/models/live_channel_model.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class SqliteDatabase;
 
@@ -22,9 +24,11 @@ class SqliteDatabase;
 // its JSON text next to the columns the queries filter and sort on.
 //
 // Call every operation from the UI thread and co_await it there. The SQLite work runs on this
-// object's own single worker thread, one job at a time in the order queued; operations are not
-// serialised against each other, so a read queued during a chunked save sees the chunks
-// committed so far.
+// object's own single worker thread, one job at a time in the order queued, on two connections:
+// writes on one, reads on the other. Writes take turns (first come, first served); a save replaces
+// its table in one transaction whose chunks are separate jobs, so reads queued meanwhile run
+// between them and see the old table until the new one is complete. A failed or interrupted save
+// (even a killed process) leaves the old table as it was. Reads issued after clearAll() wait for it.
 //
 // Without a database handle (init failed, or was not called) reads give an empty list or 0 and
 // writes return at once. Statement failures throw DatabaseError; a stored record that no longer
@@ -39,6 +43,9 @@ public:
     // Opens or creates the file. Never fails: on error it logs and keeps no handle.
     QCoro::Task<> init();
     bool hasDatabase() const { return m_hasDatabase; }
+    // True, once, when init() found no catalogue tables and created them: whatever is kept
+    // elsewhere about this cache's content (the "cached" flags) describes another file.
+    bool takeCreatedFresh() { return std::exchange(m_createdFresh, false); }
 
     // type is "live", "vod" or "series"; the list order is kept.
     QCoro::Task<> saveCategories(QString type, QList<CategoryModel> categories);
@@ -84,7 +91,7 @@ public:
     // Blocks until the background checkpoint queued by the last write has finished (benchmarks).
     void waitForCheckpoint() { m_checkpointPool.waitForDone(); }
 
-    // Rows per insert transaction of the three catalogue saves.
+    // Rows inserted per worker job of the three catalogue saves; reads run between the jobs.
     static constexpr int chunkSize = 2000;
 
 private:
@@ -95,10 +102,14 @@ private:
                               std::optional<QString> categoryId);
     template <typename Record> QCoro::Task<QList<Record>> select(QByteArray sql, QList<QVariant> args);
     QCoro::Task<int> count(QByteArray sql, QList<QVariant> args);
+    QCoro::Task<> afterPendingClears();
     void scheduleCheckpoint();
 
     QString m_path;
     bool m_hasDatabase = false;
+    bool m_createdFresh = false;
+    AsyncLock m_writeLock;
+    int m_pendingClears = 0;
     std::unique_ptr<Connection> m_connection; // used on the worker thread only
     QThreadPool m_pool;
     // The WAL checkpoints: their own connection, used on their own thread only.

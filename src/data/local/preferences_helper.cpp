@@ -25,6 +25,7 @@ const QString kAllLiveCached = QStringLiteral("all_live_cached");
 const QString kAllVodCached = QStringLiteral("all_vod_cached");
 const QString kAllSeriesCached = QStringLiteral("all_series_cached");
 const QString kLastDataUpdateMs = QStringLiteral("last_data_update_ms");
+const QString kCacheAccount = QStringLiteral("cache_account");
 
 const QString kServer = QStringLiteral("server");
 const QString kNickname = QStringLiteral("nickname");
@@ -357,6 +358,18 @@ bool PreferencesHelper::allSeriesCached() const {
 
 void PreferencesHelper::setAllSeriesCached() {
     m_settings.setValue(kAllSeriesCached, true);
+    emit changed();
+    persist();
+}
+
+QString PreferencesHelper::cacheAccount() const {
+    return m_settings.value(kCacheAccount).toString();
+}
+
+void PreferencesHelper::resetCatalogueState(const QString &cacheAccount) {
+    m_settings.setValue(kCacheAccount, cacheAccount);
+    for (const QString &key : {kAllLiveCached, kAllVodCached, kAllSeriesCached, kLastDataUpdateMs})
+        m_settings.remove(key);
     emit changed();
     persist();
 }

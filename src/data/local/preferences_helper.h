@@ -65,6 +65,12 @@ public:
     bool allSeriesCached() const;
     void setAllSeriesCached();
 
+    // Whom the catalogue cache was filled for (see IptvRepositoryImpl); "" when not recorded.
+    QString cacheAccount() const;
+    // Records a new owner of the cache and forgets that any list is cached and when the catalogue
+    // was last refreshed, in one write.
+    void resetCatalogueState(const QString &cacheAccount);
+
     qint64 lastDataUpdateMs() const;
     void setLastDataUpdateMs(qint64 ms);
     // True when no refresh is recorded or the last one is more than 24 hours before nowMs.

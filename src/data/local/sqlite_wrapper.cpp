@@ -78,7 +78,11 @@ bool SqliteStatement::step() {
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    fail();
+    // A statement that failed must be reset before it can be bound again: kept statements are
+    // reused for the next save, which would otherwise fail with "bad parameter or other API misuse".
+    const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement)));
+    sqlite3_reset(m_statement);
+    throw DatabaseError(message);
 }
 
 void SqliteStatement::reset() {

@@ -34,7 +34,8 @@ public:
             bindNull(index);
     }
 
-    // True while a row is available; false when the statement has run to the end.
+    // True while a row is available; false when the statement has run to the end. On failure the
+    // statement is reset before DatabaseError is thrown.
     bool step();
     void reset();
 

@@ -45,7 +45,6 @@ struct Span {
 };
 
 // Finds every element of the list, settling its shape: brackets, element types, trailing text.
-// Empty for valid JSON that is not an array.
 std::vector<Span> elementSpans(const simdjson::padded_string_view &text) {
     simdjson::ondemand::parser parser;
     simdjson::ondemand::document document = parser.iterate(text);
@@ -54,7 +53,9 @@ std::vector<Span> elementSpans(const simdjson::padded_string_view &text) {
         simdjson::dom::parser validator;
         if (const auto error = validator.parse(text.data(), text.length(), false).error())
             throw simdjson::simdjson_error(error);
-        return {};
+        // Panels answer a wrong, expired or banned account with an object ({"user_info":{"auth":0}}):
+        // read as an empty list, it would wipe the cached catalogue.
+        throw TypeError(QStringLiteral("Expected a JSON list, got another kind of value"));
     }
     simdjson::ondemand::array array = document.get_array();
     std::vector<Span> spans;
@@ -85,6 +86,17 @@ Record decodeElement(simdjson::ondemand::parser &parser, const char *text, std::
     return record;
 }
 
+// The server's identifier, the key a record is stored and addressed by; 0 when the element had none.
+qint64 idOf(const LiveChannelModel &record) {
+    return record.streamId;
+}
+qint64 idOf(const VodItemModel &record) {
+    return record.streamId;
+}
+qint64 idOf(const SeriesModel &record) {
+    return record.seriesId;
+}
+
 template <typename Record>
 void decodeInPieces(const QByteArray &json, qsizetype pieceSize, const RecordPieceSink<Record> &sink) {
     const PaddedText padded(json);
@@ -103,6 +115,7 @@ void decodeInPieces(const QByteArray &json, qsizetype pieceSize, const RecordPie
     const std::size_t size = std::max<std::size_t>(1, std::size_t(pieceSize));
     const std::size_t pieces = (spans.size() + size - 1) / size;
     std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> kept{0};
     std::atomic<bool> failed{false};
     std::exception_ptr failure;
     std::mutex failureMutex;
@@ -116,9 +129,14 @@ void decodeInPieces(const QByteArray &json, qsizetype pieceSize, const RecordPie
                 records.reserve(qsizetype(end - begin));
                 for (std::size_t i = begin; i < end; ++i) {
                     const Span &span = spans[i];
-                    records.append(decodeElement<Record>(parser, text.data() + span.offset, span.length,
-                                                         text.capacity() - span.offset));
+                    Record record = decodeElement<Record>(parser, text.data() + span.offset, span.length,
+                                                          text.capacity() - span.offset);
+                    // Without an id a record can be neither stored (it would take key 0, and the
+                    // next such record would replace it) nor played.
+                    if (idOf(record) != 0)
+                        records.append(std::move(record));
                 }
+                kept += std::size_t(records.size());
                 sink(qsizetype(begin), std::move(records));
             }
         } catch (const simdjson::simdjson_error &e) {
@@ -143,6 +161,8 @@ void decodeInPieces(const QByteArray &json, qsizetype pieceSize, const RecordPie
     threads.clear(); // joins
     if (failure)
         std::rethrow_exception(failure);
+    if (kept == 0)
+        throw TypeError(QStringLiteral("No element of the list has an id"));
 }
 
 template <typename Record> QList<Record> parseList(const QByteArray &json) {

@@ -13,9 +13,10 @@
 // Decoders for the server's full catalogue lists. They hold no Qt object and no shared state,
 // so the service client runs them on a background thread.
 //
-// Text that is not valid JSON: FormatError. Valid JSON that is not an array: an empty list.
-// An element that is not an object, or a record that fails: TypeError for the whole list.
-// Records come in the order of the reply.
+// Text that is not valid JSON: FormatError. Valid JSON that is not an array: TypeError. An element
+// that is not an object, or a record that fails: TypeError for the whole list. An element without
+// an id (stream_id or series_id absent, null or 0) is left out; a non-empty list in which no
+// element has one is TypeError. Records come in the order of the reply.
 QList<LiveChannelModel> parseLiveChannelList(const QByteArray &json);
 QList<VodItemModel> parseVodItemList(const QByteArray &json);
 QList<SeriesModel> parseSeriesList(const QByteArray &json);

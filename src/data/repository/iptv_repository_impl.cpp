@@ -6,6 +6,7 @@
 #include "data/remote/xtream_api_service.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QRegularExpression>
 #include <exception>
 
@@ -67,6 +68,34 @@ IptvRepositoryImpl::Account IptvRepositoryImpl::account() const {
             m_prefs.password().value_or(QString())};
 }
 
+namespace {
+
+// Not awaited: reads and saves that follow queue behind the clear in the cache itself.
+QCoro::Task<> clearInBackground(IptvCacheDb &cache) {
+    try {
+        co_await cache.clearAll();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "IptvRepository: emptying the cache failed:" << QString::fromUtf8(e.what());
+    }
+}
+
+} // namespace
+
+// A cache filled for another server or user would page one provider's catalogue and build its
+// addresses with another's account, which play nothing; flags left by a cache file that has since
+// been replaced would claim lists that are not there.
+void IptvRepositoryImpl::claimCache() {
+    if (!m_cache.hasDatabase())
+        return;
+    const Account a = account();
+    const QString owner = a.server + u'\n' + a.username;
+    const bool fresh = m_cache.takeCreatedFresh();
+    if (!fresh && m_prefs.cacheAccount() == owner)
+        return;
+    m_prefs.resetCatalogueState(owner);
+    clearInBackground(m_cache);
+}
+
 QString IptvRepositoryImpl::normalizeQuery(const QString &query) {
     static const QRegularExpression whitespace(QStringLiteral("\\s+"));
     return query.trimmed().replace(whitespace, QStringLiteral(" "));
@@ -75,6 +104,7 @@ QString IptvRepositoryImpl::normalizeQuery(const QString &query) {
 // --- categories ---
 
 QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getLiveCategories() {
+    claimCache();
     QList<CategoryModel> cached = co_await m_cache.getCategories(QStringLiteral("live"));
     if (!cached.isEmpty())
         co_return cached;
@@ -85,6 +115,7 @@ QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getLiveCategories() {
 }
 
 QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getVodCategories() {
+    claimCache();
     QList<CategoryModel> cached = co_await m_cache.getCategories(QStringLiteral("vod"));
     if (!cached.isEmpty())
         co_return cached;
@@ -95,6 +126,7 @@ QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getVodCategories() {
 }
 
 QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getSeriesCategories() {
+    claimCache();
     QList<CategoryModel> cached = co_await m_cache.getCategories(QStringLiteral("series"));
     if (!cached.isEmpty())
         co_return cached;
@@ -107,6 +139,7 @@ QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getSeriesCategories() {
 // --- live channels ---
 
 QCoro::Task<QList<LiveChannelModel>> IptvRepositoryImpl::getLiveStreams(std::optional<QString> categoryId) {
+    claimCache();
     QList<LiveChannelModel> cached = co_await m_cache.getLiveChannels(categoryId);
     if (!cached.isEmpty())
         co_return cached;
@@ -119,18 +152,21 @@ QCoro::Task<QList<LiveChannelModel>> IptvRepositoryImpl::getLiveStreams(std::opt
 
 QCoro::Task<QList<LiveChannelModel>>
 IptvRepositoryImpl::getLiveStreamsPaginated(int limit, int offset, std::optional<QString> categoryId) {
+    claimCache();
     if (m_cache.hasDatabase())
         co_return co_await m_cache.getLiveChannelsPaginated(categoryId, limit, offset);
     co_return page(co_await getLiveStreams(categoryId), limit, offset);
 }
 
 QCoro::Task<int> IptvRepositoryImpl::getLiveChannelCount() {
+    claimCache();
     if (m_cache.hasDatabase())
         co_return co_await m_cache.getLiveChannelCount();
     co_return int((co_await getLiveStreams()).size());
 }
 
 QCoro::Task<> IptvRepositoryImpl::ensureLiveChannelsCached() {
+    claimCache();
     if (!m_cache.hasDatabase() || m_prefs.allLiveCached())
         co_return;
     const Account a = account();
@@ -142,6 +178,7 @@ QCoro::Task<> IptvRepositoryImpl::ensureLiveChannelsCached() {
 // --- movies ---
 
 QCoro::Task<QList<VodItemModel>> IptvRepositoryImpl::getVodStreams() {
+    claimCache();
     QList<VodItemModel> cached = co_await m_cache.getVodItems();
     if (!cached.isEmpty())
         co_return cached;
@@ -154,18 +191,21 @@ QCoro::Task<QList<VodItemModel>> IptvRepositoryImpl::getVodStreams() {
 QCoro::Task<QList<VodItemModel>>
 IptvRepositoryImpl::getVodStreamsPaginated(int limit, int offset, std::optional<QString> orderBy,
                                            std::optional<QStringList> categoryIds) {
+    claimCache();
     if (m_cache.hasDatabase())
         co_return co_await m_cache.getVodItemsPaginated(categoryIds, limit, offset, orderBy);
     co_return page(inCategories(co_await getVodStreams(), categoryIds), limit, offset);
 }
 
 QCoro::Task<int> IptvRepositoryImpl::getVodStreamCount(std::optional<QStringList> categoryIds) {
+    claimCache();
     if (m_cache.hasDatabase())
         co_return co_await m_cache.getVodItemCount(categoryIds);
     co_return int(inCategories(co_await getVodStreams(), categoryIds).size());
 }
 
 QCoro::Task<> IptvRepositoryImpl::ensureVodStreamsCached() {
+    claimCache();
     if (!m_cache.hasDatabase() || m_prefs.allVodCached())
         co_return;
     const Account a = account();
@@ -177,6 +217,7 @@ QCoro::Task<> IptvRepositoryImpl::ensureVodStreamsCached() {
 // --- series ---
 
 QCoro::Task<QList<SeriesModel>> IptvRepositoryImpl::getSeries() {
+    claimCache();
     QList<SeriesModel> cached = co_await m_cache.getSeriesItems();
     if (!cached.isEmpty())
         co_return cached;
@@ -189,18 +230,21 @@ QCoro::Task<QList<SeriesModel>> IptvRepositoryImpl::getSeries() {
 QCoro::Task<QList<SeriesModel>>
 IptvRepositoryImpl::getSeriesPaginated(int limit, int offset, std::optional<QString> orderBy,
                                        std::optional<QStringList> categoryIds) {
+    claimCache();
     if (m_cache.hasDatabase())
         co_return co_await m_cache.getSeriesItemsPaginated(categoryIds, limit, offset, orderBy);
     co_return page(inCategories(co_await getSeries(), categoryIds), limit, offset);
 }
 
 QCoro::Task<int> IptvRepositoryImpl::getSeriesCount(std::optional<QStringList> categoryIds) {
+    claimCache();
     if (m_cache.hasDatabase())
         co_return co_await m_cache.getSeriesItemCount(categoryIds);
     co_return int(inCategories(co_await getSeries(), categoryIds).size());
 }
 
 QCoro::Task<> IptvRepositoryImpl::ensureSeriesCached() {
+    claimCache();
     if (!m_cache.hasDatabase() || m_prefs.allSeriesCached())
         co_return;
     const Account a = account();
@@ -213,6 +257,7 @@ QCoro::Task<> IptvRepositoryImpl::ensureSeriesCached() {
 
 QCoro::Task<QList<LiveChannelModel>> IptvRepositoryImpl::searchLiveChannels(QString query, int limit,
                                                                             int offset) {
+    claimCache();
     const QString q = normalizeQuery(query);
     if (m_cache.hasDatabase())
         co_return co_await m_cache.searchLiveChannels(q, limit, offset);
@@ -220,6 +265,7 @@ QCoro::Task<QList<LiveChannelModel>> IptvRepositoryImpl::searchLiveChannels(QStr
 }
 
 QCoro::Task<QList<VodItemModel>> IptvRepositoryImpl::searchVodStreams(QString query, int limit, int offset) {
+    claimCache();
     const QString q = normalizeQuery(query);
     if (m_cache.hasDatabase())
         co_return co_await m_cache.searchVodItems(q, limit, offset);
@@ -227,6 +273,7 @@ QCoro::Task<QList<VodItemModel>> IptvRepositoryImpl::searchVodStreams(QString qu
 }
 
 QCoro::Task<QList<SeriesModel>> IptvRepositoryImpl::searchSeries(QString query, int limit, int offset) {
+    claimCache();
     const QString q = normalizeQuery(query);
     if (m_cache.hasDatabase())
         co_return co_await m_cache.searchSeriesItems(q, limit, offset);
@@ -293,6 +340,7 @@ template <typename Record> RecordPieceSink<Record> into(const std::shared_ptr<Ca
 } // namespace
 
 QCoro::Task<> IptvRepositoryImpl::refreshAllData() {
+    claimCache();
     // Silent by contract: the first failure ends the refresh, what was saved stays saved.
     //
     // Each list is decoded straight into table rows, and saved on the database thread while the next

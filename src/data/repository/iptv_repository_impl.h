@@ -59,6 +59,9 @@ private:
         QString server, username, password;
     };
     Account account() const; // read anew for every call: the user may switch accounts at any time
+    // Makes the cache the current account's before it is used: emptied, its flags cleared, when it
+    // was filled for another server or user, or is a new file.
+    void claimCache();
 
     XtreamApiService &m_api;
     PreferencesHelper &m_prefs;

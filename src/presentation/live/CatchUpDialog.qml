@@ -11,7 +11,7 @@ import Velomar
 Popup {
     id: dialog
 
-    property int streamId: 0
+    property double streamId: 0 // ids reach past 32 bits on real panels
     // Sent just before a programme plays, so the caller can pause its own player.
     signal chosen()
 

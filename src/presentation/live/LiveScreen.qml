@@ -355,7 +355,7 @@ Rectangle {
     component ChannelRow: Rectangle {
         id: row
         required property int index
-        required property int streamId
+        required property double streamId
         required property string name
         required property string streamIcon
         required property string guideLine

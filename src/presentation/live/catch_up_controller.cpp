@@ -77,7 +77,7 @@ CatchUpController::CatchUpController(IptvRepository *repository, AppRouter *rout
     , m_router(router)
     , m_repository(repository) {}
 
-void CatchUpController::setStreamId(int streamId) {
+void CatchUpController::setStreamId(qint64 streamId) {
     if (m_streamId == streamId)
         return;
     m_streamId = streamId;

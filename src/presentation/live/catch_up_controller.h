@@ -22,7 +22,7 @@ class IptvRepository;
 class CatchUpController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(int streamId READ streamId WRITE setStreamId NOTIFY changed)
+    Q_PROPERTY(qint64 streamId READ streamId WRITE setStreamId NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
@@ -37,8 +37,8 @@ public:
     explicit CatchUpController(QObject *parent = nullptr);
     CatchUpController(IptvRepository *repository, AppRouter *router, QObject *parent = nullptr);
 
-    int streamId() const { return m_streamId; }
-    void setStreamId(int streamId);
+    qint64 streamId() const { return m_streamId; }
+    void setStreamId(qint64 streamId);
     bool isLoading() const { return m_isLoading; }
     QString error() const { return m_error.value_or(QString()); }
     bool hasError() const { return m_error.has_value(); }
@@ -70,7 +70,7 @@ signals:
 private:
     QPointer<AppRouter> m_router;
     IptvRepository *m_repository = nullptr;
-    int m_streamId = 0;
+    qint64 m_streamId = 0;
     bool m_isLoading = true;
     std::optional<QString> m_error;
     QVariantList m_listings;

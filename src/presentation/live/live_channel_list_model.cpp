@@ -14,7 +14,7 @@ QVariant LiveChannelListModel::data(const QModelIndex &index, int role) const {
     const LiveChannelModel &channel = m_channels.at(index.row());
     switch (role) {
     case StreamIdRole:
-        return int(channel.streamId);
+        return channel.streamId;
     case Qt::DisplayRole:
     case NameRole:
         return channel.name;

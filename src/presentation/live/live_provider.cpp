@@ -234,9 +234,12 @@ QCoro::Task<> LiveProvider::filterChannelsAsync(QString query) {
             }
         }
     } catch (...) {
-        // The text and the mode have changed even though the list has not.
-        if (*alive && generation == m_listGeneration)
+        // The text and the mode have changed even though the list has not; a list that was still
+        // loading has been superseded by this search, so it no longer shows as loading either.
+        if (*alive && generation == m_listGeneration) {
+            m_isLoading = false;
             emit changed();
+        }
         throw;
     }
     if (!*alive || generation != m_listGeneration)
@@ -327,8 +330,8 @@ std::optional<QString> LiveProvider::getEpgForChannel(qint64 streamId) const {
     return *it;
 }
 
-QVariant LiveProvider::getEpgForChannel(int streamId) const {
-    const std::optional<QString> line = getEpgForChannel(qint64(streamId));
+QVariant LiveProvider::epgForChannel(qint64 streamId) const {
+    const std::optional<QString> line = getEpgForChannel(streamId);
     return line ? QVariant(*line) : QVariant();
 }
 
@@ -395,7 +398,7 @@ QVariantMap LiveProvider::selectedChannelMap() const {
     if (!m_selectedChannel)
         return {};
     const LiveChannelModel &c = *m_selectedChannel;
-    return {{QStringLiteral("streamId"), int(c.streamId)},
+    return {{QStringLiteral("streamId"), c.streamId},
             {QStringLiteral("name"), c.name},
             {QStringLiteral("streamIcon"), c.streamIcon.value_or(QString())},
             {QStringLiteral("tvArchive"), int(c.tvArchive.value_or(0))},

@@ -120,7 +120,7 @@ public:
     // Selects the channel of that row of `channels`; nothing for a row that does not exist.
     Q_INVOKABLE void selectChannelAt(int row);
     // The first guide line as a string, or undefined.
-    Q_INVOKABLE QVariant getEpgForChannel(int streamId) const;
+    Q_INVOKABLE QVariant epgForChannel(qint64 streamId) const;
 
 signals:
     void changed();

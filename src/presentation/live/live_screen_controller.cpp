@@ -75,10 +75,10 @@ void LiveScreenController::toggleFavorite() {
     m_messages.show(m_favorites.isFavorite(type, channel->streamId) ? kAdded : kRemoved, kRed, 1000);
 }
 
-int LiveScreenController::catchUpStreamId() {
+qint64 LiveScreenController::catchUpStreamId() {
     const std::optional<LiveChannelModel> channel = m_live.selectedChannelModel();
     if (channel && channel->tvArchive.value_or(0) == 1)
-        return int(channel->streamId);
+        return channel->streamId;
     m_messages.show(kCatchUpUnavailable, kRed, 4000);
     return -1;
 }

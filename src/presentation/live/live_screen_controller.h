@@ -36,7 +36,7 @@ public:
     Q_INVOKABLE void toggleFavorite();
     // The selected channel's stream id when it has an archive; otherwise shows why not and
     // answers -1.
-    Q_INVOKABLE int catchUpStreamId();
+    Q_INVOKABLE qint64 catchUpStreamId();
 
 signals:
     void playerChanged();
