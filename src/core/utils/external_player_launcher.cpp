@@ -24,11 +24,12 @@ QString withoutCredentials(const QString &text) {
         QStringLiteral("([?&](?:username|password)=)[^&#\\s\"']*"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression userInfo(QStringLiteral("(://)[^/@\\s]*@"));
-    QString out = text;
+    // Known passwords go first, while they are still whole.
+    QString out = Redaction::redact(text);
     out.replace(streamPath, QStringLiteral("\\1***/***"));
     out.replace(queryCredential, QStringLiteral("\\1***"));
     out.replace(userInfo, QStringLiteral("\\1"));
-    return Redaction::redact(out);
+    return out;
 }
 
 } // namespace
