@@ -1,6 +1,11 @@
 #include "demo_provider.h"
 #include "repository_fixture.h"
 
+#include "data/local/watch_history_store.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -191,6 +196,34 @@ private slots:
                  QStringLiteral("http://h:1/series/demo/demo/5.mkv"));
         QCOMPARE(f.repo.getTimeshiftUrl(42, QStringLiteral("2024-05-01:20-00"), 90),
                  QStringLiteral("http://h:1/timeshift/demo/demo/90/2024-05-01:20-00/42.ts"));
+    }
+
+    // A movie in the watch history is kept without the account and plays again for it.
+    void historyAddressPlaysForTheCurrentAccount() {
+        DemoProvider provider;
+        QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
+        Fixture f(provider.url());
+        const QJsonObject movie = provider.fetchArray(QStringLiteral("get_vod_streams")).first().toObject();
+        const QString address =
+            f.repo.getMovieStreamUrl(movie.value(QStringLiteral("stream_id")).toInteger(),
+                                     movie.value(QStringLiteral("container_extension")).toString());
+        WatchHistoryStore history(f.prefs);
+        WatchHistoryItem entry;
+        entry.id = QString::number(movie.value(QStringLiteral("stream_id")).toInteger());
+        entry.streamUrl = address;
+        history.addItem(entry);
+
+        const QString stored = history.getHistory().first().streamUrl.value_or(QString());
+        QVERIFY2(!stored.isEmpty() && !stored.contains(QStringLiteral("demo")), qPrintable(stored));
+        const QString playable = f.repo.playableStreamUrl(stored);
+        QCOMPARE(playable, address);
+        QNetworkAccessManager nam;
+        QNetworkRequest request{QUrl(playable)};
+        request.setRawHeader("Range", "bytes=0-15");
+        std::unique_ptr<QNetworkReply> reply(nam.get(request));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 206);
     }
 
     void queryNormalisation() {

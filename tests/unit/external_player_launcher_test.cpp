@@ -5,6 +5,7 @@
 #include "data/local/preferences_helper.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,7 +88,7 @@ private slots:
             << "vlc" << QByteArray() << "Could not launch vlc. Is it installed? (Error: vlc not found)";
         QTest::newRow("vlc that cannot start")
             << "vlc" << QByteArray("#!/nonexistent/interpreter\n")
-            << "Could not launch vlc. Is it installed? (Error: execv: No such file or directory)";
+            << "Could not launch vlc. Is it installed? (Error: execvp: No such file or directory)";
         QTest::newRow("mx") << "mx" << QByteArray()
                             << "Could not launch mx. Is it installed? (Error: no application here handles "
                                "com.mxtech.videoplayer.ad for " +
@@ -114,24 +115,52 @@ private slots:
         QCOMPARE(navigated.size(), 0);
     }
 
-    void vlcGetsTheAddressAfterTheEndOfOptions() {
+    // Any local user can read a command line, and the address holds the password: vlc is given a
+    // playlist that only this user can read, which is gone once vlc has ended (or, should the
+    // program end first, at the next launch).
+    void vlcGetsTheAddressInAPrivatePlaylist() {
         QTemporaryDir bin;
-        const QString record = bin.filePath(QStringLiteral("arguments.txt"));
+        const QString record = bin.filePath(QStringLiteral("record.txt"));
+        const QByteArray to = record.toLocal8Bit();
+        // Records its arguments, then the mode and the text of the file it was given last.
         QVERIFY(writeScript(bin.filePath(QStringLiteral("vlc")),
-                            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
-                                record.toLocal8Bit() + ".part\"\nmv \"" + record.toLocal8Bit() +
-                                ".part\" \"" + record.toLocal8Bit() + "\"\n"));
+                            "#!/bin/sh\nfor last; do :; done\n"
+                            "{ for a in \"$@\"; do printf 'arg %s\\n' \"$a\"; done\n"
+                            "  printf 'mode %s\\n' \"$(stat -c %a \"$last\")\"; cat \"$last\"; } > \"" +
+                                to + ".part\"\nmv \"" + to + ".part\" \"" + to + "\"\n"));
         PathOverride path(bin.path() + QStringLiteral(":/usr/bin:/bin"));
         Fixture f(QStringLiteral("vlc"));
-        QSignalSpy navigated(&f.router, &AppRouter::navigationRequested);
         const QString url = kUrl + QStringLiteral("?a=1&b=$(touch x);--fullscreen");
-        f.launcher.play(url, QStringLiteral("News 24"), QStringLiteral("/live"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
-        QFile file(record);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromLocal8Bit(file.readAll()), QStringLiteral("--\n") + url + QStringLiteral("\n"));
+
+        QString playlist;
+        for (const QString &title : {QStringLiteral("News 24"), QStringLiteral("News\n24")}) {
+            QFile::remove(record);
+            QString stale;
+            if (!playlist.isEmpty()) { // left by a run that ended while its player played
+                stale = QFileInfo(playlist).absolutePath() + QStringLiteral("/vlc-left.m3u");
+                QVERIFY(writeScript(stale, "#EXTM3U\n"));
+            }
+            f.launcher.play(url, title, QStringLiteral("/live"));
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+            QFile file(record);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 7);
+            QCOMPARE(lines.at(0), QStringLiteral("arg --"));
+            playlist = lines.at(1).mid(4);
+            QVERIFY2(playlist.endsWith(QStringLiteral(".m3u")) &&
+                         !playlist.contains(QStringLiteral("s3cret")),
+                     qPrintable(playlist));
+            QCOMPARE(lines.mid(2), (QStringList{QStringLiteral("mode 600"), QStringLiteral("#EXTM3U"),
+                                                QStringLiteral("#EXTINF:-1,News 24"), url, QString()}));
+            const QFileInfo folder(QFileInfo(playlist).absolutePath());
+            QCOMPARE(folder.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(playlist), 10000);
+            if (!stale.isEmpty())
+                QVERIFY(!QFile::exists(stale));
+        }
         QVERIFY(!f.messages.shown());
-        QCOMPARE(navigated.size(), 0);
     }
 
     void intentValues() {

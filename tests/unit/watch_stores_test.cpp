@@ -1,13 +1,18 @@
+#include "core/constants/api_constants.h"
+#include "core/utils/stream_address.h"
 #include "data/local/preferences_helper.h"
 #include "data/local/watch_history_store.h"
 #include "data/local/watch_position_store.h"
 #include "data/models/watch_history_item.h"
+#include "presentation/player/player_controller.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -53,6 +58,23 @@ class WatchStoresTest : public QObject {
     void storeRaw(const QString &key, const QVariant &value) {
         m_prefs->settings().setValue(key, value);
         m_prefs->persist();
+    }
+
+    // Neither in the file's text, nor in what its keys decode to, in any encoding.
+    void assertFileHoldsNo(const QString &secret) {
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        const QByteArray bytes = secret.toUtf8();
+        for (const QByteArray &form :
+             {bytes, QUrl::toPercentEncoding(secret), bytes.toBase64(),
+              bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)})
+            QVERIFY2(!text.contains(form), text.constData());
+        for (const QString &key : m_prefs->settings().allKeys()) {
+            const QByteArray decoded =
+                QByteArray::fromBase64(key.mid(3).toLatin1(), QByteArray::Base64UrlEncoding);
+            QVERIFY2(!decoded.contains(bytes), decoded.constData());
+        }
     }
 
 private slots:
@@ -167,33 +189,41 @@ private slots:
     void positionKey_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("normalised");
+        QTest::addColumn<QString>("keyed"); // what the key encodes
         QTest::newRow("extension") << "http://h/movie/u/p/12.mp4"
-                                   << "http://h/movie/u/p/12";
+                                   << "http://h/movie/u/p/12"
+                                   << "http://h/movie/12";
         QTest::newRow("double extension") << "http://h/a/x.tar.gz"
+                                          << "http://h/a/x.tar"
                                           << "http://h/a/x.tar";
         QTest::newRow("no extension") << "http://h.example.com/live/u/p/12"
-                                      << "http://h.example.com/live/u/p/12";
+                                      << "http://h.example.com/live/u/p/12"
+                                      << "http://h.example.com/live/12";
         QTest::newRow("dot in a folder") << "http://h/a.b/c"
+                                         << "http://h/a.b/c"
                                          << "http://h/a.b/c";
         QTest::newRow("no slash") << "name.ts"
+                                  << "name"
                                   << "name";
         QTest::newRow("neither") << "name"
+                                 << "name"
                                  << "name";
     }
 
     void positionKey() {
         QFETCH(QString, address);
         QFETCH(QString, normalised);
+        QFETCH(QString, keyed);
         QCOMPARE(WatchPositionStore::normalizeAddress(address), normalised);
         QCOMPARE(WatchPositionStore::positionKey(address),
-                 QString::fromLatin1(normalised.toUtf8().toBase64(QByteArray::Base64UrlEncoding)));
+                 QString::fromLatin1(keyed.toUtf8().toBase64(QByteArray::Base64UrlEncoding)));
     }
 
     void positionKeyAlphabet_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("key");
         QTest::newRow("plain") << "http://h/movie/u/p/12.mkv"
-                               << "aHR0cDovL2gvbW92aWUvdS9wLzEy";
+                               << "aHR0cDovL2gvbW92aWUvMTI=";
         QTest::newRow("dash and fill") << ">>>?"
                                        << "Pj4-Pw==";
         QTest::newRow("underscore") << "???"
@@ -208,6 +238,103 @@ private slots:
         open();
         QCOMPARE(m_prefs->settings().value("wp_" + key).toInt(), 60);
         QCOMPARE(m_prefs->settings().value("wd_" + key).toInt(), 120);
+    }
+
+    // Every address form that carries the account, as ApiConstants builds it or as a server may
+    // hand it out. The key and the history keep the stream without the user and password, the
+    // extension variants still meet in one position, and the account puts them back for playing.
+    void credentials_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("server"); // of the account that plays it; "": not a stream form
+        const QString s = QStringLiteral("http://tv.example:8080");
+        const QString u = QStringLiteral("alice"), p = QStringLiteral("s3cret");
+        QTest::newRow("live") << ApiConstants::liveStreamUrl(s, u, p, "42") << s + "/live/42.m3u8" << u << p
+                              << s;
+        QTest::newRow("live without extension")
+            << s + "/live/alice/s3cret/42" << s + "/live/42" << u << p << s;
+        QTest::newRow("movie") << ApiConstants::movieStreamUrl(s, u, p, "7", "mkv") << s + "/movie/7.mkv" << u
+                               << p << s;
+        QTest::newRow("episode") << ApiConstants::seriesStreamUrl(s, u, p, "1001", "mp4")
+                                 << s + "/series/1001.mp4" << u << p << s;
+        QTest::newRow("timeshift") << ApiConstants::timeshiftUrl(s, u, p, "42", "2024-05-01:20-00", 90)
+                                   << s + "/timeshift/90/2024-05-01:20-00/42.ts" << u << p << s;
+        QTest::newRow("server with a folder and a trailing slash")
+            << ApiConstants::movieStreamUrl("http://h/tv/", u, p, "7", "mp4") << "http://h/tv//movie/7.mp4"
+            << u << p << "http://h/tv/";
+        QTest::newRow("user named like a kind")
+            << ApiConstants::liveStreamUrl(s, "movie", p, "42") << s + "/live/42.m3u8"
+            << "movie" << p << s;
+        QTest::newRow("password with a slash") << ApiConstants::movieStreamUrl(s, u, "ab/cd12", "7", "mp4")
+                                               << s + "/movie/7.mp4" << u << "ab/cd12" << s;
+        QTest::newRow("password with a question mark")
+            << ApiConstants::seriesStreamUrl(s, u, "wh?t12", "1001", "mkv") << s + "/series/1001.mkv" << u
+            << "wh?t12" << s;
+        QTest::newRow("password with a hash and a space")
+            << ApiConstants::liveStreamUrl(s, u, "x#y z12", "42") << s + "/live/42.m3u8" << u << "x#y z12"
+            << s;
+        QTest::newRow("credentials in the query")
+            << s + "/play/42.ts?username=alice&password=s3cret&quality=hd" << s + "/play/42.ts?quality=hd"
+            << u << p << "";
+        QTest::newRow("query password with an ampersand")
+            << s + "/play/42.m3u8?password=pa&ss99&username=alice" << s + "/play/42.m3u8" << u << "pa&ss99"
+            << "";
+        QTest::newRow("user information") << "http://alice:s3cret@tv.example/live/alice/s3cret/42.ts"
+                                          << "http://tv.example/live/42.ts" << u << p << "";
+    }
+
+    void credentials() {
+        QFETCH(QString, address);
+        QFETCH(QString, plain);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, server);
+        QCOMPARE(StreamAddress::withoutCredentials(address), plain);
+        QCOMPARE(StreamAddress::withoutCredentials(plain), plain);
+        if (!server.isEmpty()) {
+            QCOMPARE(StreamAddress::forAccount(plain, server, user, password), address);
+            QCOMPARE(StreamAddress::forAccount(address, server, user, password), address);
+        }
+
+        const QString key = WatchPositionStore::positionKey(address);
+        for (const QString &variant : PlayerController::buildUrlList(address)) {
+            QCOMPARE(WatchPositionStore::positionKey(variant), key);
+            QCOMPARE(WatchPositionStore::positionKey(StreamAddress::withoutCredentials(variant)), key);
+        }
+        const QString keyed =
+            QString::fromUtf8(QByteArray::fromBase64(key.toLatin1(), QByteArray::Base64UrlEncoding));
+        QVERIFY2(!keyed.contains(user) && !keyed.contains(password), qPrintable(keyed));
+
+        m_positions->savePosition(address, 600, 5400);
+        WatchHistoryItem entry = item("7", "movie", 1);
+        entry.streamUrl = address;
+        m_history->addItem(entry);
+        open();
+        QCOMPARE(m_positions->getPosition(address), std::optional<int>(600));
+        QCOMPARE(m_history->getHistory().first().streamUrl, std::optional<QString>(plain));
+        QVERIFY(m_prefs->settings().allKeys().contains("wp_" + key));
+        assertFileHoldsNo(password);
+    }
+
+    // Positions and history kept by older runs under addresses with credentials are gone from the
+    // file once the stores open; positions under plain keys stay.
+    void olderEntriesWithCredentials() {
+        const QString old = QStringLiteral("http://h/movie/alice/pa&ss99/7");
+        const QString oldKey = QString::fromLatin1(old.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
+        storeRaw("wp_" + oldKey, 120);
+        storeRaw("wd_" + oldKey, 5400);
+        m_positions->savePosition("http://h/movie/alice/pa&ss99/8.mkv", 300, 0);
+        storeRaw("watch_history_list", "[{\"id\":7,\"streamUrl\":\"http://h/movie/alice/pa&ss99/7.mp4\","
+                                       "\"timestamp\":5},{\"id\":8,\"type\":\"series\",\"timestamp\":9}]");
+        open();
+        QCOMPARE(m_positions->getPosition("http://h/movie/bob/other/8.mp4"), std::optional<int>(300));
+        QVERIFY(!m_positions->getPosition("http://h/movie/alice/pa&ss99/7.mp4"));
+        QCOMPARE(m_history->getMoviesList().first().streamUrl,
+                 std::optional<QString>("http://h/movie/7.mp4"));
+        QCOMPARE(ids(m_history->getHistory()), (QStringList{"s8", "m7"}));
+        assertFileHoldsNo(QStringLiteral("pa&ss99"));
     }
 
     void savePosition_data() {

@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
 class AppRouter;
@@ -14,8 +16,9 @@ class VelomarTvApp;
 // The one gateway through which a channel, a movie or an episode starts playing: the built-in
 // player screen, or another application chosen by the "external_player" setting. What would be an
 // Android VIEW intent elsewhere is, on the desktop, the named player's program started directly
-// (only VLC has one here). A launch that cannot happen is shown on red through the message bar,
-// with any credentials of the stream address left out.
+// (only VLC has one here), given the address in a playlist file that only this user can read and
+// that is removed when the player ends. A launch that cannot happen is shown on red through the
+// message bar, with any credentials of the stream address left out.
 class ExternalPlayerLauncher : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -60,4 +63,7 @@ private:
     PreferencesHelper &m_preferences;
     AppRouter &m_router;
     MessageBar &m_messages;
+    // Names of the playlists whose player is still running; shared with those players' clean-up,
+    // which may outlive this object.
+    std::shared_ptr<QSet<QString>> m_playlists;
 };

@@ -2,7 +2,10 @@
 
 #include <QMutex>
 #include <QRegularExpression>
-#include <QSet>
+#include <QStringList>
+#include <QUrl>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -15,10 +18,10 @@ QMutex &secretsMutex()
     static QMutex mutex;
     return mutex;
 }
-QSet<QString> &secrets()
-{
-    static QSet<QString> set;
-    return set;
+// Longest first, so that no shorter secret breaks up a longer one that holds it.
+QStringList &secrets() {
+    static QStringList list;
+    return list;
 }
 
 QtMessageHandler s_previousHandler = nullptr;
@@ -44,11 +47,15 @@ QString redact(const QString &text)
     static const QRegularExpression streamPath(
         QStringLiteral("(/(?:live|movie|series|timeshift)/[^/\\s]*/)[^/\\s]+(?=/)"));
     QString out = text;
+    // Known passwords first: the patterns stop at "/", "&", "#" or a space, and a password cut in
+    // two by them would no longer be found whole.
+    {
+        QMutexLocker lock(&secretsMutex());
+        for (const QString &secret : std::as_const(secrets()))
+            out.replace(secret, kMask);
+    }
     out.replace(queryPassword, QStringLiteral("\\1") + kMask);
     out.replace(streamPath, QStringLiteral("\\1") + kMask);
-    QMutexLocker lock(&secretsMutex());
-    for (const QString &secret : std::as_const(secrets()))
-        out.replace(secret, kMask);
     return out;
 }
 
@@ -56,8 +63,20 @@ void addSecret(const QString &secret)
 {
     if (secret.size() < 3)
         return;
+    // As written, fully percent-encoded, as QUrl writes it inside an address (only what must be
+    // encoded), and as a form value (spaces as "+").
+    const QStringList forms{secret, QString::fromLatin1(QUrl::toPercentEncoding(secret)),
+                            QString::fromLatin1(QUrl::toPercentEncoding(secret, "!$&'()*+,;=:@/?#")),
+                            QString::fromLatin1(QUrl::toPercentEncoding(secret, "!$&'()*,;=:@/?#"))
+                                .replace(QStringLiteral("%20"), QStringLiteral("+"))};
     QMutexLocker lock(&secretsMutex());
-    secrets().insert(secret);
+    QStringList &list = secrets();
+    for (const QString &form : forms) {
+        if (!list.contains(form))
+            list.append(form);
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
 }
 
 void clearSecrets()

@@ -7,8 +7,9 @@
 namespace Redaction {
 QString redact(const QString &text);
 
-// Passwords known at run time are also removed wherever they appear, not only in known address
-// forms. Empty and very short values are ignored (they would blank out ordinary text).
+// Passwords known at run time are removed wherever they appear, as written and percent-encoded,
+// before the address forms are masked. Empty and very short values are ignored (they would blank
+// out ordinary text).
 void addSecret(const QString &secret);
 void clearSecrets();
 

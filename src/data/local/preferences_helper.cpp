@@ -1,6 +1,7 @@
 #include "data/local/preferences_helper.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/redaction.h"
 #include "data/models/user_info.h"
 
 #include <QDir>
@@ -71,7 +72,7 @@ QCoro::Task<> PreferencesHelper::init() {
         if (m_passwords.contains(key))
             continue;
         if (const auto password = co_await m_credentials.read(server, user))
-            m_passwords.insert(key, *password);
+            rememberPassword(key, *password);
     }
     emit changed();
 }
@@ -85,7 +86,7 @@ QCoro::Task<> PreferencesHelper::migrateStoredPasswords() {
             if (!record.contains(kPassword))
                 continue;
             const Account account{record.value(kServer), record.value(kUsername)};
-            m_passwords.insert(keyOf(account.first, account.second), record.value(kPassword));
+            rememberPassword(keyOf(account.first, account.second), record.value(kPassword));
             if (!moved.contains(account))
                 moved.append(account);
         }
@@ -100,11 +101,18 @@ QCoro::Task<> PreferencesHelper::migrateStoredPasswords() {
         const QString server = stringValue(kServerUrl);
         const QString user = stringValue(kUsername);
         const QString password = stringValue(kPassword);
-        m_passwords.insert(keyOf(server, user), password);
+        rememberPassword(keyOf(server, user), password);
         co_await m_credentials.write(server, user, password);
         m_settings.remove(kPassword);
         persist();
     }
+}
+
+// Every password the program holds is masked in logs and messages from then on, including those
+// read at start-up, before any sign-in.
+void PreferencesHelper::rememberPassword(const QString &key, const QString &password) {
+    m_passwords.insert(key, password);
+    Redaction::addSecret(password);
 }
 
 void PreferencesHelper::persist() {
@@ -163,7 +171,7 @@ QCoro::Task<> PreferencesHelper::saveCredentials(const QString &server, const QS
     const auto before = referencedAccounts();
     m_settings.setValue(kServerUrl, server);
     m_settings.setValue(kUsername, username);
-    m_passwords.insert(keyOf(server, username), password);
+    rememberPassword(keyOf(server, username), password);
     emit changed();
     persist();
     co_await m_credentials.write(server, username, password);
@@ -245,7 +253,7 @@ QCoro::Task<> PreferencesHelper::savePlaylists(const QList<Playlist> &list) {
         if (!record.contains(kPassword))
             continue;
         const Account account{record.value(kServer), record.value(kUsername)};
-        m_passwords.insert(keyOf(account.first, account.second), record.value(kPassword));
+        rememberPassword(keyOf(account.first, account.second), record.value(kPassword));
         if (!withPassword.contains(account))
             withPassword.append(account);
     }

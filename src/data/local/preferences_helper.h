@@ -94,6 +94,7 @@ signals:
 private:
     using Account = QPair<QString, QString>;
 
+    void rememberPassword(const QString &key, const QString &password);
     QString stringValue(const QString &key) const;
     std::optional<QList<Playlist>> storedPlaylists() const;
     void writePlaylists(const QList<Playlist> &list);

@@ -1,7 +1,9 @@
 #include "data/local/watch_history_store.h"
 
+#include "core/utils/stream_address.h"
 #include "data/local/preferences_helper.h"
 
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
@@ -9,33 +11,66 @@
 
 namespace {
 const QString kHistoryKey = QStringLiteral("watch_history_list");
+
+// False when nothing had to change.
+bool dropCredentials(WatchHistoryItem &item) {
+    if (!item.streamUrl)
+        return false;
+    const QString plain = StreamAddress::withoutCredentials(*item.streamUrl);
+    if (plain == *item.streamUrl)
+        return false;
+    item.streamUrl = plain;
+    return true;
 }
+} // namespace
 
 WatchHistoryStore::WatchHistoryStore(PreferencesHelper &preferences, QObject *parent)
     : QObject(parent)
-    , m_preferences(preferences) {}
+    , m_preferences(preferences) {
+    auto items = stored();
+    if (!items)
+        return;
+    bool changed = false;
+    for (WatchHistoryItem &item : *items)
+        changed = dropCredentials(item) || changed;
+    if (!changed)
+        return;
+    try {
+        write(*items);
+    } catch (const std::exception &error) {
+        // Given out without credentials all the same; the next addItem writes the list again.
+        qWarning().noquote() << "WatchHistoryStore:" << error.what();
+    }
+}
 
-QList<WatchHistoryItem> WatchHistoryStore::getHistory() const {
+std::optional<QList<WatchHistoryItem>> WatchHistoryStore::stored() const {
     const QSettings &settings = m_preferences.settings();
     if (!settings.contains(kHistoryKey))
-        return {};
+        return QList<WatchHistoryItem>{};
     QJsonParseError error;
     const auto doc = QJsonDocument::fromJson(settings.value(kHistoryKey).toString().toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray())
-        return {};
+        return std::nullopt;
     QList<WatchHistoryItem> items;
     try {
         for (const auto &element : doc.array()) {
             if (!element.isObject())
-                return {};
+                return std::nullopt;
             items.append(WatchHistoryItem::fromJson(element.toObject()));
         }
     } catch (const std::exception &) {
-        return {};
+        return std::nullopt;
     }
     std::stable_sort(items.begin(), items.end(), [](const WatchHistoryItem &a, const WatchHistoryItem &b) {
         return a.timestamp > b.timestamp;
     });
+    return items;
+}
+
+QList<WatchHistoryItem> WatchHistoryStore::getHistory() const {
+    QList<WatchHistoryItem> items = stored().value_or(QList<WatchHistoryItem>{});
+    for (WatchHistoryItem &item : items)
+        dropCredentials(item);
     return items;
 }
 
@@ -44,11 +79,15 @@ void WatchHistoryStore::addItem(const WatchHistoryItem &item) {
     items.removeIf(
         [&](const WatchHistoryItem &entry) { return entry.id == item.id && entry.type == item.type; });
     items.prepend(item);
+    dropCredentials(items.first());
     if (items.size() > maxEntries)
         items.resize(maxEntries);
+    write(items);
+}
 
+void WatchHistoryStore::write(const QList<WatchHistoryItem> &items) {
     QByteArray text = "[";
-    for (const WatchHistoryItem &entry : std::as_const(items)) {
+    for (const WatchHistoryItem &entry : items) {
         if (text.size() > 1)
             text += ',';
         text += entry.toJsonText();

@@ -4,17 +4,21 @@
 
 #include <QList>
 #include <QObject>
+#include <optional>
 
 class PreferencesHelper;
 
 // The titles the user opened most recently, newest first, at most 50, kept under
-// "watch_history_list" in the preferences store. One instance per PreferencesHelper, owned by the
-// helper's owner. UI thread only.
+// "watch_history_list" in the preferences store. Stream addresses are kept and given out without
+// the user and password (StreamAddress::withoutCredentials); IptvRepository::playableStreamUrl
+// makes them playable again for the current account. One instance per PreferencesHelper, owned by
+// the helper's owner. UI thread only.
 class WatchHistoryStore : public QObject {
     Q_OBJECT
 public:
     static constexpr int maxEntries = 50;
 
+    // Rewrites a stored history whose addresses still hold credentials (kept by older runs).
     explicit WatchHistoryStore(PreferencesHelper &preferences, QObject *parent = nullptr);
 
     // Sorted by timestamp, newest first. A damaged stored value reads as an empty history and stays
@@ -30,6 +34,9 @@ signals:
     void changed();
 
 private:
+    // As stored, newest first; none when the stored value is damaged.
+    std::optional<QList<WatchHistoryItem>> stored() const;
+    void write(const QList<WatchHistoryItem> &items);
     QList<WatchHistoryItem> ofType(const QString &type) const;
 
     PreferencesHelper &m_preferences;

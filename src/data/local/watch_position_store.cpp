@@ -1,6 +1,10 @@
 #include "data/local/watch_position_store.h"
 
+#include "core/utils/stream_address.h"
 #include "data/local/preferences_helper.h"
+
+#include <QDebug>
+#include <exception>
 
 namespace {
 QString positionSettingsKey(const QString &address) {
@@ -13,7 +17,37 @@ QString durationSettingsKey(const QString &address) {
 
 WatchPositionStore::WatchPositionStore(PreferencesHelper &preferences, QObject *parent)
     : QObject(parent)
-    , m_preferences(preferences) {}
+    , m_preferences(preferences) {
+    dropKeysWithCredentials();
+}
+
+// Old keys cannot be carried over (the account they were for is not known), and keeping them would
+// keep the password in the file.
+void WatchPositionStore::dropKeysWithCredentials() {
+    QSettings &settings = m_preferences.settings();
+    bool dropped = false;
+    for (const QString &key : settings.allKeys()) {
+        if (!key.startsWith(QLatin1String("wp_")) && !key.startsWith(QLatin1String("wd_")))
+            continue;
+        const auto decoded = QByteArray::fromBase64Encoding(
+            key.mid(3).toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            continue;
+        const QString address = QString::fromUtf8(*decoded);
+        if (StreamAddress::withoutCredentials(address) != address) {
+            settings.remove(key);
+            dropped = true;
+        }
+    }
+    if (!dropped)
+        return;
+    try {
+        m_preferences.persist();
+    } catch (const std::exception &error) {
+        // The next write persists the removal.
+        qWarning().noquote() << "WatchPositionStore:" << error.what();
+    }
+}
 
 QString WatchPositionStore::normalizeAddress(const QString &address) {
     const qsizetype lastDot = address.lastIndexOf(QLatin1Char('.'));
@@ -24,7 +58,8 @@ QString WatchPositionStore::normalizeAddress(const QString &address) {
 }
 
 QString WatchPositionStore::positionKey(const QString &address) {
-    return QString::fromLatin1(normalizeAddress(address).toUtf8().toBase64(QByteArray::Base64UrlEncoding));
+    const QString plain = normalizeAddress(StreamAddress::withoutCredentials(address));
+    return QString::fromLatin1(plain.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
 }
 
 std::optional<int> WatchPositionStore::intValue(const QString &key) const {

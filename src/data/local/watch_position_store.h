@@ -8,10 +8,12 @@ class PreferencesHelper;
 
 // Resume positions and durations per stream address, in whole seconds, kept in the preferences
 // store under "wp_" + K and "wd_" + K (K: positionKey). Variants of a stream that differ only in
-// their final extension share one entry. One instance per PreferencesHelper. UI thread only.
+// their final extension share one entry, and so do the addresses of one stream for any account: the
+// key never holds the user or the password. One instance per PreferencesHelper. UI thread only.
 class WatchPositionStore : public QObject {
     Q_OBJECT
 public:
+    // Drops the entries of older runs, whose keys held the address with its credentials.
     explicit WatchPositionStore(PreferencesHelper &preferences, QObject *parent = nullptr);
 
     std::optional<int> getPosition(const QString &address) const;
@@ -27,10 +29,12 @@ public:
 
     // The address cut before its last "." when that comes after the last "/".
     static QString normalizeAddress(const QString &address);
-    // base64url (with "=" fill) of the normalised address's UTF-8 bytes.
+    // base64url (with "=" fill) of the UTF-8 bytes of the address without its credentials
+    // (StreamAddress::withoutCredentials), normalised.
     static QString positionKey(const QString &address);
 
 private:
+    void dropKeysWithCredentials();
     std::optional<int> intValue(const QString &key) const;
 
     PreferencesHelper &m_preferences;

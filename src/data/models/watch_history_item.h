@@ -10,7 +10,8 @@ struct WatchHistoryItem {
     QString id; // the movie's stream id or the series id, in decimal
     QString title;
     std::optional<QString> posterUrl;
-    std::optional<QString> streamUrl;       // absent for series
+    // Absent for series. Kept without the user and password (WatchHistoryStore strips them).
+    std::optional<QString> streamUrl;
     QString type = QStringLiteral("movie"); // "movie" or "series"
     qint64 timestamp = 0;                   // ms since the Unix epoch when it was added
 

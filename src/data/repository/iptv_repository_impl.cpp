@@ -1,6 +1,7 @@
 #include "data/repository/iptv_repository_impl.h"
 
 #include "core/constants/api_constants.h"
+#include "core/utils/stream_address.h"
 #include "data/local/iptv_cache_db.h"
 #include "data/local/preferences_helper.h"
 #include "data/remote/xtream_api_service.h"
@@ -326,6 +327,11 @@ QString IptvRepositoryImpl::getTimeshiftUrl(qint64 streamId, const QString &star
     const Account a = account();
     return ApiConstants::timeshiftUrl(a.server, a.username, a.password, QString::number(streamId), start,
                                       durationMinutes);
+}
+
+QString IptvRepositoryImpl::playableStreamUrl(const QString &stored) const {
+    const Account a = account();
+    return StreamAddress::forAccount(stored, a.server, a.username, a.password);
 }
 
 // --- full refresh ---

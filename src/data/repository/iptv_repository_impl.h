@@ -51,6 +51,7 @@ public:
     QString getMovieStreamUrl(qint64 streamId, const QString &extension) const override;
     QString getSeriesStreamUrl(qint64 episodeId, const QString &extension) const override;
     QString getTimeshiftUrl(qint64 streamId, const QString &start, int durationMinutes) const override;
+    QString playableStreamUrl(const QString &stored) const override;
 
     QCoro::Task<> refreshAllData() override;
 

@@ -59,6 +59,9 @@ public:
     virtual QString getMovieStreamUrl(qint64 streamId, const QString &extension) const = 0;
     virtual QString getSeriesStreamUrl(qint64 episodeId, const QString &extension) const = 0;
     virtual QString getTimeshiftUrl(qint64 streamId, const QString &start, int durationMinutes) const = 0;
+    // A stream address kept without credentials (watch history), made playable for the current
+    // account (StreamAddress::forAccount).
+    virtual QString playableStreamUrl(const QString &stored) const = 0;
 
     // Reloads the whole catalogue step by step; ends silently on the first error.
     virtual QCoro::Task<> refreshAllData() = 0;
