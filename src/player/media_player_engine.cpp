@@ -1,10 +1,17 @@
 #include "player/media_player_engine.h"
 
+#include "core/constants/app_paths.h"
 #include "core/utils/redaction.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QSaveFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 
 #include <algorithm>
 #include <clocale>
@@ -57,6 +64,42 @@ void setKeyValueOption(mpv_handle *h, const char *name, const char *key, const c
         qCWarning(lcPlayer) << "cannot set" << name << mpv_error_string(rc);
 }
 
+// The certificates Qt trusts, written once as one PEM file; empty when there are none.
+QString writeQtCaBundle() {
+    const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
+    if (certificates.isEmpty())
+        return {};
+    const QString path = AppPaths::caBundleFile();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    for (const QSslCertificate &certificate : certificates)
+        file.write(certificate.toPem());
+    return file.commit() ? path : QString();
+}
+
+// The system's trusted certificates as one PEM file, for the core's TLS: the file OpenSSL's
+// programs are pointed at (SSL_CERT_FILE), else the bundle where the distributions keep it, else
+// what Qt trusts. Empty when there is none: https addresses then fail rather than go unchecked.
+QString systemCaBundle() {
+    QStringList candidates;
+    if (const QString named = qEnvironmentVariable("SSL_CERT_FILE"); !named.isEmpty())
+        candidates.append(named);
+    candidates << QStringLiteral("/etc/ssl/certs/ca-certificates.crt")                // Debian, Ubuntu, Arch
+               << QStringLiteral("/etc/pki/tls/certs/ca-bundle.crt")                  // Fedora, RHEL
+               << QStringLiteral("/etc/pki/ca-trust/extracted/pem/tls-ca-bundle.pem") // RHEL 7 and later
+               << QStringLiteral("/etc/ssl/ca-bundle.pem")                            // openSUSE
+               << QStringLiteral("/etc/ssl/cert.pem");                                // Alpine, the BSDs
+    for (const QString &path : std::as_const(candidates)) {
+        const QFileInfo info(path);
+        if (info.isFile() && info.isReadable())
+            return info.absoluteFilePath();
+    }
+    static const QString written = writeQtCaBundle();
+    return written;
+}
+
 } // namespace
 
 MediaPlayerEngine::MediaPlayerEngine(QObject *parent)
@@ -105,6 +148,11 @@ void MediaPlayerEngine::createCore(const Options &options) {
     // Scripts such as the ytdl hook would start helper programs for every network address.
     opt("load-scripts", "no");
     opt("ytdl", "no");
+    // Stream addresses carry the account's password: it goes only to a server that proves who it
+    // is. libmpv 0.35 does not check certificates unless told to.
+    opt("tls-verify", "yes");
+    if (const QString bundle = systemCaBundle(); !bundle.isEmpty())
+        opt("tls-ca-file", QFile::encodeName(bundle).constData());
     opt("input-default-bindings", "no");
     opt("osc", "no");
     // Decoding is in software; probing the hardware interops only costs time at the first frame.

@@ -23,6 +23,7 @@ struct Got
     QByteArray contentType;
     QByteArray contentRange;
     qint64 contentLength = -1;
+    int pieces = 0; // how many times more of the body arrived
 
     QJsonDocument json() const { return QJsonDocument::fromJson(body); }
     QJsonObject object() const { return json().object(); }
@@ -52,6 +53,7 @@ private:
             if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
                 got.headersSeen = true;
         });
+        connect(reply.get(), &QNetworkReply::readyRead, this, [&] { ++got.pieces; });
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
         if (!reply->isFinished())
             finished.wait(timeoutMs + 15000);
@@ -790,6 +792,19 @@ private slots:
         QVERIFY(got.headersSeen);
         QVERIFY(got.error == QNetworkReply::OperationCanceledError || got.error == QNetworkReply::TimeoutError);
         QVERIFY(got.contentLength > 0);
+    }
+
+    // The whole body, but a few bytes at a time: the transfer time-out, restarted by each piece,
+    // never fires.
+    void drippedBody() {
+        const QString url = m_xc->playerApi(u"demo"_qs, u"demo"_qs, u"get_vod_categories"_qs);
+        const QByteArray whole = get(url).body;
+        QVERIFY(whole.size() > 500);
+        QVERIFY(m_xc->addFault(u"scope=get_vod_categories&kind=drip&bytes=100&ms=20&times=1"_qs));
+        const Got got = get(url, {}, 1000);
+        QCOMPARE(got.error, QNetworkReply::NoError);
+        QCOMPARE(got.body, whole);
+        QVERIFY2(got.pieces >= 3, qPrintable(QString::number(got.pieces)));
     }
 
     void faultFromCommandLine()

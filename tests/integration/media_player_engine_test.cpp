@@ -2,8 +2,12 @@
 #include "demo_movies.h"
 #include "demo_provider.h"
 #include "player/media_player_engine.h"
+#include "test_certificate.h"
 
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -21,6 +25,39 @@ QString coreProperty(MediaPlayerEngine &engine, const char *name) {
     mpv_free(value);
     return out;
 }
+
+// Serves the demo provider over TLS on loopback: each decrypted connection is piped to a plain one
+// to the provider.
+class TlsFrontend : public QTcpServer {
+public:
+    TlsFrontend(const TestCertificate &certificate, quint16 backendPort)
+        : m_certificate(certificate)
+        , m_backendPort(backendPort) {
+        listen(QHostAddress::LocalHost, 0);
+    }
+    QString url(const QString &plainUrl) const {
+        QUrl url(plainUrl);
+        url.setScheme(QStringLiteral("https"));
+        url.setPort(serverPort());
+        return url.toString();
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        QSslSocket *front = m_certificate.serverSocket(descriptor, this);
+        auto *back = new QTcpSocket(front);
+        back->connectToHost(QHostAddress::LocalHost, m_backendPort);
+        connect(front, &QSslSocket::sslErrors, front, [front] { front->ignoreSslErrors(); });
+        connect(front, &QIODevice::readyRead, back, [front, back] { back->write(front->readAll()); });
+        connect(back, &QIODevice::readyRead, front, [front, back] { front->write(back->readAll()); });
+        connect(back, &QAbstractSocket::disconnected, front, [front] { front->disconnectFromHost(); });
+        connect(front, &QAbstractSocket::disconnected, front, &QObject::deleteLater);
+    }
+
+private:
+    const TestCertificate &m_certificate;
+    quint16 m_backendPort;
+};
 
 } // namespace
 
@@ -67,6 +104,8 @@ private Q_SLOTS:
             coreProperty(engine, "stream-lavf-o")
                 .contains(QStringLiteral("protocol_whitelist=udp,rtp,tcp,tls,data,file,http,https,crypto")));
         QVERIFY(coreProperty(engine, "demuxer-lavf-o").contains(QStringLiteral("protocol_whitelist=")));
+        QCOMPARE(coreProperty(engine, "tls-verify"), QStringLiteral("yes"));
+        QVERIFY(QFileInfo(coreProperty(engine, "tls-ca-file")).isFile());
         QCOMPARE(coreProperty(engine, "sub-font-size"), QStringLiteral("32.000000"));
         QCOMPARE(coreProperty(engine, "sub-back-color").toLower(), QStringLiteral("#aa000000"));
         QCOMPARE(coreProperty(engine, "sub-margin-x"), QStringLiteral("16"));
@@ -270,6 +309,40 @@ private Q_SLOTS:
         engine.open(m_movies.mkv);
         QVERIFY(playsPast(engine, 1.0));
         QCOMPARE(errors.count(), 0);
+    }
+
+    void tlsCertificateIsChecked_data() {
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("certificate nobody trusts: refused") << false;
+        QTest::newRow("certificate in the trusted bundle: plays") << true;
+    }
+
+    // Stream addresses carry the password: a server that cannot prove who it is never gets it.
+    void tlsCertificateIsChecked() {
+        QFETCH(bool, trusted);
+        TestCertificate certificate;
+        QVERIFY2(certificate.isValid(), qPrintable(certificate.errorString()));
+        TlsFrontend frontend(certificate, m_provider->port());
+        QVERIFY(frontend.isListening());
+        // The trusted bundle is named the way OpenSSL's programs take it.
+        const QByteArray savedBundle = qgetenv("SSL_CERT_FILE");
+        const auto restore = qScopeGuard([&] {
+            if (savedBundle.isEmpty())
+                qunsetenv("SSL_CERT_FILE");
+            else
+                qputenv("SSL_CERT_FILE", savedBundle);
+        });
+        if (trusted)
+            qputenv("SSL_CERT_FILE", QFile::encodeName(certificate.certificateFile()));
+        else
+            qunsetenv("SSL_CERT_FILE");
+
+        MediaPlayerEngine engine(headless());
+        QSignalSpy errors(&engine, &MediaPlayerEngine::errorOccurred);
+        engine.open(frontend.url(m_movies.mp4));
+        QTRY_VERIFY_WITH_TIMEOUT(engine.isPlaying() || !errors.isEmpty(), kLoadTimeoutMs);
+        QCOMPARE(engine.isPlaying(), trusted);
+        QCOMPARE(errors.isEmpty(), trusted);
     }
 
     void disposeEndsEverything() {

@@ -7,10 +7,11 @@
 #include <QTest>
 
 #include <functional>
+#include <map>
 
 namespace {
 
-enum class Outcome { Ok, TypeErr, FormatErr, BadResponse, ReceiveTimeout, ConnectionErr };
+enum class Outcome { Ok, TypeErr, FormatErr, BadResponse, ReceiveTimeout, DeadlineExceeded, ConnectionErr };
 
 template <typename T>
 Outcome outcomeOf(QCoro::Task<T> task, int *status = nullptr)
@@ -29,11 +30,28 @@ Outcome outcomeOf(QCoro::Task<T> task, int *status = nullptr)
             return Outcome::BadResponse;
         if (e.kind() == HttpError::Kind::ReceiveTimeout)
             return Outcome::ReceiveTimeout;
+        if (e.kind() == HttpError::Kind::DeadlineExceeded)
+            return Outcome::DeadlineExceeded;
         return Outcome::ConnectionErr;
     }
 }
 
 const QString kDemo = QStringLiteral("demo");
+
+// One call of the service by its name in the test tables.
+Outcome outcomeOfCall(XtreamApiService &api, const QString &call, const QString &server, const QString &user,
+                      int *status = nullptr) {
+    const std::map<QString, std::function<Outcome()>> calls = {
+        {"vod_streams", [&] { return outcomeOf(api.getVodStreams(server, user, kDemo), status); }},
+        {"vod_categories", [&] { return outcomeOf(api.getVodCategories(server, user, kDemo), status); }},
+        {"series", [&] { return outcomeOf(api.getSeries(server, user, kDemo), status); }},
+        {"series_info_unknown",
+         [&] { return outcomeOf(api.getSeriesInfo(server, user, kDemo, "999999"), status); }},
+        {"vod_info", [&] { return outcomeOf(api.getVodInfo(server, user, kDemo, "1"), status); }},
+        {"auth", [&] { return outcomeOf(api.authenticate(server, user, kDemo), status); }},
+    };
+    return calls.at(call)();
+}
 
 } // namespace
 
@@ -133,19 +151,33 @@ private slots:
         HttpSettings settings = XtreamApiService::defaultSettings();
         settings.receiveTimeoutMs = 1500; // the stall and delay faults outlast it
         XtreamApiService api(settings);
-        const QString s = provider.url();
-        const QString pw = QStringLiteral("demo");
-        const std::map<QString, std::function<Outcome(int *)>> calls = {
-            {"vod_streams", [&](int *st) { return outcomeOf(api.getVodStreams(s, user, pw), st); }},
-            {"vod_categories", [&](int *st) { return outcomeOf(api.getVodCategories(s, user, pw), st); }},
-            {"series", [&](int *st) { return outcomeOf(api.getSeries(s, user, pw), st); }},
-            {"series_info_unknown", [&](int *st) { return outcomeOf(api.getSeriesInfo(s, user, pw, "999999"), st); }},
-            {"vod_info", [&](int *st) { return outcomeOf(api.getVodInfo(s, user, pw, "1"), st); }},
-            {"auth", [&](int *st) { return outcomeOf(api.authenticate(s, user, pw), st); }},
-        };
         int actualStatus = 0;
-        QCOMPARE(int(calls.at(call)(&actualStatus)), expected);
+        QCOMPARE(int(outcomeOfCall(api, call, provider.url(), user, &actualStatus)), expected);
         QCOMPARE(actualStatus, status);
+    }
+
+    void eachCallHasItsDeadline_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("fullList");
+        QTest::newRow("full list of movies") << "vod_streams" << true;
+        QTest::newRow("full list of series") << "series" << true;
+        QTest::newRow("categories") << "vod_categories" << false;
+        QTest::newRow("movie information") << "vod_info" << false;
+        QTest::newRow("sign-in") << "auth" << false;
+    }
+    // A body that never stops dripping in ends at the call's deadline; only the other deadline is
+    // long enough to outlast the wait.
+    void eachCallHasItsDeadline() {
+        QFETCH(QString, call);
+        QFETCH(bool, fullList);
+        DemoProvider provider(
+            {QStringLiteral("--fault"), QStringLiteral("scope=player_api&kind=drip&ms=200")});
+        QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
+        HttpSettings settings = XtreamApiService::defaultSettings();
+        settings.fullListDeadlineMs = fullList ? 1000 : 600'000;
+        settings.smallReplyDeadlineMs = fullList ? 600'000 : 1000;
+        XtreamApiService api(settings);
+        QCOMPARE(outcomeOfCall(api, call, provider.url(), kDemo), Outcome::DeadlineExceeded);
     }
 
     void closedPortIsConnectionError()

@@ -156,6 +156,7 @@ HttpConnection::HttpConnection(QTcpSocket *socket, HttpServer *server)
             m_stalled = false;
             m_response.stallAfterBytes = -1;
         }
+        m_dripWait = false;
         if (m_busy && m_sent < 0)
             startResponse();
         else
@@ -265,7 +266,7 @@ void HttpConnection::startResponse()
 
 void HttpConnection::pump()
 {
-    if (!m_busy || m_sent < 0 || !m_response.body || m_stalled)
+    if (!m_busy || m_sent < 0 || !m_response.body || m_stalled || m_dripWait)
         return;
     BodySource *body = m_response.body.get();
     while (m_socket->bytesToWrite() < kMaxQueued) {
@@ -280,6 +281,8 @@ void HttpConnection::pump()
             }
             max = qMin(max, left);
         }
+        if (m_response.dripBytes > 0)
+            max = qMin(max, m_response.dripBytes);
         const QByteArray slice = body->read(max);
         if (slice.isEmpty()) {
             if (body->atEnd())
@@ -290,6 +293,11 @@ void HttpConnection::pump()
         }
         m_socket->write(slice);
         m_sent += slice.size();
+        if (m_response.dripBytes > 0 && !body->atEnd()) {
+            m_dripWait = true;
+            m_wait.start(m_response.dripMs);
+            return;
+        }
     }
 }
 
@@ -298,6 +306,7 @@ void HttpConnection::finishResponse()
     if (!m_busy)
         return;
     m_busy = false;
+    m_dripWait = false;
     m_response = HttpResponse();
     m_sent = 0;
     if (!m_keepAlive) {

@@ -1,5 +1,5 @@
 // A small HTTP/1.1 server over QTcpServer. The demo provider needs things a request/response
-// framework hides: delaying the headers, stalling a body part-way, streaming large cached bodies
+// framework hides: delaying the headers, stalling or dripping a body, streaming large cached bodies
 // and files in slices (with byte ranges), and endless paced streams.
 #pragma once
 
@@ -92,6 +92,8 @@ struct HttpResponse
     int delayHeadersMs = 0;     // wait before anything is sent
     qint64 stallAfterBytes = -1; // stop sending the body after this many bytes
     int stallMs = -1;            // resume after this long; -1: never
+    qint64 dripBytes = -1;       // send the body this many bytes at a time...
+    int dripMs = 100;            // ...with this long between them
 
     static HttpResponse bytes(int status, const QByteArray &contentType, QByteArray body);
     void setHeader(const QByteArray &name, const QByteArray &value);
@@ -142,4 +144,5 @@ private:
     qint64 m_sent = 0;
     QTimer m_wait;
     bool m_stalled = false;
+    bool m_dripWait = false; // between two drips of the body
 };

@@ -204,9 +204,9 @@ QString Provider::addFault(const QUrlQuery &query)
     f.kind = query.queryItemValue(QStringLiteral("kind"));
     if (f.scope.isEmpty())
         f.scope = QStringLiteral("all");
-    static const QStringList kinds{"delay", "stall", "status", "truncate", "empty", "refused"};
+    static const QStringList kinds{"delay", "stall", "drip", "status", "truncate", "empty", "refused"};
     if (!kinds.contains(f.kind))
-        return QStringLiteral("kind must be one of delay, stall, status, truncate, empty, refused");
+        return QStringLiteral("kind must be one of delay, stall, drip, status, truncate, empty, refused");
     bool ok = true;
     auto number = [&](const char *name, qint64 fallback) {
         const QString v = query.queryItemValue(QString::fromLatin1(name));
@@ -245,6 +245,9 @@ void Provider::applyFault(const QStringList &scopes, HttpResponse &response)
                 const qint64 size = response.body ? response.body->size() : 0;
                 response.stallAfterBytes = fault.bytes >= 0 ? fault.bytes : size < 0 ? 64 * 1024 : size / 2;
                 response.stallMs = fault.ms;
+            } else if (fault.kind == u"drip") {
+                response.dripBytes = fault.bytes > 0 ? fault.bytes : 1;
+                response.dripMs = fault.ms >= 0 ? fault.ms : 100;
             } else if (fault.kind == u"status") {
                 response = html(fault.status);
             } else if (fault.kind == u"truncate") {

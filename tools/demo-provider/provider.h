@@ -26,7 +26,7 @@ struct Account
 struct Fault
 {
     QString scope; // "all", "player_api", an action ("get_vod_streams", "sign_in"), or a path kind
-    QString kind;  // delay, stall, status, truncate, empty
+    QString kind;  // delay, stall, drip, status, truncate, empty
     int status = 500;
     int ms = -1;
     qint64 bytes = -1;

@@ -37,4 +37,9 @@ QString imageCacheDir()
            + QStringLiteral("/velomar/velomar-tv/images");
 }
 
+QString caBundleFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/velomar/velomar-tv/ca-certificates.pem");
+}
+
 } // namespace AppPaths

@@ -11,4 +11,5 @@ QString dataDir();             // created on first call
 QString cacheDatabaseFile();   // "iptv_cache.db" in dataDir()
 QString favoritesFile();       // the "favorites" box in dataDir()
 QString imageCacheDir();       // pictures fetched for the screens, under XDG_CACHE_HOME
+QString caBundleFile();        // trusted certificates copied for the player, under XDG_CACHE_HOME
 } // namespace AppPaths

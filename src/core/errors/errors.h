@@ -9,9 +9,7 @@ class AppError : public std::runtime_error {
 public:
     explicit AppError(const QString &message)
         : std::runtime_error(message.toStdString())
-        , m_message(message)
-    {
-    }
+        , m_message(message) {}
     QString message() const { return m_message; }
 
 private:
@@ -38,17 +36,29 @@ public:
 
 class HttpError : public AppError {
 public:
-    enum class Kind { ConnectTimeout, SendTimeout, ReceiveTimeout, BadResponse, Connection, Cancelled };
+    // DeadlineExceeded: the whole request outlasted its deadline while the server kept sending.
+    // TooLarge: the reply's body, announced or received, is over the client's limit.
+    enum class Kind {
+        ConnectTimeout,
+        SendTimeout,
+        ReceiveTimeout,
+        DeadlineExceeded,
+        BadResponse,
+        TooLarge,
+        Connection,
+        Cancelled
+    };
 
     HttpError(Kind kind, const QString &message, int status = 0)
         : AppError(message)
         , m_kind(kind)
-        , m_status(status)
-    {
-    }
+        , m_status(status) {}
     Kind kind() const { return m_kind; }
     int status() const { return m_status; } // the HTTP status for BadResponse, else 0
-    bool isTimeout() const { return m_kind == Kind::ConnectTimeout || m_kind == Kind::ReceiveTimeout; }
+    bool isTimeout() const {
+        return m_kind == Kind::ConnectTimeout || m_kind == Kind::ReceiveTimeout ||
+               m_kind == Kind::DeadlineExceeded;
+    }
 
 private:
     Kind m_kind;

@@ -8,16 +8,16 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include <QCoro/QCoroSignal>
 
 namespace {
 
-enum class Abort { None, Connect, Send, Receive, Cancel };
+enum class Abort { None, Connect, Send, Receive, Deadline, TooLarge, Cancel };
 
-HttpError::Kind kindForNetworkError(QNetworkReply::NetworkError error)
-{
+HttpError::Kind kindForNetworkError(QNetworkReply::NetworkError error) {
     switch (error) {
     case QNetworkReply::OperationCanceledError:
         return HttpError::Kind::Cancelled;
@@ -28,50 +28,81 @@ HttpError::Kind kindForNetworkError(QNetworkReply::NetworkError error)
     }
 }
 
+bool isWebAddress(const QUrl &url) {
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
 // Free bytes kept after a body: at least what simdjson reads past the end of its input.
 constexpr qsizetype kBodySlack = 64;
+// At most this much is set aside from an announced length before the bytes arrive: enough for
+// the usual full list in one piece, while a false length costs no more than this.
+constexpr qint64 kMaxReserve = qint64(64) * 1024 * 1024;
 
-void drainInto(QNetworkReply &reply, QByteArray &body)
-{
+// Appends what the reply has to the body; false, with nothing read, when that would take the body
+// over maxBytes.
+bool drainInto(QNetworkReply &reply, QByteArray &body, qint64 maxBytes) {
     const qint64 available = reply.bytesAvailable();
     if (available <= 0)
-        return;
+        return true;
+    if (body.size() + available > maxBytes)
+        return false;
     if (body.isEmpty()) {
         const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (announced > 0 && announced < qint64(1) << 31)
-            body.reserve(qsizetype(announced) + kBodySlack);
+        if (announced > 0)
+            body.reserve(qsizetype(std::min({announced, maxBytes, kMaxReserve})) + kBodySlack);
     }
     const qsizetype at = body.size();
     body.resize(at + qsizetype(available));
     const qint64 got = reply.read(body.data() + at, available);
     body.resize(at + qsizetype(std::max<qint64>(got, 0)));
+    return true;
 }
 
 } // namespace
 
 HttpClient::HttpClient(HttpSettings settings, QObject *parent)
     : QObject(parent)
-    , m_settings(settings)
-{
-    // Redirects are followed by get() itself: Qt 6.4's own limit is not applied reliably.
+    , m_settings(settings) {
+    // Redirects are followed by get() itself: Qt 6.4's own limit is not applied reliably, and only
+    // get() knows which targets are safe.
     m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_manager.setAutoDeleteReplies(false);
 }
 
-void HttpClient::cancelAll() { emit cancelRequested(); }
+void HttpClient::cancelAll() {
+    emit cancelRequested();
+}
 
-QCoro::Task<HttpResponse> HttpClient::get(const QUrl &url)
-{
+QCoro::Task<HttpResponse> HttpClient::get(QUrl url, ReplySize size) {
+    const QDeadlineTimer deadline(size == ReplySize::FullList ? m_settings.fullListDeadlineMs
+                                                              : m_settings.smallReplyDeadlineMs);
+    // Qt would read a file: or data: address as if it were the reply.
+    if (!isWebAddress(url)) {
+        throw HttpError(
+            HttpError::Kind::Connection,
+            QStringLiteral("Not an http or https address: %1").arg(Redaction::redact(url.toString())));
+    }
     QUrl current = url;
     for (int redirects = 0;; ++redirects) {
-        HttpResponse response = co_await getOnce(current);
+        HttpResponse response = co_await getOnce(current, deadline);
         if (!response.redirectTo.isValid())
             co_return response;
         const QUrl next = current.resolved(response.redirectTo);
-        const bool downgrade = current.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https");
-        if (redirects >= m_settings.maxRedirects || downgrade || !next.isValid()) {
+        const QString refused =
+            !isWebAddress(next) ? QStringLiteral("to a %1: address").arg(next.scheme())
+            : current.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https")
+                ? QStringLiteral("from https to http")
+                : QString();
+        if (!refused.isEmpty()) {
             throw HttpError(HttpError::Kind::BadResponse,
-                            QStringLiteral("Too many or unsafe redirects (HTTP %1): %2")
+                            QStringLiteral("Refused redirect (HTTP %1) %2: %3")
+                                .arg(response.status)
+                                .arg(refused, Redaction::redact(url.toString())),
+                            response.status);
+        }
+        if (redirects >= m_settings.maxRedirects) {
+            throw HttpError(HttpError::Kind::BadResponse,
+                            QStringLiteral("Too many redirects (HTTP %1): %2")
                                 .arg(response.status)
                                 .arg(Redaction::redact(url.toString())),
                             response.status);
@@ -80,8 +111,11 @@ QCoro::Task<HttpResponse> HttpClient::get(const QUrl &url)
     }
 }
 
-QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url)
-{
+QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url, QDeadlineTimer deadline) {
+    const QString where = Redaction::redact(url.toString());
+    if (deadline.hasExpired())
+        throw HttpError(HttpError::Kind::DeadlineExceeded,
+                        QStringLiteral("Request outlasted its deadline: %1").arg(where));
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     const HttpSettings settings = m_settings;
@@ -89,11 +123,12 @@ QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url)
     QNetworkReply *reply = m_manager.get(request);
     auto abortReason = std::make_shared<Abort>(Abort::None);
 
-    // One timer per phase; each aborts the reply with its reason.
+    // One timer per phase, and one for the whole request; each aborts the reply with its reason.
     auto *connectTimer = new QTimer(reply);
     auto *sendTimer = new QTimer(reply);
     auto *receiveTimer = new QTimer(reply);
-    for (auto *t : {connectTimer, sendTimer, receiveTimer})
+    auto *deadlineTimer = new QTimer(reply);
+    for (auto *t : {connectTimer, sendTimer, receiveTimer, deadlineTimer})
         t->setSingleShot(true);
     auto abortWith = [reply, abortReason](Abort reason) {
         if (*abortReason == Abort::None)
@@ -103,9 +138,14 @@ QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url)
     connect(connectTimer, &QTimer::timeout, reply, [=] { abortWith(Abort::Connect); });
     connect(sendTimer, &QTimer::timeout, reply, [=] { abortWith(Abort::Send); });
     connect(receiveTimer, &QTimer::timeout, reply, [=] { abortWith(Abort::Receive); });
+    // Until the request is out the server has not answered at all: that stays a connect time-out.
+    connect(deadlineTimer, &QTimer::timeout, reply,
+            [=] { abortWith(connectTimer->isActive() ? Abort::Connect : Abort::Deadline); });
     connect(this, &HttpClient::cancelRequested, reply, [=] { abortWith(Abort::Cancel); });
 
     connectTimer->start(settings.connectTimeoutMs);
+    if (!deadline.isForever())
+        deadlineTimer->start(std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)));
     connect(reply, &QNetworkReply::requestSent, reply, [=] {
         connectTimer->stop();
         sendTimer->stop();
@@ -121,27 +161,46 @@ QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url)
     };
     connect(reply, &QNetworkReply::metaDataChanged, reply, gotBytes);
     connect(reply, &QNetworkReply::readyRead, reply, gotBytes);
+    const qint64 maxBytes = settings.maxReplyBytes;
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [=] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxBytes)
+            abortWith(Abort::TooLarge);
+    });
     // The body is taken as it arrives into one buffer sized from Content-Length, with room at the
     // end for the list decoder's padding: a 30 MB list is then neither held twice nor copied again.
     auto body = std::make_shared<QByteArray>();
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, body] { drainInto(*reply, *body); });
+    connect(reply, &QNetworkReply::readyRead, reply, [=] {
+        if (!drainInto(*reply, *body, maxBytes))
+            abortWith(Abort::TooLarge);
+    });
 
     if (!reply->isFinished())
         co_await qCoro(reply, &QNetworkReply::finished);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply,
-                                                                    [](QNetworkReply *r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(
+        reply, [](QNetworkReply *r) { r->deleteLater(); });
     connectTimer->stop();
     sendTimer->stop();
     receiveTimer->stop();
+    deadlineTimer->stop();
 
-    const QString where = Redaction::redact(url.toString());
+    const auto tooLarge = [&] {
+        return HttpError(HttpError::Kind::TooLarge,
+                         QStringLiteral("Reply larger than the %1-byte limit: %2").arg(maxBytes).arg(where));
+    };
     switch (*abortReason) {
     case Abort::Connect:
-        throw HttpError(HttpError::Kind::ConnectTimeout, QStringLiteral("Connection timed out: %1").arg(where));
+        throw HttpError(HttpError::Kind::ConnectTimeout,
+                        QStringLiteral("Connection timed out: %1").arg(where));
     case Abort::Send:
         throw HttpError(HttpError::Kind::SendTimeout, QStringLiteral("Sending timed out: %1").arg(where));
     case Abort::Receive:
-        throw HttpError(HttpError::Kind::ReceiveTimeout, QStringLiteral("Receiving timed out: %1").arg(where));
+        throw HttpError(HttpError::Kind::ReceiveTimeout,
+                        QStringLiteral("Receiving timed out: %1").arg(where));
+    case Abort::Deadline:
+        throw HttpError(HttpError::Kind::DeadlineExceeded,
+                        QStringLiteral("Request outlasted its deadline: %1").arg(where));
+    case Abort::TooLarge:
+        throw tooLarge();
     case Abort::Cancel:
         throw HttpError(HttpError::Kind::Cancelled, QStringLiteral("Request cancelled: %1").arg(where));
     case Abort::None:
@@ -164,14 +223,15 @@ QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url)
         }
     }
     if (reply->error() != QNetworkReply::NoError) {
-        throw HttpError(kindForNetworkError(reply->error()),
-                        QStringLiteral("Connection error (%1): %2")
-                            .arg(Redaction::redact(reply->errorString()), where));
+        throw HttpError(
+            kindForNetworkError(reply->error()),
+            QStringLiteral("Connection error (%1): %2").arg(Redaction::redact(reply->errorString()), where));
     }
 
     HttpResponse response;
     response.status = statusAttr.toInt();
-    drainInto(*reply, *body);
+    if (!drainInto(*reply, *body, maxBytes))
+        throw tooLarge();
     body->reserve(body->size() + kBodySlack); // no copy when the length was announced
     response.body = std::move(*body);
     response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/constants/build_settings.h"
 #include "core/errors/errors.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QUrl>
@@ -14,6 +16,11 @@ struct HttpSettings {
     int sendTimeoutMs = 15'000;    // for the request body to go out once connected
     int receiveTimeoutMs = 60'000; // no byte for that long once the request is sent
     int maxRedirects = 5;
+    // From the call to the last byte, redirects included, however steadily the server sends. Before
+    // the request is out on a connected socket, running out of it is a connect time-out.
+    int smallReplyDeadlineMs = BuildSettings::httpSmallReplyDeadlineMs;
+    int fullListDeadlineMs = BuildSettings::httpFullListDeadlineMs;
+    qint64 maxReplyBytes = BuildSettings::httpMaxReplyBytes; // a longer body, announced or sent, fails
 };
 
 struct HttpResponse {
@@ -26,15 +33,20 @@ struct HttpResponse {
     bool declaresJson() const { return contentType.toLower().contains("json"); }
 };
 
-// The one HTTP client of the program: GET with the three time-outs, redirects and status check.
-// Failures throw HttpError whose kind tells the time-outs, a bad status, a connection error and a
-// cancellation apart. Messages never carry the password (they are redacted).
+// The one HTTP client of the program: GET of http and https addresses with the three time-outs, a
+// deadline, a size limit, redirects and status check. Redirects go to http or https only, and
+// never from https to http; other hosts are allowed (panels send through load balancers).
+// Failures throw HttpError whose kind tells the time-outs, the deadline, a bad status, a body over
+// the limit, a connection error and a cancellation apart. Messages never carry the password (they
+// are redacted).
 class HttpClient : public QObject {
     Q_OBJECT
 public:
+    enum class ReplySize { Small, FullList }; // chooses the deadline
+
     explicit HttpClient(HttpSettings settings = {}, QObject *parent = nullptr);
 
-    QCoro::Task<HttpResponse> get(const QUrl &url);
+    QCoro::Task<HttpResponse> get(QUrl url, ReplySize size = ReplySize::Small);
 
     const HttpSettings &settings() const { return m_settings; }
     void setSettings(const HttpSettings &settings) { m_settings = settings; }
@@ -47,7 +59,7 @@ signals:
     void cancelRequested();
 
 private:
-    QCoro::Task<HttpResponse> getOnce(QUrl url);
+    QCoro::Task<HttpResponse> getOnce(QUrl url, QDeadlineTimer deadline);
 
     HttpSettings m_settings;
     QNetworkAccessManager m_manager;

@@ -135,21 +135,23 @@ QCoro::Task<QList<LiveChannelModel>> XtreamApiService::getLiveStreams(QString se
     const QString url = categoryId ? ApiConstants::categoryActionUrl(server, username, password, *categoryId)
                                    : ApiConstants::actionUrl(server, username, password,
                                                              QStringLiteral("get_live_streams"));
-    HttpResponse response = co_await m_http.get(QUrl(url));
+    HttpResponse response = co_await m_http.get(QUrl(url), HttpClient::ReplySize::FullList);
     co_return co_await decodeOffThread<LiveChannelModel>(std::move(response.body), &parseLiveChannelList);
 }
 
 QCoro::Task<QList<VodItemModel>> XtreamApiService::getVodStreams(QString server, QString username, QString password)
 {
     HttpResponse response = co_await m_http.get(
-        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_vod_streams"))));
+        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_vod_streams"))),
+        HttpClient::ReplySize::FullList);
     co_return co_await decodeOffThread<VodItemModel>(std::move(response.body), &parseVodItemList);
 }
 
 QCoro::Task<QList<SeriesModel>> XtreamApiService::getSeries(QString server, QString username, QString password)
 {
     HttpResponse response = co_await m_http.get(
-        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_series"))));
+        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_series"))),
+        HttpClient::ReplySize::FullList);
     co_return co_await decodeOffThread<SeriesModel>(std::move(response.body), &parseSeriesList);
 }
 
@@ -157,7 +159,8 @@ QCoro::Task<> XtreamApiService::getLiveStreamPieces(QString server, QString user
                                                     RecordPieceSink<LiveChannelModel> piece)
 {
     HttpResponse response = co_await m_http.get(
-        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_live_streams"))));
+        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_live_streams"))),
+        HttpClient::ReplySize::FullList);
     co_await decodePiecesOffThread<LiveChannelModel>(std::move(response.body), std::move(piece),
                                                      &decodeLiveChannelList);
 }
@@ -166,7 +169,8 @@ QCoro::Task<> XtreamApiService::getVodStreamPieces(QString server, QString usern
                                                    RecordPieceSink<VodItemModel> piece)
 {
     HttpResponse response = co_await m_http.get(
-        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_vod_streams"))));
+        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_vod_streams"))),
+        HttpClient::ReplySize::FullList);
     co_await decodePiecesOffThread<VodItemModel>(std::move(response.body), std::move(piece), &decodeVodItemList);
 }
 
@@ -174,7 +178,8 @@ QCoro::Task<> XtreamApiService::getSeriesPieces(QString server, QString username
                                                 RecordPieceSink<SeriesModel> piece)
 {
     HttpResponse response = co_await m_http.get(
-        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_series"))));
+        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_series"))),
+        HttpClient::ReplySize::FullList);
     co_await decodePiecesOffThread<SeriesModel>(std::move(response.body), std::move(piece), &decodeSeriesList);
 }
 

@@ -17,11 +17,12 @@
 
 // The calls of the Xtream Codes player API. Stateless apart from its HTTP client: every call gets
 // the server and the credentials. It never catches: HttpError, FormatError and TypeError reach
-// the caller. The three full lists are decoded on a short-lived background worker.
+// the caller. The three full lists (live channels also by category) have the client's long
+// deadline and are decoded on a short-lived background worker; every other call the short one.
 class XtreamApiService : public QObject {
     Q_OBJECT
 public:
-    static HttpSettings defaultSettings(); // connect 30 s, send 15 s, receive 60 s
+    static HttpSettings defaultSettings(); // connect 30 s, send 15 s, receive 60 s; the built deadlines
 
     explicit XtreamApiService(QObject *parent = nullptr);
     XtreamApiService(HttpSettings settings, QObject *parent = nullptr);
