@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QQuickItem>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -102,7 +103,10 @@ private slots:
         QVERIFY(router->navigate(AppRouter::Operation::Push, QStringLiteral("/live")) >= 0);
         auto *live = m_session.root()->holder<LiveProvider>();
         QTRY_VERIFY_WITH_TIMEOUT(live->categoriesLoaded() && live->channels()->rowCount() > 0, 30000);
-        live->selectChannelAt(0);
+        QTRY_VERIFY(item(QStringLiteral("/live")) && item(QStringLiteral("/live"))->opacity() == 1.0);
+        const LiveChannelModel first = live->channelList().first();
+        QTRY_VERIFY(item(QStringLiteral("channel_%1").arg(first.streamId)));
+        QVERIFY(click(m_session.window(), item(QStringLiteral("channel_%1").arg(first.streamId))));
         QQuickItem *screen = item(QStringLiteral("/live"));
         QVERIFY(screen);
         auto *livePlayer = screen->property("player").value<LivePlayerController *>();
@@ -117,8 +121,8 @@ private slots:
         const QString movie =
             QString(movies.mp4)
                 .replace(QStringLiteral("/movie/demo/demo/"), "/movie/" + kUser + '/' + kPassword + '/');
-        QVERIFY(router->navigate(AppRouter::Operation::Push, QStringLiteral("/player"),
-                                 {{"url", movie}, {"title", "Careful Movie"}, {"backRoute", "/home"}}) >= 0);
+        const QVariantMap arguments{{"url", movie}, {"title", "Careful Movie"}, {"backRoute", "/home"}};
+        QVERIFY(router->navigate(AppRouter::Operation::Push, QStringLiteral("/player"), arguments) >= 0);
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("/player")), 10000);
         auto *player = item(QStringLiteral("/player"))->findChild<PlayerController *>();
         QVERIFY(player);
@@ -136,10 +140,15 @@ private slots:
         QVERIFY(guideEnded.wait(30000));
         m_session.stop();
 
+        // What the run was to leave behind is there: a kept position, a logged failure.
+        const QStringList keys = QSettings(AppPaths::settingsFile(), QSettings::IniFormat).allKeys();
+        QVERIFY2(std::any_of(keys.begin(), keys.end(), [](const QString &k) { return k.startsWith("wp_"); }),
+                 qPrintable(keys.join(u' ')));
+
         QStringList hits = filesHolding(m_session.folder(), needles);
         {
             QMutexLocker lock(&logMutex);
-            QVERIFY(!logged.isEmpty());
+            QVERIFY2(logged.contains(" error: "), logged.constData());
             for (const QByteArray &needle : needles) {
                 if (logged.contains(needle))
                     hits << QStringLiteral("the log holds ") + QString::fromUtf8(needle);

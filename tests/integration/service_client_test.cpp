@@ -117,8 +117,9 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<int>("expected");
         QTest::addColumn<int>("status");
-        // An expired account in this dialect gets its account object instead of a list.
-        QTest::newRow("list answered with an object: empty") << "" << "vod_streams" << "expired" << int(Outcome::Ok) << 0;
+        // An expired account in this dialect gets its account object instead of a list: no list
+        // at all, not an empty one.
+        QTest::newRow("list answered with an object") << "" << "vod_streams" << "expired" << int(Outcome::TypeErr) << 0;
         QTest::newRow("categories answered with an object") << "" << "vod_categories" << "expired" << int(Outcome::TypeErr) << 0;
         QTest::newRow("unknown series: bare array") << "" << "series_info_unknown" << "demo" << int(Outcome::TypeErr) << 0;
         QTest::newRow("401") << "scope=get_vod_categories&kind=status&status=401" << "vod_categories" << "demo"
