@@ -1,4 +1,3 @@
 # The live screen in a real window (Xvfb) against the demo provider.
 velomar_add_test(live_window_test SOURCES live_window_test.cpp LABELS window integration
   ENVIRONMENT QT_QPA_PLATFORM=xcb FIXTURES demo_media LIBS Qt6::Network)
-add_dependencies(live_window_test velomar-demo-provider)

@@ -4,7 +4,7 @@
 // player threads behind. Screenshots go to build/screenshots/.
 #include "app/message_bar.h"
 #include "app_session.h"
-#include "core/utils/pin_helper.h"
+#include "presentation/shared/pin_helper.h"
 #include "data/local/favorites_db.h"
 #include "player/video_item.h"
 #include "presentation/live/live_player_controller.h"

@@ -1,4 +1,3 @@
 # The video item in a real OpenGL window (Xvfb in the test session) playing demo-provider media.
 velomar_add_test(player_window_test SOURCES player_window_test.cpp LABELS window integration
   ENVIRONMENT QT_QPA_PLATFORM=xcb FIXTURES demo_media LIBS Qt6::Network)
-add_dependencies(player_window_test velomar-demo-provider)

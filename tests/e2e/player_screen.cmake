@@ -1,4 +1,3 @@
 # The player screen and the catch-up dialog in the real program's window, against the demo provider.
 velomar_add_test(player_screen_window_test SOURCES player_screen_window_test.cpp LABELS window integration
   ENVIRONMENT QT_QPA_PLATFORM=xcb FIXTURES demo_media LIBS Qt6::Network)
-add_dependencies(player_screen_window_test velomar-demo-provider)

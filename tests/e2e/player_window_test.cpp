@@ -4,6 +4,7 @@
 #include "demo_provider.h"
 #include "player/media_player_engine.h"
 #include "player/video_item.h"
+#include "window_support.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -34,11 +35,7 @@ double litShare(const QImage &image, int top, int bottom) {
     return total ? double(lit) / total : 0.0;
 }
 
-QString screenshotDir() {
-    const QString dir = QDir::cleanPath(QStringLiteral(VELOMAR_TEST_DATA_DIR "/../../build/screenshots"));
-    QDir().mkpath(dir);
-    return dir;
-}
+using WindowSupport::screenshotDir;
 
 // A window holding one video item that fills it, with the item's engine.
 struct Player {

@@ -1,4 +1,3 @@
 # The real program, signed in with a password found nowhere else, leaves it in no file and no log.
 velomar_add_test(no_secret_at_rest_test SOURCES no_secret_at_rest_test.cpp LABELS window integration keyring
   ENVIRONMENT QT_QPA_PLATFORM=xcb FIXTURES demo_media LIBS Qt6::Network)
-add_dependencies(no_secret_at_rest_test velomar-demo-provider)

@@ -4,4 +4,3 @@ set_tests_properties(demo_media_setup PROPERTIES FIXTURES_SETUP demo_media LABEL
 
 velomar_add_test(demo_provider_test SOURCES demo_provider_test.cpp LABELS integration FIXTURES demo_media
   LIBS Qt6::Network Qt6::Gui)
-add_dependencies(demo_provider_test velomar-demo-provider)

@@ -1,2 +1,1 @@
 velomar_add_test(login_provider_test SOURCES login_provider_test.cpp LABELS integration keyring FIXTURES demo_media)
-add_dependencies(login_provider_test velomar-demo-provider)

@@ -1,4 +1,2 @@
 velomar_add_test(service_client_test SOURCES service_client_test.cpp LABELS integration FIXTURES demo_media)
-add_dependencies(service_client_test velomar-demo-provider)
 velomar_add_test(repository_test SOURCES repository_test.cpp LABELS integration keyring FIXTURES demo_media)
-add_dependencies(repository_test velomar-demo-provider)

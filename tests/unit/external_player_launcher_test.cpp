@@ -1,6 +1,6 @@
 #include "app/app_router.h"
 #include "app/message_bar.h"
-#include "core/utils/external_player_launcher.h"
+#include "presentation/shared/external_player_launcher.h"
 #include "core/utils/task_wait.h"
 #include "data/local/preferences_helper.h"
 

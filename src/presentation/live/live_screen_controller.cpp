@@ -2,7 +2,7 @@
 
 #include "app/message_bar.h"
 #include "app/velomar_tv_app.h"
-#include "core/utils/external_player_launcher.h"
+#include "presentation/shared/external_player_launcher.h"
 #include "data/local/favorites_db.h"
 #include "presentation/live/live_player_controller.h"
 #include "presentation/live/live_provider.h"

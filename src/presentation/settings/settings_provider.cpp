@@ -1,6 +1,6 @@
 #include "presentation/settings/settings_provider.h"
 
-#include "core/utils/pin_helper.h"
+#include "core/utils/parental_rules.h"
 
 #include "app/velomar_tv_app.h"
 #include "core/constants/app_strings.h"
@@ -70,10 +70,7 @@ void SettingsProvider::setParentalPIN(const QString &digest) {
 }
 
 bool SettingsProvider::validatePIN(const QString &pin) const {
-    const QString stored = parentalPIN();
-    if (stored.isEmpty())
-        return true;
-    return PinHelper::digest(pin) == stored;
+    return ParentalRules::pinMatches(pin, parentalPIN());
 }
 
 QStringList SettingsProvider::snapshot() const {

@@ -1,4 +1,4 @@
-#include "core/utils/external_player_launcher.h"
+#include "presentation/shared/external_player_launcher.h"
 
 #include "app/app_router.h"
 #include "app/message_bar.h"

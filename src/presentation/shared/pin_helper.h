@@ -7,9 +7,8 @@
 class SettingsProvider;
 class VelomarTvApp;
 
-// Parental control's rules. A name is restricted when its lower-case form contains "adult", "xxx"
-// or "18+"; such a name asks for the PIN, but only once a PIN has been set. Screens ask through the
-// PinAccess QML item, which shows the PIN dialog when needsPin() says so.
+// The PIN gate. A restricted name (ParentalRules) asks for the PIN, but only once a PIN has been
+// set. Screens ask through the PinAccess QML item, which shows the PIN dialog when needsPin() says so.
 class PinHelper : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -17,8 +16,8 @@ class PinHelper : public QObject {
 public:
     explicit PinHelper(SettingsProvider &settings, QObject *parent = nullptr);
 
+    // ParentalRules, for QML.
     Q_INVOKABLE static bool isRestricted(const QString &name);
-    // Lower-case hexadecimal SHA-256 of the text's UTF-8 bytes: what the preferences keep.
     Q_INVOKABLE static QString digest(const QString &text);
 
     // Whether opening something of this name must first ask for the PIN.

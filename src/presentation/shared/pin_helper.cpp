@@ -1,25 +1,20 @@
-#include "core/utils/pin_helper.h"
+#include "presentation/shared/pin_helper.h"
 
 #include "app/velomar_tv_app.h"
+#include "core/utils/parental_rules.h"
 #include "presentation/settings/settings_provider.h"
 
-#include <QCryptographicHash>
 
 PinHelper::PinHelper(SettingsProvider &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings) {}
 
 bool PinHelper::isRestricted(const QString &name) {
-    const QString lower = name.toLower();
-    for (const char *marker : {"adult", "xxx", "18+"}) {
-        if (lower.contains(QLatin1String(marker)))
-            return true;
-    }
-    return false;
+    return ParentalRules::isRestricted(name);
 }
 
 QString PinHelper::digest(const QString &text) {
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return ParentalRules::digest(text);
 }
 
 bool PinHelper::needsPin(const QString &name) const {
