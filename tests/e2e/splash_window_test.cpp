@@ -44,7 +44,19 @@ class SplashWindowTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { AppPaths::setApplicationIdentity(); }
+    void initTestCase() {
+        AppPaths::setApplicationIdentity();
+        // The first window of a session compiles its shaders into an empty Mesa cache, which under
+        // llvmpipe on a busy machine takes seconds of the splash's 2.5: a window shown once first
+        // keeps that cost out of what the rows time.
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("warm-up/config")).toUtf8());
+        qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("warm-up/data")).toUtf8());
+        AppStartup startup;
+        QCOMPARE(startup.start(), QString());
+        QVERIFY(QTest::qWaitForWindowExposed(startup.window()));
+        QTRY_VERIFY_WITH_TIMEOUT(startup.root()->holder<AppRouter>()->currentPath() == QStringLiteral("/login"),
+                                 20000);
+    }
 
     void splashLeadsOn_data() {
         QTest::addColumn<QString>("account"); // "", "expired" or "active"
