@@ -55,7 +55,7 @@ void CredentialStore::fallBackToMemory(const QString &reason) {
                                 "); passwords are kept in memory for this run only.";
 }
 
-QCoro::Task<std::optional<QString>> CredentialStore::read(const QString &server, const QString &user) {
+QCoro::Task<std::optional<QString>> CredentialStore::read(QString server, QString user) {
     const QString key = entryKey(server, user);
     if (m_vaultAvailable) {
         auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
@@ -72,7 +72,7 @@ QCoro::Task<std::optional<QString>> CredentialStore::read(const QString &server,
     co_return *it;
 }
 
-QCoro::Task<> CredentialStore::write(const QString &server, const QString &user, const QString &password) {
+QCoro::Task<> CredentialStore::write(QString server, QString user, QString password) {
     const QString key = entryKey(server, user);
     if (m_vaultAvailable) {
         auto job = makeJob<QKeychain::WritePasswordJob>(m_service, key);
@@ -87,7 +87,7 @@ QCoro::Task<> CredentialStore::write(const QString &server, const QString &user,
     m_memory.insert(key, password);
 }
 
-QCoro::Task<CredentialStore::Outcome> CredentialStore::deleteEntry(const QString &key) {
+QCoro::Task<CredentialStore::Outcome> CredentialStore::deleteEntry(QString key) {
     auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, key);
     co_await run(job.get());
     switch (job->error()) {
@@ -101,7 +101,7 @@ QCoro::Task<CredentialStore::Outcome> CredentialStore::deleteEntry(const QString
     }
 }
 
-QCoro::Task<> CredentialStore::remove(const QString &server, const QString &user) {
+QCoro::Task<> CredentialStore::remove(QString server, QString user) {
     const QString key = entryKey(server, user);
     m_memory.remove(key);
     if (!m_vaultAvailable)

@@ -26,9 +26,9 @@ public:
                              QObject *parent = nullptr);
 
     // Absent when no entry exists for the account.
-    QCoro::Task<std::optional<QString>> read(const QString &server, const QString &user);
-    QCoro::Task<> write(const QString &server, const QString &user, const QString &password);
-    QCoro::Task<> remove(const QString &server, const QString &user);
+    QCoro::Task<std::optional<QString>> read(QString server, QString user);
+    QCoro::Task<> write(QString server, QString user, QString password);
+    QCoro::Task<> remove(QString server, QString user);
     // Deletes every entry this program stored (and the record of them).
     QCoro::Task<> clearAll();
 
@@ -45,7 +45,7 @@ private:
     QList<QPair<QString, QString>> recordedAccounts() const;
     void setRecordedAccounts(const QList<QPair<QString, QString>> &accounts);
     void recordAccount(const QString &server, const QString &user, bool stored);
-    QCoro::Task<Outcome> deleteEntry(const QString &key);
+    QCoro::Task<Outcome> deleteEntry(QString key);
 
     QSettings &m_registry;
     QString m_service;

@@ -166,8 +166,7 @@ bool PreferencesHelper::hasCredentials() const {
     return server && user && pass && !server->isEmpty() && !user->isEmpty() && !pass->isEmpty();
 }
 
-QCoro::Task<> PreferencesHelper::saveCredentials(const QString &server, const QString &username,
-                                                 const QString &password) {
+QCoro::Task<> PreferencesHelper::saveCredentials(QString server, QString username, QString password) {
     const auto before = referencedAccounts();
     m_settings.setValue(kServerUrl, server);
     m_settings.setValue(kUsername, username);
@@ -246,7 +245,7 @@ void PreferencesHelper::writePlaylists(const QList<Playlist> &list) {
     m_settings.setValue(kSavedPlaylists, QString::fromUtf8(text));
 }
 
-QCoro::Task<> PreferencesHelper::savePlaylists(const QList<Playlist> &list) {
+QCoro::Task<> PreferencesHelper::savePlaylists(QList<Playlist> list) {
     const auto before = referencedAccounts();
     QList<Account> withPassword;
     for (const Playlist &record : list) {
@@ -278,7 +277,7 @@ QList<PreferencesHelper::Account> PreferencesHelper::referencedAccounts() const 
 }
 
 // Passwords of accounts that neither the current account nor any playlist names any more.
-QCoro::Task<> PreferencesHelper::dropUnreferenced(const QList<Account> &before) {
+QCoro::Task<> PreferencesHelper::dropUnreferenced(QList<Account> before) {
     const auto after = referencedAccounts();
     for (const auto &[server, user] : before) {
         if (after.contains(Account{server, user}))
@@ -288,14 +287,18 @@ QCoro::Task<> PreferencesHelper::dropUnreferenced(const QList<Account> &before) 
     }
 }
 
+void PreferencesHelper::write(const QString &key, const QVariant &value) {
+    m_settings.setValue(key, value);
+    emit changed();
+    persist();
+}
+
 QString PreferencesHelper::language() const {
     return m_settings.contains(kAppLanguage) ? stringValue(kAppLanguage) : QStringLiteral("en");
 }
 
 void PreferencesHelper::setLanguage(const QString &value) {
-    m_settings.setValue(kAppLanguage, value);
-    emit changed();
-    persist();
+    write(kAppLanguage, value);
 }
 
 QString PreferencesHelper::deviceType() const {
@@ -303,9 +306,7 @@ QString PreferencesHelper::deviceType() const {
 }
 
 void PreferencesHelper::setDeviceType(const QString &value) {
-    m_settings.setValue(kDeviceType, value);
-    emit changed();
-    persist();
+    write(kDeviceType, value);
 }
 
 QString PreferencesHelper::timeFormat() const {
@@ -313,9 +314,7 @@ QString PreferencesHelper::timeFormat() const {
 }
 
 void PreferencesHelper::setTimeFormat(const QString &value) {
-    m_settings.setValue(kTimeFormat, value);
-    emit changed();
-    persist();
+    write(kTimeFormat, value);
 }
 
 QString PreferencesHelper::externalPlayer() const {
@@ -323,9 +322,7 @@ QString PreferencesHelper::externalPlayer() const {
 }
 
 void PreferencesHelper::setExternalPlayer(const QString &value) {
-    m_settings.setValue(kExternalPlayer, value);
-    emit changed();
-    persist();
+    write(kExternalPlayer, value);
 }
 
 std::optional<QString> PreferencesHelper::parentalPin() const {
@@ -335,9 +332,7 @@ std::optional<QString> PreferencesHelper::parentalPin() const {
 }
 
 void PreferencesHelper::setParentalPin(const QString &value) {
-    m_settings.setValue(kParentalPin, value);
-    emit changed();
-    persist();
+    write(kParentalPin, value);
 }
 
 bool PreferencesHelper::allLiveCached() const {
@@ -345,9 +340,7 @@ bool PreferencesHelper::allLiveCached() const {
 }
 
 void PreferencesHelper::setAllLiveCached() {
-    m_settings.setValue(kAllLiveCached, true);
-    emit changed();
-    persist();
+    write(kAllLiveCached, true);
 }
 
 bool PreferencesHelper::allVodCached() const {
@@ -355,9 +348,7 @@ bool PreferencesHelper::allVodCached() const {
 }
 
 void PreferencesHelper::setAllVodCached() {
-    m_settings.setValue(kAllVodCached, true);
-    emit changed();
-    persist();
+    write(kAllVodCached, true);
 }
 
 bool PreferencesHelper::allSeriesCached() const {
@@ -365,9 +356,7 @@ bool PreferencesHelper::allSeriesCached() const {
 }
 
 void PreferencesHelper::setAllSeriesCached() {
-    m_settings.setValue(kAllSeriesCached, true);
-    emit changed();
-    persist();
+    write(kAllSeriesCached, true);
 }
 
 QString PreferencesHelper::cacheAccount() const {
@@ -389,9 +378,7 @@ qint64 PreferencesHelper::lastDataUpdateMs() const {
 }
 
 void PreferencesHelper::setLastDataUpdateMs(qint64 ms) {
-    m_settings.setValue(kLastDataUpdateMs, ms);
-    emit changed();
-    persist();
+    write(kLastDataUpdateMs, ms);
 }
 
 bool PreferencesHelper::isCacheExpired() const {

@@ -36,7 +36,7 @@ public:
     std::optional<QString> password() const;
     bool hasCredentials() const;
     // The server address is stored unchanged; callers normalise it first.
-    QCoro::Task<> saveCredentials(const QString &server, const QString &username, const QString &password);
+    QCoro::Task<> saveCredentials(QString server, QString username, QString password);
 
     // Absent when nothing is stored or the stored text does not decode; never throws.
     std::optional<UserInfo> userInfo() const;
@@ -44,7 +44,7 @@ public:
 
     // A fresh list in stored order, with each record's password filled in ("" when none is known).
     QList<Playlist> playlists() const;
-    QCoro::Task<> savePlaylists(const QList<Playlist> &list);
+    QCoro::Task<> savePlaylists(QList<Playlist> list);
 
     QString language() const;
     void setLanguage(const QString &value);
@@ -95,12 +95,14 @@ private:
     using Account = QPair<QString, QString>;
 
     void rememberPassword(const QString &key, const QString &password);
+    // One plain value: stored, announced once, persisted (AppError when the store refuses it).
+    void write(const QString &key, const QVariant &value);
     QString stringValue(const QString &key) const;
     std::optional<QList<Playlist>> storedPlaylists() const;
     void writePlaylists(const QList<Playlist> &list);
     std::optional<Account> currentAccount() const;
     QList<Account> referencedAccounts() const;
-    QCoro::Task<> dropUnreferenced(const QList<Account> &before);
+    QCoro::Task<> dropUnreferenced(QList<Account> before);
     QCoro::Task<> migrateStoredPasswords();
 
     QString m_file;
