@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Both readers give the same answer for the same text; simdjson alone refuses some texts that
     // Qt reads (lone surrogates, numbers beyond a double), which is no answer to compare.
     if (simdjsonError != typeid(FormatError).name()) {
-        FUZZ_CHECK_EQUAL(simdjsonError, qtError, QString());
+        FUZZ_CHECK_EQUAL(simdjsonError, qtError, QString::fromLatin1(simdjsonError + " / " + qtError));
         if (qtError.isEmpty())
             FUZZ_CHECK_EQUAL(simdjsonResponse, response, QString::fromUtf8(simdjsonResponse.toJsonText()));
     }
