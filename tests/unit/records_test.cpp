@@ -143,6 +143,19 @@ private slots:
                                                    << "-12";
         QTest::newRow("channel num whole double") << "live" << QByteArray(R"({"num":5.0})") << "num"
                                                   << "5";
+        // Numbers of more than 19 digits, which simdjson's get_number() misreads.
+        QTest::newRow("movie rating long fraction")
+            << "vod" << QByteArray(R"({"rating":8.40000000000000000001})") << "rating"
+            << "8.4";
+        QTest::newRow("channel num long fraction")
+            << "live" << QByteArray(R"({"num":9223372036854.7758077})") << "num"
+            << "TypeError";
+        QTest::newRow("channel num beyond 64 bits")
+            << "live" << QByteArray(R"({"num":92233720368547758077})") << "num"
+            << "TypeError";
+        QTest::newRow("name long whole number")
+            << "live" << QByteArray(R"({"name":1.00000000000000000001})") << "name"
+            << "\"1\"";
         QTest::newRow("channel num word") << "live" << QByteArray(R"({"num":"five"})") << "num"
                                           << "TypeError";
         QTest::newRow("channel num fraction") << "live" << QByteArray(R"({"num":5.5})") << "num"
