@@ -537,15 +537,29 @@ private slots:
         // The list's shape is settled before the first piece; a failing record before the return.
         std::atomic<int> handed{0};
         const RecordPieceSink<VodItemModel> count = [&](qsizetype, QList<VodItemModel> &&) { ++handed; };
-        QVERIFY_THROWS_EXCEPTION(TypeError, decodeVodItemList(R"([{"stream_id":1},{"stream_id":2},7])", 1, count));
-        QVERIFY_THROWS_EXCEPTION(FormatError,
-                                 decodeVodItemList(R"([{"stream_id":1},{"stream_id":2},{"stream_id")", 1, count));
+        QVERIFY_THROWS_EXCEPTION(TypeError,
+                                 decodeVodItemList(R"([{"stream_id":1},{"stream_id":2},7])", 1, count));
+        QVERIFY_THROWS_EXCEPTION(
+            FormatError, decodeVodItemList(R"([{"stream_id":1},{"stream_id":2},{"stream_id")", 1, count));
         QVERIFY_THROWS_EXCEPTION(FormatError, decodeVodItemList(R"([{"stream_id":1}] x)", 1, count));
         QCOMPARE(handed.load(), 0);
-        QVERIFY_THROWS_EXCEPTION(TypeError,
-                                 decodeVodItemList(R"([{"stream_id":1},{"num":"one"},{"stream_id":3}])", 1, count));
+        QVERIFY_THROWS_EXCEPTION(
+            TypeError, decodeVodItemList(R"([{"stream_id":1},{"num":"one"},{"stream_id":3}])", 1, count));
         decodeVodItemList(R"({"user_info":{}})", 1, count); // not a list: nothing
         QVERIFY(handed.load() <= 2);
+    }
+
+    // Of two bad records in different pieces, the first in the list is the one reported, though
+    // another thread meets the second sooner: a fraction ends the first piece, a malformed literal
+    // starts the second.
+    void firstBadRecordReported() {
+        QByteArray json = "[";
+        for (int id = 1; id < 50000; ++id)
+            json += QByteArray(R"({"stream_id":)") + QByteArray::number(id) + "},";
+        json += R"({"stream_id":1.5},{"stream_id":nul}])";
+        const RecordPieceSink<VodItemModel> ignore = [](qsizetype, QList<VodItemModel> &&) {};
+        QVERIFY_THROWS_EXCEPTION(TypeError, decodeVodItemList(json, 50000, ignore));
+        QVERIFY_THROWS_EXCEPTION(TypeError, parseVodItemList(json));
     }
 
     void categoryList() {
