@@ -1,6 +1,7 @@
 #include "app/app_router.h"
 
 #include "app/velomar_tv_app.h"
+#include "data/models/json_fields.h"
 
 #include <QDebug>
 #include <QFile>
@@ -25,11 +26,9 @@ std::optional<QString> memberText(const QVariantMap &map, const QString &key) {
     const auto it = map.constFind(key);
     if (it == map.cend() || !it->isValid() || it->isNull())
         return std::nullopt;
-    if (it->metaType() == QMetaType::fromType<double>()) {
-        const double number = it->toDouble();
-        if (number == qint64(number))
-            return QString::number(qint64(number));
-    }
+    // Whole numbers in decimal, others in their shortest form; one beyond 64 bits is no integer.
+    if (it->metaType() == QMetaType::fromType<double>())
+        return JsonFields::doubleText(it->toDouble());
     return it->toString();
 }
 

@@ -153,6 +153,11 @@ private slots:
         QTest::newRow("not UTF-8") << "/w=="
                                    << "/w==";
         QTest::newRow("Arabic as received") << QStringLiteral("أخبار") << QStringLiteral("أخبار");
+        // Plain titles that happen to be Base64: of nothing, and of control characters.
+        QTest::newRow("one letter") << "1"
+                                    << "1";
+        QTest::newRow("decodes to control characters") << "Film"
+                                                       << "Film";
     }
 
     void decodeTitle() {

@@ -143,6 +143,19 @@ private slots:
                                                    << "-12";
         QTest::newRow("channel num whole double") << "live" << QByteArray(R"({"num":5.0})") << "num"
                                                   << "5";
+        // Numbers of more than 19 digits, which simdjson's get_number() misreads.
+        QTest::newRow("movie rating long fraction")
+            << "vod" << QByteArray(R"({"rating":8.40000000000000000001})") << "rating"
+            << "8.4";
+        QTest::newRow("channel num long fraction")
+            << "live" << QByteArray(R"({"num":9223372036854.7758077})") << "num"
+            << "TypeError";
+        QTest::newRow("channel num beyond 64 bits")
+            << "live" << QByteArray(R"({"num":92233720368547758077})") << "num"
+            << "TypeError";
+        QTest::newRow("name long whole number")
+            << "live" << QByteArray(R"({"name":1.00000000000000000001})") << "name"
+            << "\"1\"";
         QTest::newRow("channel num word") << "live" << QByteArray(R"({"num":"five"})") << "num"
                                           << "TypeError";
         QTest::newRow("channel num fraction") << "live" << QByteArray(R"({"num":5.5})") << "num"
@@ -532,9 +545,10 @@ private slots:
         // The list's shape is settled before the first piece; a failing record before the return.
         std::atomic<int> handed{0};
         const RecordPieceSink<VodItemModel> count = [&](qsizetype, QList<VodItemModel> &&) { ++handed; };
-        QVERIFY_THROWS_EXCEPTION(TypeError, decodeVodItemList(R"([{"stream_id":1},{"stream_id":2},7])", 1, count));
-        QVERIFY_THROWS_EXCEPTION(FormatError,
-                                 decodeVodItemList(R"([{"stream_id":1},{"stream_id":2},{"stream_id")", 1, count));
+        QVERIFY_THROWS_EXCEPTION(TypeError,
+                                 decodeVodItemList(R"([{"stream_id":1},{"stream_id":2},7])", 1, count));
+        QVERIFY_THROWS_EXCEPTION(
+            FormatError, decodeVodItemList(R"([{"stream_id":1},{"stream_id":2},{"stream_id")", 1, count));
         QVERIFY_THROWS_EXCEPTION(FormatError, decodeVodItemList(R"([{"stream_id":1}] x)", 1, count));
         QCOMPARE(handed.load(), 0);
         QVERIFY_THROWS_EXCEPTION(
@@ -543,6 +557,19 @@ private slots:
         handed = 0;
         QVERIFY_THROWS_EXCEPTION(TypeError, decodeVodItemList(R"({"user_info":{}})", 1, count));
         QCOMPARE(handed.load(), 0);
+    }
+
+    // Of two bad records in different pieces, the first in the list is the one reported, though
+    // another thread meets the second sooner: a fraction ends the first piece, a malformed literal
+    // starts the second.
+    void firstBadRecordReported() {
+        QByteArray json = "[";
+        for (int id = 1; id < 50000; ++id)
+            json += QByteArray(R"({"stream_id":)") + QByteArray::number(id) + "},";
+        json += R"({"stream_id":1.5},{"stream_id":nul}])";
+        const RecordPieceSink<VodItemModel> ignore = [](qsizetype, QList<VodItemModel> &&) {};
+        QVERIFY_THROWS_EXCEPTION(TypeError, decodeVodItemList(json, 50000, ignore));
+        QVERIFY_THROWS_EXCEPTION(TypeError, parseVodItemList(json));
     }
 
     void categoryList() {

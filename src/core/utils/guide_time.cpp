@@ -1,6 +1,8 @@
 #include "core/utils/guide_time.h"
 
+#include <QByteArray>
 #include <QDate>
+#include <QStringDecoder>
 #include <QTime>
 
 #include <cmath>
@@ -68,6 +70,26 @@ QDateTime parse(const QString &text, std::optional<int> offsetSeconds) {
     if (!date.isValid() || !time.isValid())
         return {};
     return atOffset(date, time, offsetSeconds);
+}
+
+QString title(const QString &raw) {
+    for (const QChar c : raw) {
+        if (c.unicode() > 0x7f)
+            return raw;
+    }
+    const auto decoded =
+        QByteArray::fromBase64Encoding(raw.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty())
+        return raw;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(decoded.decoded);
+    if (utf8.hasError())
+        return raw;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control && c != u'\n' && c != u'\t' && c != u'\r')
+            return raw;
+    }
+    return text;
 }
 
 } // namespace GuideTime

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-// Times of the player API's programme guides. Guide texts ("YYYY-MM-DD HH:MM:SS") carry no zone:
+// Times and titles of the player API's programme guides. Guide texts ("YYYY-MM-DD HH:MM:SS") carry no zone:
 // they are in the server's time zone, which only a listing that also carries a Unix time reveals.
 namespace GuideTime {
 
@@ -26,5 +26,10 @@ QString format(qint64 unixSeconds, std::optional<int> offsetSeconds);
 // optional), as a time at the given offset from UTC (UTC when unknown). An invalid QDateTime when
 // the text is not of that form or names no real date or time.
 QDateTime parse(const QString &text, std::optional<int> offsetSeconds);
+
+// A listing's title as shown: guides send Base64 of UTF-8; a title that is not Base64, or that does not
+// decode to plain text (valid UTF-8 without control characters but line breaks and tabs), is shown as
+// it came. The live screen and the catch-up list show the same title for the same listing.
+QString title(const QString &raw);
 
 } // namespace GuideTime

@@ -32,6 +32,21 @@ std::optional<qint64> wholeNumber(double d) {
     return std::nullopt;
 }
 
+// A JSON number: its integer when it is written as one that fits in 64 bits, and its value as a
+// double. simdjson 3.0's get_number() reads a fraction of more than 19 digits as 0 and fails on
+// integers beyond 64 bits, so the two are asked for apart.
+struct Number {
+    std::optional<qint64> integer;
+    double value;
+};
+
+Number readNumber(simdjson::ondemand::value &value) {
+    int64_t integer = 0;
+    if (value.get_int64().get(integer) == simdjson::SUCCESS)
+        return {integer, double(integer)};
+    return {std::nullopt, double(value.get_double())};
+}
+
 QString utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
@@ -182,10 +197,8 @@ std::optional<QString> text(simdjson::ondemand::value &value) {
     case json_type::string:
         return utf8(std::string_view(value.get_string()));
     case json_type::number: {
-        simdjson::ondemand::number n = value.get_number();
-        if (n.is_int64())
-            return QString::number(n.get_int64());
-        return doubleText(n.as_double());
+        const Number n = readNumber(value);
+        return n.integer ? QString::number(*n.integer) : doubleText(n.value);
     }
     case json_type::boolean:
         return bool(value.get_bool()) ? QStringLiteral("true") : QStringLiteral("false");
@@ -205,10 +218,10 @@ std::optional<qint64> strictInt(simdjson::ondemand::value &value, std::string_vi
             throw FormatError(QStringLiteral("Malformed JSON literal"));
         return std::nullopt;
     case json_type::number: {
-        simdjson::ondemand::number n = value.get_number();
-        if (n.is_int64())
-            return n.get_int64();
-        if (const auto whole = wholeNumber(n.as_double()))
+        const Number n = readNumber(value);
+        if (n.integer)
+            return n.integer;
+        if (const auto whole = wholeNumber(n.value))
             return whole;
         wrongType(key, "a fraction");
     }
@@ -236,7 +249,7 @@ std::optional<qint64> looseInt(simdjson::ondemand::value &value) {
 std::optional<double> number(simdjson::ondemand::value &value) {
     switch (json_type(value.type())) {
     case json_type::number: {
-        const double d = value.get_number().value().as_double();
+        const double d = readNumber(value).value;
         return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
     }
     case json_type::string:

@@ -114,15 +114,25 @@ void decodeInPieces(const QByteArray &json, qsizetype pieceSize, const RecordPie
     // element can be built on its own, so every core takes pieces until none are left.
     const std::size_t size = std::max<std::size_t>(1, std::size_t(pieceSize));
     const std::size_t pieces = (spans.size() + size - 1) / size;
+    // Of several bad elements, the first in the list is the one reported, whichever thread meets
+    // which first: the same error for the same reply, and the one a decode in one piece reports.
+    // So after a failure the pieces before it still run and only the later ones are skipped.
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> kept{0};
-    std::atomic<bool> failed{false};
-    std::exception_ptr failure;
+    std::atomic<std::size_t> firstFailed{pieces};
+    std::exception_ptr failure; // of piece firstFailed
     std::mutex failureMutex;
+    auto fail = [&](std::size_t p, std::exception_ptr error) {
+        const std::lock_guard lock(failureMutex);
+        if (p < firstFailed) {
+            firstFailed = p;
+            failure = std::move(error);
+        }
+    };
     auto work = [&] {
         simdjson::ondemand::parser parser;
-        try {
-            for (std::size_t p = next++; p < pieces && !failed; p = next++) {
+        for (std::size_t p = next++; p < firstFailed; p = next++) {
+            try {
                 const std::size_t begin = p * size;
                 const std::size_t end = std::min(spans.size(), begin + size);
                 QList<Record> records;
@@ -138,17 +148,11 @@ void decodeInPieces(const QByteArray &json, qsizetype pieceSize, const RecordPie
                 }
                 kept += std::size_t(records.size());
                 sink(qsizetype(begin), std::move(records));
+            } catch (const simdjson::simdjson_error &e) {
+                fail(p, std::make_exception_ptr(formatError(e)));
+            } catch (...) {
+                fail(p, std::current_exception());
             }
-        } catch (const simdjson::simdjson_error &e) {
-            failed = true;
-            const std::lock_guard lock(failureMutex);
-            if (!failure)
-                failure = std::make_exception_ptr(formatError(e));
-        } catch (...) {
-            failed = true;
-            const std::lock_guard lock(failureMutex);
-            if (!failure)
-                failure = std::current_exception();
         }
     };
     const std::size_t helpers =

@@ -17,19 +17,18 @@
 
 namespace {
 
-QJsonDocument decodeJson(const QByteArray &body)
-{
+QJsonDocument decodeJson(const QByteArray &body) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
-        throw FormatError(QStringLiteral("Invalid JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
+        throw FormatError(
+            QStringLiteral("Invalid JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
     return doc;
 }
 
 // Runs a list decoder on a worker thread; its exception comes back to the caller's thread.
 template <typename Record>
-QCoro::Task<QList<Record>> decodeOffThread(QByteArray body, QList<Record> (*parse)(const QByteArray &))
-{
+QCoro::Task<QList<Record>> decodeOffThread(QByteArray body, QList<Record> (*parse)(const QByteArray &)) {
     using Outcome = std::variant<QList<Record>, std::exception_ptr>;
     QFuture<Outcome> future = QtConcurrent::run([body = std::move(body), parse]() -> Outcome {
         try {
@@ -47,10 +46,10 @@ QCoro::Task<QList<Record>> decodeOffThread(QByteArray body, QList<Record> (*pars
 // Runs a piecewise list decoder on worker threads; its exception comes back to the caller's thread.
 template <typename Record>
 QCoro::Task<> decodePiecesOffThread(QByteArray body, RecordPieceSink<Record> piece,
-                                    void (*decode)(const QByteArray &, qsizetype, const RecordPieceSink<Record> &))
-{
-    QFuture<std::exception_ptr> future = QtConcurrent::run(
-        [body = std::move(body), piece = std::move(piece), decode]() -> std::exception_ptr {
+                                    void (*decode)(const QByteArray &, qsizetype,
+                                                   const RecordPieceSink<Record> &)) {
+    QFuture<std::exception_ptr> future =
+        QtConcurrent::run([body = std::move(body), piece = std::move(piece), decode]() -> std::exception_ptr {
             try {
                 decode(body, XtreamApiService::pieceSize, piece);
                 return {};
@@ -64,8 +63,7 @@ QCoro::Task<> decodePiecesOffThread(QByteArray body, RecordPieceSink<Record> pie
 
 } // namespace
 
-HttpSettings XtreamApiService::defaultSettings()
-{
+HttpSettings XtreamApiService::defaultSettings() {
     HttpSettings settings;
     settings.connectTimeoutMs = 30'000;
     settings.sendTimeoutMs = 15'000;
@@ -75,55 +73,55 @@ HttpSettings XtreamApiService::defaultSettings()
 }
 
 XtreamApiService::XtreamApiService(QObject *parent)
-    : XtreamApiService(defaultSettings(), parent)
-{
-}
+    : XtreamApiService(defaultSettings(), parent) {}
 
 XtreamApiService::XtreamApiService(HttpSettings settings, QObject *parent)
     : QObject(parent)
-    , m_http(settings)
-{
-}
+    , m_http(settings) {}
 
-QCoro::Task<QJsonObject> XtreamApiService::getObject(QString url)
-{
-    const HttpResponse response = co_await m_http.get(QUrl(url));
-    const QJsonDocument doc = decodeJson(response.body);
+QJsonObject XtreamApiService::readObject(const QByteArray &body, const QString &source) {
+    const QJsonDocument doc = decodeJson(body);
     if (!doc.isObject())
-        throw TypeError(QStringLiteral("Expected a JSON object from %1").arg(Redaction::redact(url)));
-    co_return doc.object();
+        throw TypeError(QStringLiteral("Expected a JSON object from %1").arg(source));
+    return doc.object();
 }
 
-QCoro::Task<QList<CategoryModel>> XtreamApiService::getCategories(QString url)
-{
-    const HttpResponse response = co_await m_http.get(QUrl(url));
-    const QJsonDocument doc = decodeJson(response.body);
+QList<CategoryModel> XtreamApiService::readCategories(const QByteArray &body, const QString &source) {
+    const QJsonDocument doc = decodeJson(body);
     if (!doc.isArray())
-        throw TypeError(QStringLiteral("Expected a JSON array of categories from %1").arg(Redaction::redact(url)));
-    co_return parseCategoryList(doc.array());
+        throw TypeError(QStringLiteral("Expected a JSON array of categories from %1").arg(source));
+    return parseCategoryList(doc.array());
 }
 
-QCoro::Task<AuthResponse> XtreamApiService::authenticate(QString server, QString username, QString password)
-{
+QCoro::Task<QJsonObject> XtreamApiService::getObject(QString url) {
+    const HttpResponse response = co_await m_http.get(QUrl(url));
+    co_return readObject(response.body, Redaction::redact(url));
+}
+
+QCoro::Task<QList<CategoryModel>> XtreamApiService::getCategories(QString url) {
+    const HttpResponse response = co_await m_http.get(QUrl(url));
+    co_return readCategories(response.body, Redaction::redact(url));
+}
+
+QCoro::Task<AuthResponse> XtreamApiService::authenticate(QString server, QString username, QString password) {
     const QJsonObject object = co_await getObject(ApiConstants::authUrl(server, username, password));
     co_return AuthResponse::fromJson(object);
 }
 
 QCoro::Task<QList<CategoryModel>> XtreamApiService::getLiveCategories(QString server, QString username,
-                                                                      QString password)
-{
-    return getCategories(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_live_categories")));
+                                                                      QString password) {
+    return getCategories(
+        ApiConstants::actionUrl(server, username, password, QStringLiteral("get_live_categories")));
 }
 
 QCoro::Task<QList<CategoryModel>> XtreamApiService::getVodCategories(QString server, QString username,
-                                                                     QString password)
-{
-    return getCategories(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_vod_categories")));
+                                                                     QString password) {
+    return getCategories(
+        ApiConstants::actionUrl(server, username, password, QStringLiteral("get_vod_categories")));
 }
 
 QCoro::Task<QList<CategoryModel>> XtreamApiService::getSeriesCategories(QString server, QString username,
-                                                                        QString password)
-{
+                                                                        QString password) {
     return getCategories(
         ApiConstants::actionUrl(server, username, password, QStringLiteral("get_series_categories")));
 }
@@ -139,16 +137,16 @@ QCoro::Task<QList<LiveChannelModel>> XtreamApiService::getLiveStreams(QString se
     co_return co_await decodeOffThread<LiveChannelModel>(std::move(response.body), &parseLiveChannelList);
 }
 
-QCoro::Task<QList<VodItemModel>> XtreamApiService::getVodStreams(QString server, QString username, QString password)
-{
+QCoro::Task<QList<VodItemModel>> XtreamApiService::getVodStreams(QString server, QString username,
+                                                                 QString password) {
     HttpResponse response = co_await m_http.get(
         QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_vod_streams"))),
         HttpClient::ReplySize::FullList);
     co_return co_await decodeOffThread<VodItemModel>(std::move(response.body), &parseVodItemList);
 }
 
-QCoro::Task<QList<SeriesModel>> XtreamApiService::getSeries(QString server, QString username, QString password)
-{
+QCoro::Task<QList<SeriesModel>> XtreamApiService::getSeries(QString server, QString username,
+                                                            QString password) {
     HttpResponse response = co_await m_http.get(
         QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_series"))),
         HttpClient::ReplySize::FullList);
@@ -156,8 +154,7 @@ QCoro::Task<QList<SeriesModel>> XtreamApiService::getSeries(QString server, QStr
 }
 
 QCoro::Task<> XtreamApiService::getLiveStreamPieces(QString server, QString username, QString password,
-                                                    RecordPieceSink<LiveChannelModel> piece)
-{
+                                                    RecordPieceSink<LiveChannelModel> piece) {
     HttpResponse response = co_await m_http.get(
         QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_live_streams"))),
         HttpClient::ReplySize::FullList);
@@ -166,8 +163,7 @@ QCoro::Task<> XtreamApiService::getLiveStreamPieces(QString server, QString user
 }
 
 QCoro::Task<> XtreamApiService::getVodStreamPieces(QString server, QString username, QString password,
-                                                   RecordPieceSink<VodItemModel> piece)
-{
+                                                   RecordPieceSink<VodItemModel> piece) {
     HttpResponse response = co_await m_http.get(
         QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_vod_streams"))),
         HttpClient::ReplySize::FullList);
@@ -175,8 +171,7 @@ QCoro::Task<> XtreamApiService::getVodStreamPieces(QString server, QString usern
 }
 
 QCoro::Task<> XtreamApiService::getSeriesPieces(QString server, QString username, QString password,
-                                                RecordPieceSink<SeriesModel> piece)
-{
+                                                RecordPieceSink<SeriesModel> piece) {
     HttpResponse response = co_await m_http.get(
         QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_series"))),
         HttpClient::ReplySize::FullList);
@@ -184,25 +179,21 @@ QCoro::Task<> XtreamApiService::getSeriesPieces(QString server, QString username
 }
 
 QCoro::Task<QJsonObject> XtreamApiService::getVodInfo(QString server, QString username, QString password,
-                                                      QString vodId)
-{
+                                                      QString vodId) {
     return getObject(ApiConstants::vodInfoUrl(server, username, password, vodId));
 }
 
 QCoro::Task<QJsonObject> XtreamApiService::getSeriesInfo(QString server, QString username, QString password,
-                                                         QString seriesId)
-{
+                                                         QString seriesId) {
     return getObject(ApiConstants::seriesInfoUrl(server, username, password, seriesId));
 }
 
 QCoro::Task<QJsonObject> XtreamApiService::getShortEpg(QString server, QString username, QString password,
-                                                       QString streamId)
-{
+                                                       QString streamId) {
     return getObject(ApiConstants::epgUrl(server, username, password, streamId));
 }
 
 QCoro::Task<QJsonObject> XtreamApiService::getFullEpg(QString server, QString username, QString password,
-                                                      QString streamId)
-{
+                                                      QString streamId) {
     return getObject(ApiConstants::fullEpgUrl(server, username, password, streamId));
 }

@@ -58,6 +58,12 @@ public:
                                          QString streamId);
     QCoro::Task<QJsonObject> getFullEpg(QString server, QString username, QString password, QString streamId);
 
+    // The body of a reply that is one object (sign-in, information, guides) or a category list.
+    // FormatError for text that is not JSON; TypeError for JSON of another shape, naming `source`
+    // (the call, credentials already removed).
+    static QJsonObject readObject(const QByteArray &body, const QString &source);
+    static QList<CategoryModel> readCategories(const QByteArray &body, const QString &source);
+
 private:
     QCoro::Task<QJsonObject> getObject(QString url);
     QCoro::Task<QList<CategoryModel>> getCategories(QString url);

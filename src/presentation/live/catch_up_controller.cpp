@@ -9,7 +9,6 @@
 
 #include <QDebug>
 #include <QJsonArray>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -157,16 +156,7 @@ QVariantList CatchUpController::buildListings(const QJsonObject &reply, const QD
 QString CatchUpController::decodeTitle(const QString &title) {
     if (title.isEmpty())
         return QStringLiteral("Unknown");
-    // Characters outside Latin-1 become '?', which is no Base64 character: the decoding fails.
-    const auto decoded = QByteArray::fromBase64Encoding(
-        title.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return title;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(*decoded);
-    if (utf8.hasError())
-        return title;
-    return text;
+    return GuideTime::title(title);
 }
 
 QString CatchUpController::timeshiftStart(const QString &startText) {

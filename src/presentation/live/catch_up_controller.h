@@ -52,7 +52,7 @@ public:
     // The rows of a programme-table reply, as of `now`. Throws TypeError when the reply's
     // "epg_listings" is not a list of objects.
     static QVariantList buildListings(const QJsonObject &reply, const QDateTime &now);
-    // Base64 then UTF-8; "Unknown" for no title; the title as received when either step fails.
+    // The title as GuideTime::title() shows it; "Unknown" for no title.
     Q_INVOKABLE static QString decodeTitle(const QString &title);
     // The timeshift path's start form, "YYYY-MM-DD:HH-MM", from a guide start text; the text
     // unchanged when it cannot be read.

@@ -9,7 +9,6 @@
 
 #include <QDebug>
 #include <QJsonArray>
-#include <QStringDecoder>
 
 #include <exception>
 
@@ -57,32 +56,6 @@ QString endText(const QJsonObject &listing) {
     if (stop.isString())
         return stop.toString();
     return GuideTime::format(*endSeconds, GuideTime::serverOffsetSeconds(listing));
-}
-
-bool isPlainText(const QString &text) {
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control && c != u'\n' && c != u'\t' && c != u'\r')
-            return false;
-    }
-    return true;
-}
-
-// Titles usually come as Base64 of UTF-8; a title that is not, or does not decode to text, is
-// shown as it came.
-QString decodedTitle(const QString &raw) {
-    for (const QChar c : raw) {
-        if (c.unicode() > 0x7f)
-            return raw;
-    }
-    const auto decoded =
-        QByteArray::fromBase64Encoding(raw.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.isEmpty())
-        return raw;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(decoded.decoded);
-    if (utf8.hasError() || !isPlainText(text))
-        return raw;
-    return text;
 }
 
 } // namespace
@@ -318,7 +291,7 @@ QString LiveProvider::guideText(const QJsonObject &reply) {
         if (title.isEmpty())
             continue;
         lines << memberText(listing, QStringLiteral("start")) + QStringLiteral(" - ") + endText(listing) +
-                     QStringLiteral(": ") + decodedTitle(title);
+                     QStringLiteral(": ") + GuideTime::title(title);
     }
     return lines.join(QLatin1Char('\n')).trimmed();
 }
