@@ -211,6 +211,18 @@ private slots:
         QTest::newRow("duplicate key, last wins")
             << "live" << QByteArray(R"({"name":"a","name":"b"})") << "name"
             << "\"b\"";
+        QTest::newRow("duplicate key, a wrong one replaced")
+            << "live" << QByteArray(R"({"num":"x","num":5})") << "num"
+            << "5";
+        QTest::newRow("duplicate key, the last one wrong")
+            << "live" << QByteArray(R"({"num":5,"num":"x"})") << "num"
+            << "TypeError";
+        QTest::newRow("user_info not an object, replaced")
+            << "auth" << QByteArray(R"({"user_info":"x","user_info":{"auth":1}})") << "user_info/auth"
+            << "1";
+        QTest::newRow("wrong auth in a replaced user_info")
+            << "auth" << QByteArray(R"({"user_info":{"auth":"x"},"user_info":{}})") << "user_info/auth"
+            << "0";
 
         QTest::newRow("channel type default") << "live" << QByteArray("{}") << "stream_type"
                                               << "\"live\"";

@@ -13,8 +13,8 @@ bool isAbsent(const QJsonValue &value) {
     return value.isNull() || value.isUndefined();
 }
 
-[[noreturn]] void notAnObject(const char *key) {
-    throw TypeError(QStringLiteral("\"%1\" must be an object").arg(QLatin1String(key)));
+TypeError notAnObject(const char *key) {
+    return TypeError(QStringLiteral("\"%1\" must be an object").arg(QLatin1String(key)));
 }
 
 } // namespace
@@ -24,7 +24,7 @@ AuthResponse AuthResponse::fromJson(const QJsonObject &json) {
     const QJsonValue user = field(json, "user_info");
     if (!isAbsent(user)) {
         if (!user.isObject())
-            notAnObject("user_info");
+            throw notAnObject("user_info");
         const QJsonObject userObject = user.toObject();
         response.auth = strictInt(field(userObject, "auth"), "auth").value_or(0);
         response.userInfo = UserInfo::fromJson(userObject);
@@ -32,7 +32,7 @@ AuthResponse AuthResponse::fromJson(const QJsonObject &json) {
     const QJsonValue server = field(json, "server_info");
     if (!isAbsent(server)) {
         if (!server.isObject())
-            notAnObject("server_info");
+            throw notAnObject("server_info");
         response.serverInfo = ServerInfo::fromJson(server.toObject());
     }
     return response;
@@ -41,6 +41,9 @@ AuthResponse AuthResponse::fromJson(const QJsonObject &json) {
 AuthResponse AuthResponse::fromJson(simdjson::ondemand::object &json) {
     return guarded([&] {
         AuthResponse response;
+        // Of duplicate members the last counts; so does the last "user_info" for the errors inside it.
+        MemberErrors errors;
+        MemberErrors userErrors;
         for (auto member : json) {
             const std::string_view key = member.unescaped_key();
             simdjson::ondemand::value value = member.value();
@@ -48,6 +51,9 @@ AuthResponse AuthResponse::fromJson(simdjson::ondemand::object &json) {
             if (!isUser && key != "server_info")
                 continue;
             const json_type type = value.type();
+            const char *const name = isUser ? "user_info" : "server_info";
+            if (isUser)
+                userErrors = MemberErrors();
             if (type == json_type::null) {
                 if (!bool(value.is_null()))
                     throw FormatError(QStringLiteral("Malformed JSON literal"));
@@ -57,10 +63,14 @@ AuthResponse AuthResponse::fromJson(simdjson::ondemand::object &json) {
                 } else {
                     response.serverInfo.reset();
                 }
+                errors.clear(name);
                 continue;
             }
-            if (type != json_type::object)
-                notAnObject(isUser ? "user_info" : "server_info");
+            if (type != json_type::object) {
+                errors.keep(name, notAnObject(name));
+                continue;
+            }
+            errors.clear(name);
             simdjson::ondemand::object object = value.get_object();
             if (!isUser) {
                 response.serverInfo = ServerInfo::fromJson(object);
@@ -73,11 +83,13 @@ AuthResponse AuthResponse::fromJson(simdjson::ondemand::object &json) {
                 const std::string_view userKey = userMember.unescaped_key();
                 simdjson::ondemand::value userValue = userMember.value();
                 if (userKey == "auth")
-                    response.auth = strictInt(userValue, "auth").value_or(0);
+                    response.auth = userErrors.strictInt(userValue, "auth").value_or(0);
                 else
                     response.userInfo.readField(userKey, userValue, hint);
             }
         }
+        errors.check();
+        userErrors.check();
         return response;
     });
 }

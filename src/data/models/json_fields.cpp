@@ -280,4 +280,31 @@ std::optional<QStringList> textList(simdjson::ondemand::value &value) {
     }
 }
 
+// ---- Duplicate members --------------------------------------------------------------------
+
+std::optional<qint64> MemberErrors::strictInt(simdjson::ondemand::value &value, std::string_view key) {
+    try {
+        const std::optional<qint64> read = JsonFields::strictInt(value, key);
+        clear(key);
+        return read;
+    } catch (const TypeError &error) {
+        keep(key, error);
+        return std::nullopt;
+    }
+}
+
+void MemberErrors::keep(std::string_view key, const TypeError &error) {
+    clear(key);
+    m_errors.emplace_back(key, error);
+}
+
+void MemberErrors::clear(std::string_view key) {
+    std::erase_if(m_errors, [&](const auto &kept) { return kept.first == key; });
+}
+
+void MemberErrors::check() const {
+    if (!m_errors.empty())
+        throw m_errors.front().second;
+}
+
 } // namespace JsonFields

@@ -10,6 +10,8 @@
 #include <optional>
 #include <simdjson.h>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // The field conversions shared by the catalogue records, once for Qt JSON values and once for
 // simdjson On-Demand values. Both readers must give the same answer for the same JSON text.
@@ -60,6 +62,22 @@ int keyIndex(const std::array<std::string_view, N> &keys, std::string_view key, 
     }
     return -1;
 }
+
+// The type errors of one object's members, for the simdjson readers, which meet the members one by
+// one. Of members with the same name the last one counts, as in the Qt reader: a member's error
+// stands only when no later member of that name replaces it. check() throws the first that stands.
+class MemberErrors {
+public:
+    // strictInt(), its TypeError kept instead of thrown (and the field absent meanwhile).
+    std::optional<qint64> strictInt(simdjson::ondemand::value &value, std::string_view key);
+    void keep(std::string_view key, const TypeError &error);
+    // A member read without error, which replaces an earlier one of the same name.
+    void clear(std::string_view key);
+    void check() const;
+
+private:
+    std::vector<std::pair<std::string_view, TypeError>> m_errors;
+};
 
 // Runs a simdjson read, turning simdjson's own errors into FormatError.
 template <typename F> auto guarded(F &&read) -> decltype(read()) {

@@ -31,13 +31,14 @@ LiveChannelModel LiveChannelModel::fromJson(const QJsonObject &json) {
 LiveChannelModel LiveChannelModel::fromJson(simdjson::ondemand::object &json) {
     return guarded([&] {
         LiveChannelModel record;
+        MemberErrors errors;
         std::size_t hint = 0;
         for (auto member : json) {
             const std::string_view key = member.unescaped_key();
             simdjson::ondemand::value value = member.value();
             switch (keyIndex(kKeys, key, hint)) {
             case 0:
-                record.num = strictInt(value, "num").value_or(0);
+                record.num = errors.strictInt(value, "num").value_or(0);
                 break;
             case 1:
                 record.name = text(value).value_or(QString());
@@ -46,7 +47,7 @@ LiveChannelModel LiveChannelModel::fromJson(simdjson::ondemand::object &json) {
                 record.streamType = text(value).value_or(QStringLiteral("live"));
                 break;
             case 3:
-                record.streamId = strictInt(value, "stream_id").value_or(0);
+                record.streamId = errors.strictInt(value, "stream_id").value_or(0);
                 break;
             case 4:
                 record.streamIcon = text(value);
@@ -64,18 +65,19 @@ LiveChannelModel LiveChannelModel::fromJson(simdjson::ondemand::object &json) {
                 record.customSid = text(value);
                 break;
             case 9:
-                record.tvArchive = strictInt(value, "tv_archive");
+                record.tvArchive = errors.strictInt(value, "tv_archive");
                 break;
             case 10:
                 record.directSource = text(value);
                 break;
             case 11:
-                record.tvArchiveDuration = strictInt(value, "tv_archive_duration");
+                record.tvArchiveDuration = errors.strictInt(value, "tv_archive_duration");
                 break;
             default:
                 break;
             }
         }
+        errors.check();
         return record;
     });
 }

@@ -37,19 +37,20 @@ SeriesModel SeriesModel::fromJson(const QJsonObject &json) {
 SeriesModel SeriesModel::fromJson(simdjson::ondemand::object &json) {
     return guarded([&] {
         SeriesModel record;
+        MemberErrors errors;
         std::size_t hint = 0;
         for (auto member : json) {
             const std::string_view key = member.unescaped_key();
             simdjson::ondemand::value value = member.value();
             switch (keyIndex(kKeys, key, hint)) {
             case 0:
-                record.num = strictInt(value, "num").value_or(0);
+                record.num = errors.strictInt(value, "num").value_or(0);
                 break;
             case 1:
                 record.name = text(value).value_or(QString());
                 break;
             case 2:
-                record.seriesId = strictInt(value, "series_id").value_or(0);
+                record.seriesId = errors.strictInt(value, "series_id").value_or(0);
                 break;
             case 3:
                 record.cover = text(value);
@@ -94,6 +95,7 @@ SeriesModel SeriesModel::fromJson(simdjson::ondemand::object &json) {
                 break;
             }
         }
+        errors.check();
         return record;
     });
 }

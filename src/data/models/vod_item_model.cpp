@@ -30,13 +30,14 @@ VodItemModel VodItemModel::fromJson(const QJsonObject &json) {
 VodItemModel VodItemModel::fromJson(simdjson::ondemand::object &json) {
     return guarded([&] {
         VodItemModel record;
+        MemberErrors errors;
         std::size_t hint = 0;
         for (auto member : json) {
             const std::string_view key = member.unescaped_key();
             simdjson::ondemand::value value = member.value();
             switch (keyIndex(kKeys, key, hint)) {
             case 0:
-                record.num = strictInt(value, "num").value_or(0);
+                record.num = errors.strictInt(value, "num").value_or(0);
                 break;
             case 1:
                 record.name = text(value).value_or(QString());
@@ -45,7 +46,7 @@ VodItemModel VodItemModel::fromJson(simdjson::ondemand::object &json) {
                 record.streamType = text(value).value_or(QStringLiteral("movie"));
                 break;
             case 3:
-                record.streamId = strictInt(value, "stream_id").value_or(0);
+                record.streamId = errors.strictInt(value, "stream_id").value_or(0);
                 break;
             case 4:
                 record.streamIcon = text(value);
@@ -72,6 +73,7 @@ VodItemModel VodItemModel::fromJson(simdjson::ondemand::object &json) {
                 break;
             }
         }
+        errors.check();
         return record;
     });
 }
