@@ -74,7 +74,7 @@ QString AppStartup::start()
         TaskWait::waitFor(m_cache->init());
         m_root = std::make_unique<VelomarTvApp>(*m_preferences, *m_favorites, *m_cache, *m_wakeLock);
         // The stored language applies from the first screen on.
-        m_root->holder<SettingsProvider>();
+        m_root->settings();
         m_window->setProperty("contentSource", QUrl(QStringLiteral("qrc:/Velomar/app/AppRoot.qml")));
     } catch (const std::exception &error) {
         m_startupError = QString::fromUtf8(error.what());

@@ -1,6 +1,7 @@
 #include "app/velomar_tv_app.h"
 
 #include "app/wake_lock.h"
+#include "core/constants/build_settings.h"
 #include "data/local/favorites_db.h"
 #include "data/local/iptv_cache_db.h"
 #include "data/local/preferences_helper.h"
@@ -8,9 +9,20 @@
 #include "data/local/watch_position_store.h"
 #include "data/remote/xtream_api_service.h"
 #include "data/repository/iptv_repository_impl.h"
+#include "presentation/live/catch_up_controller.h"
+#include "presentation/live/live_provider.h"
+#include "presentation/live/live_screen_controller.h"
+#include "presentation/login/login_provider.h"
+#include "presentation/player/player_controller.h"
+#include "presentation/settings/settings_provider.h"
+#include "presentation/shared/app_router.h"
+#include "presentation/shared/controller_services.h"
+#include "presentation/shared/external_player_launcher.h"
+#include "presentation/shared/message_bar.h"
+#include "presentation/shared/pin_helper.h"
+#include "presentation/splash/splash_controller.h"
 
 #include <QGuiApplication>
-#include <QJSEngine>
 
 namespace {
 VelomarTvApp *s_instance = nullptr;
@@ -26,31 +38,99 @@ VelomarTvApp::VelomarTvApp(PreferencesHelper &preferences, FavoritesDb &favorite
     , m_api(std::make_unique<XtreamApiService>())
     , m_repository(std::make_unique<IptvRepositoryImpl>(*m_api, m_preferences, m_cache))
     , m_watchHistory(std::make_unique<WatchHistoryStore>(m_preferences))
-    , m_watchPositions(std::make_unique<WatchPositionStore>(m_preferences))
-{
+    , m_watchPositions(std::make_unique<WatchPositionStore>(m_preferences)) {
     s_instance = this;
+    installControllerServices();
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::applicationStateChanged, this, &VelomarTvApp::onApplicationStateChanged);
     m_wakeLock.enable();
 }
 
-VelomarTvApp::~VelomarTvApp()
-{
+VelomarTvApp::~VelomarTvApp() {
     if (auto *app = QCoreApplication::instance())
         disconnect(app, nullptr, this, nullptr);
     m_wakeLock.disable();
-    qDeleteAll(m_holders);
-    m_holders.clear();
+    uninstallControllerServices();
+    while (!m_holders.empty())
+        m_holders.pop_back();
     if (s_instance == this)
         s_instance = nullptr;
 }
 
-VelomarTvApp *VelomarTvApp::instance() { return s_instance; }
+VelomarTvApp *VelomarTvApp::instance() {
+    return s_instance;
+}
 
-void VelomarTvApp::keepCppOwnership(QObject *object) { QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership); }
+IptvRepository &VelomarTvApp::repository() {
+    return *m_repository;
+}
 
-void VelomarTvApp::onApplicationStateChanged(Qt::ApplicationState state)
-{
+template <typename Holder, typename Make> Holder &VelomarTvApp::once(Holder *&slot, Make &&make) {
+    if (!slot) {
+        // make() first creates the holders this one needs, so they come earlier in m_holders.
+        std::unique_ptr<Holder> made = make();
+        slot = made.get();
+        m_holders.push_back(std::move(made));
+    }
+    return *slot;
+}
+
+AppRouter &VelomarTvApp::router() {
+    return once(m_router, [] { return std::make_unique<AppRouter>(nullptr); });
+}
+
+MessageBar &VelomarTvApp::messages() {
+    return once(m_messages, [] { return std::make_unique<MessageBar>(nullptr); });
+}
+
+SettingsProvider &VelomarTvApp::settings() {
+    return once(m_settings, [this] { return std::make_unique<SettingsProvider>(m_preferences); });
+}
+
+LoginProvider &VelomarTvApp::login() {
+    return once(m_login, [this] {
+        return std::make_unique<LoginProvider>(m_preferences, *m_api, BuildSettings::accountServiceUrl());
+    });
+}
+
+LiveProvider &VelomarTvApp::live() {
+    return once(m_live, [this] { return std::make_unique<LiveProvider>(*m_repository, m_preferences); });
+}
+
+PinHelper &VelomarTvApp::pins() {
+    return once(m_pins, [this] { return std::make_unique<PinHelper>(settings()); });
+}
+
+ExternalPlayerLauncher &VelomarTvApp::launcher() {
+    return once(m_launcher, [this] {
+        return std::make_unique<ExternalPlayerLauncher>(m_preferences, router(), messages());
+    });
+}
+
+// A controller's services are looked up when QML creates it, so holders are still made on first use.
+void VelomarTvApp::installControllerServices() {
+    ControllerServices<SplashController>::install([this] {
+        return SplashController::Services{&m_preferences, &router(), &messages()};
+    });
+    ControllerServices<LiveScreenController>::install([this] {
+        return LiveScreenController::Services{&live(), &m_favorites, &settings(), &launcher(), &messages()};
+    });
+    ControllerServices<CatchUpController>::install([this] {
+        return CatchUpController::Services{m_repository.get(), &router()};
+    });
+    ControllerServices<PlayerController>::install([this] {
+        return PlayerController::Services{m_watchPositions.get(), &router()};
+    });
+}
+
+void VelomarTvApp::uninstallControllerServices() {
+    ControllerServices<SplashController>::uninstall();
+    ControllerServices<LiveScreenController>::uninstall();
+    ControllerServices<CatchUpController>::uninstall();
+    ControllerServices<PlayerController>::uninstall();
+}
+
+void VelomarTvApp::onApplicationStateChanged(Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive)
         m_wakeLock.enable();
 }

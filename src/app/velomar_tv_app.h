@@ -1,24 +1,32 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
+class AppRouter;
+class ExternalPlayerLauncher;
 class FavoritesDb;
 class IptvCacheDb;
+class IptvRepository;
 class IptvRepositoryImpl;
+class LiveProvider;
+class LoginProvider;
+class MessageBar;
+class PinHelper;
 class PreferencesHelper;
+class SettingsProvider;
 class WakeLock;
 class WatchHistoryStore;
 class WatchPositionStore;
 class XtreamApiService;
-class QQmlEngine;
-class QJSEngine;
 
-// The root: owns the object graph for the whole run. It is given the three opened stores, makes
-// the service client and the repository, and creates each state holder the first time a screen
-// asks for it. Nobody else constructs a holder or closes a store.
+// The root: the one place that builds and connects the object graph. It is given the three opened
+// stores, makes the service client and the repository, creates each state holder the first time
+// someone asks for it (with the holders it needs, made first), and installs the services of the
+// controllers that QML creates. Holders are destroyed in the reverse order of their creation, so
+// none outlives what it uses. Nobody else constructs a holder or closes a store.
 class VelomarTvApp : public QObject {
     Q_OBJECT
 public:
@@ -26,42 +34,37 @@ public:
                  QObject *parent = nullptr);
     ~VelomarTvApp() override;
 
+    // For the QML singletons' factories (app/qml_singletons.h) only.
     static VelomarTvApp *instance();
 
     PreferencesHelper &preferences() { return m_preferences; }
     FavoritesDb &favorites() { return m_favorites; }
     IptvCacheDb &cache() { return m_cache; }
     XtreamApiService &api() { return *m_api; }
-    IptvRepositoryImpl &repository() { return *m_repository; }
+    IptvRepository &repository();
     WatchHistoryStore &watchHistory() { return *m_watchHistory; }
     WatchPositionStore &watchPositions() { return *m_watchPositions; }
 
-    // The one instance of a state holder, made on first use. Holder provides
-    // `static Holder *createFor(VelomarTvApp &root)`.
-    template <typename Holder>
-    Holder *holder()
-    {
-        QObject *&slot = m_holders[&Holder::staticMetaObject];
-        if (!slot)
-            slot = Holder::createFor(*this);
-        return static_cast<Holder *>(slot);
-    }
+    // The state holders, each made on first use.
+    AppRouter &router();
+    MessageBar &messages();
+    SettingsProvider &settings();
+    LoginProvider &login();
+    LiveProvider &live();
+    PinHelper &pins();
+    ExternalPlayerLauncher &launcher();
     int holderCount() const { return int(m_holders.size()); }
 
-    // For a QML_SINGLETON's create(): the root's instance, owned by C++.
-    template <typename Holder>
-    static Holder *singleton(QQmlEngine *, QJSEngine *)
-    {
-        Holder *h = instance()->holder<Holder>();
-        keepCppOwnership(h);
-        return h;
-    }
+    // The same, by type: holder<LiveProvider>() is &live().
+    template <typename Holder> Holder *holder();
 
     // The application's lifecycle: on every return to the foreground the wake lock is renewed.
     void onApplicationStateChanged(Qt::ApplicationState state);
 
 private:
-    static void keepCppOwnership(QObject *object);
+    template <typename Holder, typename Make> Holder &once(Holder *&slot, Make &&make);
+    void installControllerServices();
+    static void uninstallControllerServices();
 
     PreferencesHelper &m_preferences;
     FavoritesDb &m_favorites;
@@ -71,5 +74,32 @@ private:
     std::unique_ptr<IptvRepositoryImpl> m_repository;
     std::unique_ptr<WatchHistoryStore> m_watchHistory;
     std::unique_ptr<WatchPositionStore> m_watchPositions;
-    QHash<const QMetaObject *, QObject *> m_holders;
+
+    std::vector<std::unique_ptr<QObject>> m_holders; // in the order of their creation
+    AppRouter *m_router = nullptr;
+    MessageBar *m_messages = nullptr;
+    SettingsProvider *m_settings = nullptr;
+    LoginProvider *m_login = nullptr;
+    LiveProvider *m_live = nullptr;
+    PinHelper *m_pins = nullptr;
+    ExternalPlayerLauncher *m_launcher = nullptr;
 };
+
+template <typename Holder> Holder *VelomarTvApp::holder() {
+    if constexpr (std::is_same_v<Holder, AppRouter>)
+        return &router();
+    else if constexpr (std::is_same_v<Holder, MessageBar>)
+        return &messages();
+    else if constexpr (std::is_same_v<Holder, SettingsProvider>)
+        return &settings();
+    else if constexpr (std::is_same_v<Holder, LoginProvider>)
+        return &login();
+    else if constexpr (std::is_same_v<Holder, LiveProvider>)
+        return &live();
+    else if constexpr (std::is_same_v<Holder, PinHelper>)
+        return &pins();
+    else if constexpr (std::is_same_v<Holder, ExternalPlayerLauncher>)
+        return &launcher();
+    else
+        static_assert(!sizeof(Holder), "not a state holder of the root");
+}

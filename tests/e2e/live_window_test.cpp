@@ -2,14 +2,14 @@
 // and a channel and plays it, falls back over the addresses, shows the error panel, the lock, the
 // fit label, the volume label and the PIN dialog; leaving it while a stream loads leaves no
 // player threads behind. Screenshots go to build/screenshots/.
-#include "app/message_bar.h"
 #include "app_session.h"
-#include "presentation/shared/pin_helper.h"
 #include "data/local/favorites_db.h"
 #include "player/video_item.h"
 #include "presentation/live/live_player_controller.h"
 #include "presentation/live/live_provider.h"
 #include "presentation/settings/settings_provider.h"
+#include "presentation/shared/message_bar.h"
+#include "presentation/shared/pin_helper.h"
 #include "window_support.h"
 
 #include <QDir>

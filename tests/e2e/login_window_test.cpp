@@ -1,4 +1,3 @@
-#include "app/app_router.h"
 #include "app/app_startup.h"
 #include "app/velomar_tv_app.h"
 #include "core/constants/app_paths.h"
@@ -7,6 +6,7 @@
 #include "demo_provider.h"
 #include "presentation/login/login_provider.h"
 #include "presentation/settings/settings_provider.h"
+#include "presentation/shared/app_router.h"
 #include "window_support.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "app/app_router.h"
 #include "app/app_startup.h"
 #include "app/velomar_tv_app.h"
 #include "core/constants/app_paths.h"
 #include "core/utils/task_wait.h"
 #include "data/local/preferences_helper.h"
 #include "data/models/user_info.h"
+#include "presentation/shared/app_router.h"
 #include "presentation/splash/splash_controller.h"
 
 #include <QDateTime>

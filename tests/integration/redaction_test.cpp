@@ -91,7 +91,7 @@ private slots:
             qWarning().noquote() << text;
 
         // On screen: the catch-up dialog's error after the server's 500, the launcher's message.
-        CatchUpController catchUp(&repository, nullptr);
+        CatchUpController catchUp({&repository, nullptr});
         catchUp.setStreamId(42);
         wait(catchUp.load());
         QVERIFY(catchUp.hasError());

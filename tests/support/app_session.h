@@ -4,13 +4,13 @@
 // test opens.
 #pragma once
 
-#include "app/app_router.h"
 #include "app/app_startup.h"
 #include "app/velomar_tv_app.h"
 #include "core/constants/app_paths.h"
 #include "core/utils/task_wait.h"
 #include "data/local/preferences_helper.h"
 #include "demo_provider.h"
+#include "presentation/shared/app_router.h"
 
 #include <QQuickWindow>
 #include <QSize>

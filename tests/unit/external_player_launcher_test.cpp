@@ -1,8 +1,8 @@
-#include "app/app_router.h"
-#include "app/message_bar.h"
-#include "presentation/shared/external_player_launcher.h"
 #include "core/utils/task_wait.h"
 #include "data/local/preferences_helper.h"
+#include "presentation/shared/app_router.h"
+#include "presentation/shared/external_player_launcher.h"
+#include "presentation/shared/message_bar.h"
 
 #include <QFile>
 #include <QFileInfo>

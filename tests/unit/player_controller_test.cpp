@@ -1,11 +1,11 @@
 // The player screen's rules, driven without a window or media: engine events go in through the
 // apply… calls, the engine work that comes out is read from the …Requested signals. Positions go to
 // a real preferences file, navigation to a real router.
-#include "app/app_router.h"
 #include "core/utils/task_wait.h"
 #include "data/local/preferences_helper.h"
 #include "data/local/watch_position_store.h"
 #include "presentation/player/player_controller.h"
+#include "presentation/shared/app_router.h"
 
 #include <QJSEngine>
 #include <QSignalSpy>

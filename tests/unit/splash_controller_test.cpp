@@ -1,8 +1,8 @@
-#include "app/app_router.h"
-#include "app/message_bar.h"
 #include "core/utils/task_wait.h"
 #include "data/local/preferences_helper.h"
 #include "data/models/user_info.h"
+#include "presentation/shared/app_router.h"
+#include "presentation/shared/message_bar.h"
 #include "presentation/splash/splash_controller.h"
 #include "presentation/splash/splash_layers.h"
 
@@ -62,7 +62,7 @@ private slots:
         AppRouter router(nullptr);
         router.go(QStringLiteral("/splash"));
         MessageBar messages(nullptr);
-        SplashController controller(preferences, router, messages);
+        SplashController controller({&preferences, &router, &messages});
         TaskWait::waitFor(controller.checkAccount(), 10000);
 
         QCOMPARE(router.stackPaths(), QStringList{destination});
@@ -89,7 +89,7 @@ private slots:
         AppRouter router(nullptr);
         router.go(QStringLiteral("/splash"));
         MessageBar messages(nullptr);
-        SplashController controller(preferences, router, messages);
+        SplashController controller({&preferences, &router, &messages});
         QSignalSpy checked(&controller, &SplashController::checked);
         QElapsedTimer clock;
         clock.start();

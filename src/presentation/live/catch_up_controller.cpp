@@ -1,11 +1,11 @@
 #include "presentation/live/catch_up_controller.h"
 
-#include "app/app_router.h"
-#include "app/velomar_tv_app.h"
 #include "core/errors/errors.h"
 #include "core/utils/guide_time.h"
 #include "core/utils/redaction.h"
-#include "data/repository/iptv_repository_impl.h"
+#include "domain/repository/iptv_repository.h"
+#include "presentation/shared/app_router.h"
+#include "presentation/shared/controller_services.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -64,17 +64,12 @@ QString clock(const QDateTime &time) {
 } // namespace
 
 CatchUpController::CatchUpController(QObject *parent)
-    : QObject(parent) {
-    if (VelomarTvApp *root = VelomarTvApp::instance()) {
-        m_repository = &root->repository();
-        m_router = root->holder<AppRouter>();
-    }
-}
+    : CatchUpController(ControllerServices<CatchUpController>::get(), parent) {}
 
-CatchUpController::CatchUpController(IptvRepository *repository, AppRouter *router, QObject *parent)
+CatchUpController::CatchUpController(const Services &services, QObject *parent)
     : QObject(parent)
-    , m_router(router)
-    , m_repository(repository) {}
+    , m_router(services.router)
+    , m_repository(services.repository) {}
 
 void CatchUpController::setStreamId(qint64 streamId) {
     if (m_streamId == streamId)

@@ -33,9 +33,14 @@ public:
     static constexpr int kMaxListings = 50;
     static constexpr int kDefaultMinutes = 60;
 
-    // For QML: the root's repository and router.
+    struct Services {
+        IptvRepository *repository = nullptr; // none: nothing loads
+        AppRouter *router = nullptr;          // none: playing a programme does not navigate
+    };
+
+    // For QML: the services the root installed (see ControllerServices).
     explicit CatchUpController(QObject *parent = nullptr);
-    CatchUpController(IptvRepository *repository, AppRouter *router, QObject *parent = nullptr);
+    explicit CatchUpController(const Services &services, QObject *parent = nullptr);
 
     qint64 streamId() const { return m_streamId; }
     void setStreamId(qint64 streamId);

@@ -70,10 +70,6 @@ LiveProvider::~LiveProvider() {
     *m_alive = false;
 }
 
-LiveProvider *LiveProvider::createFor(VelomarTvApp &root) {
-    return new LiveProvider(root.repository(), root.preferences());
-}
-
 QCoro::Task<> LiveProvider::loadCategoriesAsync() {
     if (m_categoriesLoaded)
         co_return;

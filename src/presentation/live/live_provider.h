@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/velomar_tv_app.h"
 #include "data/models/category_model.h"
 #include "data/models/live_channel_model.h"
 #include "presentation/live/live_channel_list_model.h"
@@ -8,7 +7,6 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
-#include <QQmlEngine>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -31,8 +29,6 @@ class PreferencesHelper;
 // operation is dropped: it changes nothing and notifies nobody.
 class LiveProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(bool categoriesLoaded READ categoriesLoaded NOTIFY changed)
     Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY changed)
@@ -56,11 +52,6 @@ public:
 
     LiveProvider(IptvRepository &repository, PreferencesHelper &preferences, QObject *parent = nullptr);
     ~LiveProvider() override;
-
-    static LiveProvider *createFor(VelomarTvApp &root);
-    static LiveProvider *create(QQmlEngine *engine, QJSEngine *js) {
-        return VelomarTvApp::singleton<LiveProvider>(engine, js);
-    }
 
     bool isLoading() const { return m_isLoading; }
     bool categoriesLoaded() const { return m_categoriesLoaded; }

@@ -1,12 +1,12 @@
 #include "presentation/live/live_screen_controller.h"
 
-#include "app/message_bar.h"
-#include "app/velomar_tv_app.h"
-#include "presentation/shared/external_player_launcher.h"
 #include "data/local/favorites_db.h"
 #include "presentation/live/live_player_controller.h"
 #include "presentation/live/live_provider.h"
 #include "presentation/settings/settings_provider.h"
+#include "presentation/shared/controller_services.h"
+#include "presentation/shared/external_player_launcher.h"
+#include "presentation/shared/message_bar.h"
 
 #include <QColor>
 #include <QDebug>
@@ -17,21 +17,15 @@ const QColor kRed(0xCC, 0, 0);
 }
 
 LiveScreenController::LiveScreenController(QObject *parent)
-    : LiveScreenController(*VelomarTvApp::instance()->holder<LiveProvider>(),
-                           VelomarTvApp::instance()->favorites(),
-                           *VelomarTvApp::instance()->holder<SettingsProvider>(),
-                           *VelomarTvApp::instance()->holder<ExternalPlayerLauncher>(),
-                           *VelomarTvApp::instance()->holder<MessageBar>(), parent) {}
+    : LiveScreenController(ControllerServices<LiveScreenController>::get(), parent) {}
 
-LiveScreenController::LiveScreenController(LiveProvider &live, FavoritesDb &favorites,
-                                           SettingsProvider &settings, ExternalPlayerLauncher &launcher,
-                                           MessageBar &messages, QObject *parent)
+LiveScreenController::LiveScreenController(const Services &services, QObject *parent)
     : QObject(parent)
-    , m_live(live)
-    , m_favorites(favorites)
-    , m_settings(settings)
-    , m_launcher(launcher)
-    , m_messages(messages) {}
+    , m_live(*services.live)
+    , m_favorites(*services.favorites)
+    , m_settings(*services.settings)
+    , m_launcher(*services.launcher)
+    , m_messages(*services.messages) {}
 
 void LiveScreenController::setPlayer(LivePlayerController *player) {
     if (player == m_player)

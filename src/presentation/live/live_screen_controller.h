@@ -17,9 +17,18 @@ class LiveScreenController : public QObject {
     QML_ELEMENT
     Q_PROPERTY(LivePlayerController *player READ player WRITE setPlayer NOTIFY playerChanged)
 public:
+    // All required.
+    struct Services {
+        LiveProvider *live = nullptr;
+        FavoritesDb *favorites = nullptr;
+        SettingsProvider *settings = nullptr;
+        ExternalPlayerLauncher *launcher = nullptr;
+        MessageBar *messages = nullptr;
+    };
+
+    // For QML: the services the root installed (see ControllerServices).
     explicit LiveScreenController(QObject *parent = nullptr);
-    LiveScreenController(LiveProvider &live, FavoritesDb &favorites, SettingsProvider &settings,
-                         ExternalPlayerLauncher &launcher, MessageBar &messages, QObject *parent = nullptr);
+    explicit LiveScreenController(const Services &services, QObject *parent = nullptr);
 
     static inline const QString kCatchUpUnavailable =
         QStringLiteral("Catch-Up not available for this channel");

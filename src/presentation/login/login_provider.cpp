@@ -44,10 +44,6 @@ LoginProvider::~LoginProvider() {
     *m_alive = false;
 }
 
-LoginProvider *LoginProvider::createFor(VelomarTvApp &root) {
-    return new LoginProvider(root.preferences(), root.api(), BuildSettings::accountServiceUrl());
-}
-
 void LoginProvider::setResult(LoginState state, std::optional<QString> message) {
     m_state = state;
     m_errorMessage = std::move(message);

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "app/velomar_tv_app.h"
 #include "data/remote/account_login_client.h"
 
 #include <QObject>
-#include <QQmlEngine>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -19,8 +17,6 @@ class XtreamApiService;
 // run, owned by the root; the login screen reads it and forwards the form to submit().
 class LoginProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(LoginState state READ state NOTIFY changed)
     // For the screen, which cannot name the lower-case states.
     Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
@@ -45,11 +41,6 @@ public:
                   HttpSettings accountSettings = AccountLoginClient::defaultSettings(),
                   QObject *parent = nullptr);
     ~LoginProvider() override;
-
-    static LoginProvider *createFor(VelomarTvApp &root);
-    static LoginProvider *create(QQmlEngine *engine, QJSEngine *js) {
-        return VelomarTvApp::singleton<LoginProvider>(engine, js);
-    }
 
     LoginState state() const { return m_state; }
     std::optional<QString> errorMessage() const { return m_errorMessage; }

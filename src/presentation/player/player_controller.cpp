@@ -1,10 +1,10 @@
 #include "presentation/player/player_controller.h"
 
-#include "app/app_router.h"
-#include "app/velomar_tv_app.h"
 #include "core/errors/errors.h"
 #include "core/utils/redaction.h"
 #include "data/local/watch_position_store.h"
+#include "presentation/shared/app_router.h"
+#include "presentation/shared/controller_services.h"
 
 #include <QDebug>
 #include <QLocale>
@@ -31,11 +31,7 @@ QString percent(double value) {
 } // namespace
 
 PlayerController::PlayerController(QObject *parent)
-    : PlayerController(Services{}, parent) {
-    if (VelomarTvApp *root = VelomarTvApp::instance()) {
-        m_services.positions = &root->watchPositions();
-        m_services.router = root->holder<AppRouter>();
-    }
+    : PlayerController(ControllerServices<PlayerController>::get(), parent) {
     MediaPlayerEngine::Options options;
     options.title = QStringLiteral("Velomar TV");
     attachEngine(new MediaPlayerEngine(options, this));

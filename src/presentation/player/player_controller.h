@@ -86,8 +86,8 @@ public:
         AppRouter *router = nullptr;             // none: back and next do not navigate
     };
 
-    // For QML: the root's position store and router, and an engine of its own titled "Velomar TV"
-    // (shown by the screen's VideoItem).
+    // For QML: the services the root installed (see ControllerServices), and an engine of its own
+    // titled "Velomar TV" (shown by the screen's VideoItem).
     explicit PlayerController(QObject *parent = nullptr);
     // For tests: no engine unless one is attached.
     PlayerController(const Services &services, QObject *parent = nullptr);

@@ -2,7 +2,6 @@
 
 #include "core/utils/parental_rules.h"
 
-#include "app/velomar_tv_app.h"
 #include "core/constants/app_strings.h"
 #include "data/local/preferences_helper.h"
 
@@ -85,12 +84,4 @@ void SettingsProvider::onPreferencesChanged() {
     m_announced = snapshot();
     AppStrings::useLanguage(language());
     emit changed();
-}
-
-SettingsProvider *SettingsProvider::createFor(VelomarTvApp &root) {
-    return new SettingsProvider(root.preferences());
-}
-
-SettingsProvider *SettingsProvider::create(QQmlEngine *engine, QJSEngine *js) {
-    return VelomarTvApp::singleton<SettingsProvider>(engine, js);
 }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <QObject>
-#include <QQmlEngine>
 #include <QString>
 #include <QStringList>
 
 class PreferencesHelper;
-class VelomarTvApp;
 
 // The user's settings: language, time format, device type, external player and parental PIN
 // digest. Keeps no copy: reads go to the preferences, writes go there and are followed by one
@@ -14,8 +12,6 @@ class VelomarTvApp;
 // passed on as one changed() too. The language it reads is the one the interface texts use.
 class SettingsProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString language READ language NOTIFY changed)
     Q_PROPERTY(QString timeFormat READ timeFormat NOTIFY changed)
     Q_PROPERTY(QString deviceType READ deviceType NOTIFY changed)
@@ -40,9 +36,6 @@ public:
     // True when no PIN is stored; otherwise whether the digest of the typed PIN's UTF-8 bytes equals
     // the stored digest exactly.
     Q_INVOKABLE bool validatePIN(const QString &pin) const;
-
-    static SettingsProvider *createFor(VelomarTvApp &root);
-    static SettingsProvider *create(QQmlEngine *engine, QJSEngine *js);
 
 signals:
     void changed();

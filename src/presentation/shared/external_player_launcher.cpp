@@ -1,10 +1,9 @@
 #include "presentation/shared/external_player_launcher.h"
 
-#include "app/app_router.h"
-#include "app/message_bar.h"
-#include "app/velomar_tv_app.h"
 #include "core/utils/redaction.h"
 #include "data/local/preferences_helper.h"
+#include "presentation/shared/app_router.h"
+#include "presentation/shared/message_bar.h"
 
 #include <QColor>
 #include <QDir>
@@ -85,15 +84,6 @@ ExternalPlayerLauncher::ExternalPlayerLauncher(PreferencesHelper &preferences, A
     , m_router(router)
     , m_messages(messages)
     , m_playlists(std::make_shared<QSet<QString>>()) {}
-
-ExternalPlayerLauncher *ExternalPlayerLauncher::createFor(VelomarTvApp &root) {
-    return new ExternalPlayerLauncher(root.preferences(), *root.holder<AppRouter>(),
-                                      *root.holder<MessageBar>());
-}
-
-ExternalPlayerLauncher *ExternalPlayerLauncher::create(QQmlEngine *engine, QJSEngine *js) {
-    return VelomarTvApp::singleton<ExternalPlayerLauncher>(engine, js);
-}
 
 void ExternalPlayerLauncher::play(const QString &url, const QString &title, const QString &backRoute) {
     const QString setting = m_preferences.externalPlayer();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QQmlEngine>
 #include <QSet>
 #include <QString>
 #include <QVariantMap>
@@ -11,7 +10,6 @@
 class AppRouter;
 class MessageBar;
 class PreferencesHelper;
-class VelomarTvApp;
 
 // The one gateway through which a channel, a movie or an episode starts playing: the built-in
 // player screen, or another application chosen by the "external_player" setting. What would be an
@@ -21,8 +19,6 @@ class VelomarTvApp;
 // message bar, with any credentials of the stream address left out.
 class ExternalPlayerLauncher : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
     // The hand-over as an intent names it; whatever takes an intent's place keeps these values.
     static inline const QString kActionView = QStringLiteral("action_view");
@@ -43,9 +39,6 @@ public:
 
     ExternalPlayerLauncher(PreferencesHelper &preferences, AppRouter &router, MessageBar &messages,
                            QObject *parent = nullptr);
-
-    static ExternalPlayerLauncher *createFor(VelomarTvApp &root);
-    static ExternalPlayerLauncher *create(QQmlEngine *engine, QJSEngine *js);
 
     // The built-in player screen for "default", "" or no setting; otherwise the chosen player.
     Q_INVOKABLE void play(const QString &url, const QString &title, const QString &backRoute);

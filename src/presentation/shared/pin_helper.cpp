@@ -1,6 +1,5 @@
 #include "presentation/shared/pin_helper.h"
 
-#include "app/velomar_tv_app.h"
 #include "core/utils/parental_rules.h"
 #include "presentation/settings/settings_provider.h"
 
@@ -23,12 +22,4 @@ bool PinHelper::needsPin(const QString &name) const {
 
 bool PinHelper::validatePIN(const QString &pin) const {
     return m_settings.validatePIN(pin);
-}
-
-PinHelper *PinHelper::createFor(VelomarTvApp &root) {
-    return new PinHelper(*root.holder<SettingsProvider>(), &root);
-}
-
-PinHelper *PinHelper::create(QQmlEngine *engine, QJSEngine *js) {
-    return VelomarTvApp::singleton<PinHelper>(engine, js);
 }

@@ -1,18 +1,14 @@
 #pragma once
 
 #include <QObject>
-#include <QQmlEngine>
 #include <QString>
 
 class SettingsProvider;
-class VelomarTvApp;
 
 // The PIN gate. A restricted name (ParentalRules) asks for the PIN, but only once a PIN has been
 // set. Screens ask through the PinAccess QML item, which shows the PIN dialog when needsPin() says so.
 class PinHelper : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
     explicit PinHelper(SettingsProvider &settings, QObject *parent = nullptr);
 
@@ -23,9 +19,6 @@ public:
     // Whether opening something of this name must first ask for the PIN.
     Q_INVOKABLE bool needsPin(const QString &name) const;
     Q_INVOKABLE bool validatePIN(const QString &pin) const;
-
-    static PinHelper *createFor(VelomarTvApp &root);
-    static PinHelper *create(QQmlEngine *engine, QJSEngine *js);
 
 private:
     SettingsProvider &m_settings;

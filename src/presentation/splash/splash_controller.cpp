@@ -1,28 +1,21 @@
 #include "presentation/splash/splash_controller.h"
 
-#include "app/app_router.h"
-#include "app/message_bar.h"
-#include "app/velomar_tv_app.h"
 #include "data/local/preferences_helper.h"
 #include "data/models/user_info.h"
+#include "presentation/shared/app_router.h"
+#include "presentation/shared/controller_services.h"
+#include "presentation/shared/message_bar.h"
 
 #include <QDebug>
 
 SplashController::SplashController(QObject *parent)
-    : QObject(parent) {
-    if (VelomarTvApp *root = VelomarTvApp::instance()) {
-        m_preferences = &root->preferences();
-        m_router = root->holder<AppRouter>();
-        m_messages = root->holder<MessageBar>();
-    }
-}
+    : SplashController(ControllerServices<SplashController>::get(), parent) {}
 
-SplashController::SplashController(PreferencesHelper &preferences, AppRouter &router, MessageBar &messages,
-                                   QObject *parent)
+SplashController::SplashController(const Services &services, QObject *parent)
     : QObject(parent)
-    , m_preferences(&preferences)
-    , m_router(&router)
-    , m_messages(&messages) {}
+    , m_preferences(services.preferences)
+    , m_router(services.router)
+    , m_messages(services.messages) {}
 
 void SplashController::start() {
     if (m_started)

@@ -20,10 +20,15 @@ public:
     static constexpr int kExpiredMessageMs = 4000;
     static inline const char *kExpiredMessage = "Your subscription has expired. Please log in again.";
 
-    // For QML: works on the root's preferences, router and message bar.
+    struct Services {
+        PreferencesHelper *preferences = nullptr; // none: the check does nothing
+        AppRouter *router = nullptr;
+        MessageBar *messages = nullptr;
+    };
+
+    // For QML: the services the root installed (see ControllerServices).
     explicit SplashController(QObject *parent = nullptr);
-    SplashController(PreferencesHelper &preferences, AppRouter &router, MessageBar &messages,
-                     QObject *parent = nullptr);
+    explicit SplashController(const Services &services, QObject *parent = nullptr);
 
     // Starts the delay; called when the screen is first shown. Later calls do nothing.
     Q_INVOKABLE void start();

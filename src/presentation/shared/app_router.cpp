@@ -1,6 +1,5 @@
-#include "app/app_router.h"
+#include "presentation/shared/app_router.h"
 
-#include "app/velomar_tv_app.h"
 #include "data/models/json_fields.h"
 
 #include <QDebug>
@@ -258,12 +257,4 @@ QVariant AppRouter::fromJs(const QJSValue &value) {
         return map;
     }
     return value.toVariant();
-}
-
-AppRouter *AppRouter::createFor(VelomarTvApp &) {
-    return new AppRouter(nullptr);
-}
-
-AppRouter *AppRouter::create(QQmlEngine *engine, QJSEngine *js) {
-    return VelomarTvApp::singleton<AppRouter>(engine, js);
 }

@@ -3,7 +3,6 @@
 #include <QJSValue>
 #include <QList>
 #include <QObject>
-#include <QQmlEngine>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -11,8 +10,6 @@
 #include <optional>
 
 #include "data/models/vod_item_model.h"
-
-class VelomarTvApp;
 
 // What a screen receives from the argument its caller attached, read by the route's rule.
 struct RouteArguments {
@@ -43,8 +40,6 @@ struct RouteArguments {
 // A path that is not in the table is refused: a warning is logged and the stack stays as it is.
 class AppRouter : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString currentPath READ currentPath NOTIFY changed)
     Q_PROPERTY(int depth READ depth NOTIFY changed)
     Q_PROPERTY(QString initialPath READ initialPath CONSTANT)
@@ -58,9 +53,7 @@ public:
         bool hasArgument = false;
     };
 
-    // No default argument: Qt 6.4 builds a default-constructible QML singleton itself instead of
-    // asking create() for the root's instance.
-    explicit AppRouter(QObject *parent);
+    explicit AppRouter(QObject *parent = nullptr);
 
     static const QList<Route> &routes();
     static std::optional<Route> route(const QString &path);
@@ -96,9 +89,6 @@ public:
     static QVariant fromJs(const QJSValue &value);
     // The member of a route's argument map that holds a callable action ("onNext"), or undefined.
     static QJSValue actionMember(const QVariantMap &map, const QString &key);
-
-    static AppRouter *createFor(VelomarTvApp &root);
-    static AppRouter *create(QQmlEngine *engine, QJSEngine *js);
 
 signals:
     void changed();

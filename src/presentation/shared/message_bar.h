@@ -2,25 +2,19 @@
 
 #include <QColor>
 #include <QObject>
-#include <QQmlEngine>
 #include <QTimer>
-
-class VelomarTvApp;
 
 // The window's transient message bar at the bottom, above every screen, so a message outlives the
 // screen that showed it (the splash signs the user out and moves on to the login screen).
 class MessageBar : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(QColor background READ background NOTIFY changed)
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
 public:
     static constexpr int kDefaultDurationMs = 4000;
 
-    // No default argument, so QML asks create() for the root's instance (see AppRouter).
-    explicit MessageBar(QObject *parent);
+    explicit MessageBar(QObject *parent = nullptr);
 
     QString text() const { return m_text; }
     QColor background() const { return m_background; }
@@ -31,9 +25,6 @@ public:
     // Replaces any message shown, for durationMs.
     Q_INVOKABLE void show(const QString &text, const QColor &background, int durationMs = kDefaultDurationMs);
     Q_INVOKABLE void hide();
-
-    static MessageBar *createFor(VelomarTvApp &root);
-    static MessageBar *create(QQmlEngine *engine, QJSEngine *js);
 
 signals:
     void changed();

@@ -1,6 +1,4 @@
-#include "app/message_bar.h"
-
-#include "app/velomar_tv_app.h"
+#include "presentation/shared/message_bar.h"
 
 MessageBar::MessageBar(QObject *parent)
     : QObject(parent) {
@@ -22,12 +20,4 @@ void MessageBar::hide() {
         return;
     m_shown = false;
     emit changed();
-}
-
-MessageBar *MessageBar::createFor(VelomarTvApp &) {
-    return new MessageBar(nullptr);
-}
-
-MessageBar *MessageBar::create(QQmlEngine *engine, QJSEngine *js) {
-    return VelomarTvApp::singleton<MessageBar>(engine, js);
 }
