@@ -70,7 +70,14 @@ template <typename Record> void checkStored(const Record &record) {
 }
 
 template <typename Record>
-void checkRows(const ListTarget<Record> &target, const CatalogueRows &rows, const QList<Record> &records) {
+void checkRows(const ListTarget<Record> &target, const CatalogueRows &rows,
+               const std::map<qsizetype, QList<Record>> &pieces, const QList<Record> &records) {
+    // A row's position is that of its record in its piece, counted from the piece's first element.
+    std::map<qsizetype, const Record *> byPosition;
+    for (const auto &[first, piece] : pieces)
+        for (qsizetype i = 0; i < piece.size(); ++i)
+            byPosition.emplace(first + i, &piece[i]);
+
     static SqliteDatabase db(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // The row's values as its insert statement receives them.
     static SqliteStatement live = db.prepare("SELECT ?1, ?2, ?3, ?4");
@@ -82,12 +89,13 @@ void checkRows(const ListTarget<Record> &target, const CatalogueRows &rows, cons
     FUZZ_CHECK_EQUAL(qsizetype(sorted.size()), records.size(), QString());
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         const CatalogueRows::Row &row = *sorted[i];
-        FUZZ_CHECK(row.position >= 0 && row.position < records.size());
+        const auto found = byPosition.find(row.position);
+        FUZZ_CHECK(found != byPosition.end());
         if (i > 0) {
             const CatalogueRows::Row &before = *sorted[i - 1];
             FUZZ_CHECK(before.key < row.key || (before.key == row.key && before.position < row.position));
         }
-        const Record &record = records[row.position];
+        const Record &record = *found->second;
         FUZZ_CHECK_EQUAL(row.key, target.key(record), QString());
 
         rows.bind(select, row);
@@ -115,20 +123,26 @@ void checkRows(const ListTarget<Record> &target, const CatalogueRows &rows, cons
     }
 }
 
-// The same elements through the Qt JSON reader, where both readers read them.
-template <typename Record> void checkQtReader(const QByteArray &json, const QList<Record> &records) {
+// The same elements through the Qt JSON reader, where both readers read them; those without an id
+// are left out by both.
+template <typename Record>
+void checkQtReader(const ListTarget<Record> &target, const QByteArray &json, const QList<Record> &records) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return;
     const QJsonArray array = document.array();
-    FUZZ_CHECK_EQUAL(array.size(), records.size(), QString());
+    QList<Record> qtRecords;
     for (qsizetype i = 0; i < array.size(); ++i) {
         Record qtRecord;
         const Outcome qt = run([&] { qtRecord = Record::fromJson(array.at(i).toObject()); });
         FUZZ_CHECK_EQUAL(qt.error, QByteArray(), qt.message);
-        FUZZ_CHECK_EQUAL(qtRecord, records[i], QStringLiteral("element %1").arg(i));
+        if (target.key(qtRecord) != 0)
+            qtRecords.append(qtRecord);
     }
+    FUZZ_CHECK_EQUAL(qtRecords.size(), records.size(), QString());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        FUZZ_CHECK_EQUAL(qtRecords[i], records[i], QStringLiteral("record %1").arg(i));
 }
 
 template <typename Record> int fuzzList(const ListTarget<Record> &target, const uint8_t *data, size_t size) {
@@ -154,7 +168,8 @@ template <typename Record> int fuzzList(const ListTarget<Record> &target, const 
         target.decode(json, pieceSize, [&](qsizetype first, QList<Record> &&piece) {
             rows.add(first, piece);
             const std::lock_guard lock(mutex);
-            FUZZ_CHECK(piece.size() > 0 && piece.size() <= pieceSize);
+            // Elements without an id are left out, so a piece may hold fewer records, or none.
+            FUZZ_CHECK(first % pieceSize == 0 && piece.size() <= pieceSize);
             FUZZ_CHECK(pieces.emplace(first, std::move(piece)).second);
         });
     });
@@ -165,15 +180,15 @@ template <typename Record> int fuzzList(const ListTarget<Record> &target, const 
 
     QList<Record> joined;
     for (auto &[first, piece] : pieces) {
-        FUZZ_CHECK_EQUAL(first, joined.size(), QString());
+        FUZZ_CHECK(first >= joined.size());
         joined.append(piece);
     }
     FUZZ_CHECK(joined == records);
 
     for (const Record &record : records)
         checkStored(record);
-    checkRows(target, rows, records);
-    checkQtReader(json, records);
+    checkRows(target, rows, pieces, records);
+    checkQtReader(target, json, records);
     return 0;
 }
 
