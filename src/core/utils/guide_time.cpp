@@ -1,7 +1,10 @@
 #include "core/utils/guide_time.h"
 
+#include "core/errors/errors.h"
+
 #include <QByteArray>
 #include <QDate>
+#include <QJsonArray>
 #include <QStringDecoder>
 #include <QTime>
 
@@ -18,7 +21,75 @@ QDateTime atOffset(const QDate &date, const QTime &time, std::optional<int> offs
     return QDateTime(date, time, Qt::UTC);
 }
 
+// A guide member as the server wrote it: texts as they are, numbers in decimal, anything else "".
+QString memberText(const QJsonObject &listing, const QString &key);
+
+// A guide text as a point in time: at the server's offset when a listing told it, else as local
+// time, the reading for texts without a zone.
+QDateTime readShown(const QString &text, std::optional<int> offset) {
+    const QDateTime read = parse(text, offset);
+    if (!read.isValid() || offset)
+        return read;
+    return QDateTime(read.date(), read.time(), Qt::LocalTime);
+}
+
+Listing readListing(const QJsonObject &object) {
+    Listing listing;
+    const std::optional<int> offset = serverOffsetSeconds(object);
+    listing.title = memberText(object, QStringLiteral("title"));
+    listing.startText = memberText(object, QStringLiteral("start"));
+    const std::optional<qint64> endNumber = unixSeconds(object.value(QStringLiteral("end")));
+    const QJsonValue stop = object.value(QStringLiteral("stop"));
+    // The end as the server wrote it, if it did.
+    const QString sentEnd = endNumber ? (stop.isString() ? stop.toString() : QString())
+                                      : memberText(object, QStringLiteral("end"));
+    listing.endText = endNumber && !stop.isString() ? format(*endNumber, offset) : sentEnd;
+
+    listing.startShown = readShown(object.value(QStringLiteral("start")).toString(), offset);
+    listing.endShown = readShown(sentEnd, offset);
+    listing.start = unixSeconds(object.value(QStringLiteral("start_timestamp")));
+    if (!listing.start && listing.startShown.isValid())
+        listing.start = listing.startShown.toSecsSinceEpoch();
+    listing.end = unixSeconds(object.value(QStringLiteral("stop_timestamp")));
+    if (!listing.end)
+        listing.end = endNumber;
+    if (!listing.end && listing.endShown.isValid())
+        listing.end = listing.endShown.toSecsSinceEpoch();
+    // An end known only as a Unix time is shown in the server's time when the offset is known.
+    if (!listing.endShown.isValid() && listing.end)
+        listing.endShown = offset ? QDateTime::fromSecsSinceEpoch(*listing.end, Qt::OffsetFromUTC, *offset)
+                                  : QDateTime::fromSecsSinceEpoch(*listing.end);
+    return listing;
+}
+
+QString memberText(const QJsonObject &listing, const QString &key) {
+    const QJsonValue value = listing.value(key);
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        if (const std::optional<qint64> whole = unixSeconds(value))
+            return QString::number(*whole);
+        return QString::number(value.toDouble());
+    }
+    return {};
+}
+
 } // namespace
+
+QList<Listing> readListings(const QJsonObject &reply) {
+    const QJsonValue listings = reply.value(QStringLiteral("epg_listings"));
+    if (listings.isUndefined() || listings.isNull())
+        return {};
+    if (!listings.isArray())
+        throw TypeError(QStringLiteral("guide: \"epg_listings\" is not a list"));
+    QList<Listing> read;
+    for (const QJsonValue &value : listings.toArray()) {
+        if (!value.isObject())
+            throw TypeError(QStringLiteral("guide: a listing is not an object"));
+        read.append(readListing(value.toObject()));
+    }
+    return read;
+}
 
 std::optional<qint64> unixSeconds(const QJsonValue &value) {
     if (value.isDouble()) {

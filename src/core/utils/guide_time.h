@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -31,5 +32,23 @@ QDateTime parse(const QString &text, std::optional<int> offsetSeconds);
 // decode to plain text (valid UTF-8 without control characters but line breaks and tabs), is shown as
 // it came. The live screen and the catch-up list show the same title for the same listing.
 QString title(const QString &raw);
+
+// One programme of a guide reply, read once for every screen that shows guides.
+struct Listing {
+    QString title;     // as sent (Base64 mostly; see title()); "" when none
+    QString startText; // the "start" member as written; numbers in decimal
+    // The end as a text: "end", or "stop" when "end" is a Unix time (newer servers), or else that
+    // time written in the server's zone.
+    QString endText;
+    std::optional<qint64> start; // Unix seconds: "start_timestamp", else the start text
+    std::optional<qint64> end;   // "stop_timestamp", else a Unix "end", else the end text
+    // Wall-clock times to show, in the server's zone; a text without a known zone is local time.
+    QDateTime startShown;
+    QDateTime endShown;
+};
+
+// The "epg_listings" of a guide reply, in the order sent; none when the member is missing or null.
+// Throws TypeError when it is not a list, or one of its elements not an object.
+QList<Listing> readListings(const QJsonObject &reply);
 
 } // namespace GuideTime

@@ -14,49 +14,6 @@
 
 namespace {
 
-// A guide text as a point in time: at the server's offset when a listing told it, else as local
-// time, the reading for texts without a zone.
-QDateTime readText(const QString &text, std::optional<int> offset) {
-    const QDateTime read = GuideTime::parse(text, offset);
-    if (!read.isValid() || offset)
-        return read;
-    return QDateTime(read.date(), read.time(), Qt::LocalTime);
-}
-
-// The start and end of a listing in Unix seconds: the timestamps when given, else the texts. An
-// "end" that is a number is a Unix time (newer servers), with the text under "stop".
-struct Times {
-    std::optional<qint64> start;
-    std::optional<qint64> end;
-    QDateTime startShown; // wall-clock values to show, in the server's time
-    QDateTime endShown;
-};
-
-Times readTimes(const QJsonObject &listing) {
-    const std::optional<int> offset = GuideTime::serverOffsetSeconds(listing);
-    const QString startText = listing.value(QStringLiteral("start")).toString();
-    const QJsonValue endValue = listing.value(QStringLiteral("end"));
-    const std::optional<qint64> endNumber = GuideTime::unixSeconds(endValue);
-    QString endText = endNumber ? listing.value(QStringLiteral("stop")).toString() : endValue.toString();
-
-    Times t;
-    t.startShown = readText(startText, offset);
-    t.endShown = readText(endText, offset);
-    t.start = GuideTime::unixSeconds(listing.value(QStringLiteral("start_timestamp")));
-    if (!t.start && t.startShown.isValid())
-        t.start = t.startShown.toSecsSinceEpoch();
-    t.end = GuideTime::unixSeconds(listing.value(QStringLiteral("stop_timestamp")));
-    if (!t.end)
-        t.end = endNumber;
-    if (!t.end && t.endShown.isValid())
-        t.end = t.endShown.toSecsSinceEpoch();
-    // An end known only as a Unix time is shown in the server's time when the offset is known.
-    if (!t.endShown.isValid() && t.end)
-        t.endShown = offset ? QDateTime::fromSecsSinceEpoch(*t.end, Qt::OffsetFromUTC, *offset)
-                            : QDateTime::fromSecsSinceEpoch(*t.end);
-    return t;
-}
-
 QString clock(const QDateTime &time) {
     return time.toString(QStringLiteral("HH:mm"));
 }
@@ -110,36 +67,29 @@ QCoro::Task<> CatchUpController::load() {
 }
 
 QVariantList CatchUpController::buildListings(const QJsonObject &reply, const QDateTime &now) {
-    const QJsonValue listingsValue = reply.value(QStringLiteral("epg_listings"));
-    if (!listingsValue.isUndefined() && !listingsValue.isNull() && !listingsValue.isArray())
-        throw TypeError(QStringLiteral("epg_listings is not a list"));
     const qint64 nowSecs = now.toSecsSinceEpoch();
-
     struct Row {
         QString start;
         QVariantMap row;
     };
     QList<Row> kept;
-    for (const QJsonValue &value : listingsValue.toArray()) {
-        if (!value.isObject())
-            throw TypeError(QStringLiteral("a programme is not an object"));
-        const QJsonObject listing = value.toObject();
-        const Times t = readTimes(listing);
-        if (!t.end || *t.end >= nowSecs)
+    for (const GuideTime::Listing &listing : GuideTime::readListings(reply)) {
+        if (!listing.end || *listing.end >= nowSecs)
             continue; // not over yet, or no readable end
-        const QString start = listing.value(QStringLiteral("start")).toString();
-        const int minutes = t.start ? int((*t.end - *t.start) / 60) : kDefaultMinutes;
+        const int minutes = listing.start ? int((*listing.end - *listing.start) / 60) : kDefaultMinutes;
         QVariantMap row;
-        row.insert(QStringLiteral("title"), decodeTitle(listing.value(QStringLiteral("title")).toString()));
-        row.insert(QStringLiteral("start"), start);
-        row.insert(QStringLiteral("durationMinutes"), t.start && minutes > 0 ? minutes : kDefaultMinutes);
-        row.insert(QStringLiteral("date"),
-                   t.startShown.isValid() ? t.startShown.toString(QStringLiteral("dd/MM")) : QString());
+        row.insert(QStringLiteral("title"), decodeTitle(listing.title));
+        row.insert(QStringLiteral("start"), listing.startText);
+        row.insert(QStringLiteral("durationMinutes"),
+                   listing.start && minutes > 0 ? minutes : kDefaultMinutes);
+        row.insert(QStringLiteral("date"), listing.startShown.isValid()
+                                               ? listing.startShown.toString(QStringLiteral("dd/MM"))
+                                               : QString());
         row.insert(QStringLiteral("span"),
-                   t.startShown.isValid() && t.endShown.isValid()
-                       ? clock(t.startShown) + QStringLiteral(" \u2014 ") + clock(t.endShown)
+                   listing.startShown.isValid() && listing.endShown.isValid()
+                       ? clock(listing.startShown) + QStringLiteral(" \u2014 ") + clock(listing.endShown)
                        : QString());
-        kept.append(Row{start, row});
+        kept.append(Row{listing.startText, row});
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Row &a, const Row &b) { return a.start > b.start; });
     QVariantList rows;

@@ -34,30 +34,6 @@ QVariantMap categoryMap(const CategoryModel &category) {
             {QStringLiteral("categoryName"), category.categoryName}};
 }
 
-// A guide member as the server wrote it: texts as they are, numbers in decimal, anything else "".
-QString memberText(const QJsonObject &listing, const QString &key) {
-    const QJsonValue value = listing.value(key);
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble()) {
-        if (const std::optional<qint64> whole = GuideTime::unixSeconds(value))
-            return QString::number(*whole);
-        return QString::number(value.toDouble());
-    }
-    return {};
-}
-
-// Newer servers send "end" as a Unix time and the text in "stop".
-QString endText(const QJsonObject &listing) {
-    const std::optional<qint64> endSeconds = GuideTime::unixSeconds(listing.value(QStringLiteral("end")));
-    if (!endSeconds)
-        return memberText(listing, QStringLiteral("end"));
-    const QJsonValue stop = listing.value(QStringLiteral("stop"));
-    if (stop.isString())
-        return stop.toString();
-    return GuideTime::format(*endSeconds, GuideTime::serverOffsetSeconds(listing));
-}
-
 } // namespace
 
 LiveProvider::LiveProvider(IptvRepository &repository, PreferencesHelper &preferences, QObject *parent)
@@ -273,21 +249,12 @@ QCoro::Task<> LiveProvider::loadEpg(LiveChannelModel channel) {
 }
 
 QString LiveProvider::guideText(const QJsonObject &reply) {
-    const QJsonValue listingsValue = reply.value(QStringLiteral("epg_listings"));
-    if (listingsValue.isUndefined() || listingsValue.isNull())
-        return {};
-    if (!listingsValue.isArray())
-        throw TypeError(QStringLiteral("short guide: \"epg_listings\" is not a list"));
     QStringList lines;
-    for (const QJsonValue &value : listingsValue.toArray()) {
-        if (!value.isObject())
-            throw TypeError(QStringLiteral("short guide: a listing is not an object"));
-        const QJsonObject listing = value.toObject();
-        const QString title = memberText(listing, QStringLiteral("title"));
-        if (title.isEmpty())
+    for (const GuideTime::Listing &listing : GuideTime::readListings(reply)) {
+        if (listing.title.isEmpty())
             continue;
-        lines << memberText(listing, QStringLiteral("start")) + QStringLiteral(" - ") + endText(listing) +
-                     QStringLiteral(": ") + GuideTime::title(title);
+        lines << listing.startText + QStringLiteral(" - ") + listing.endText + QStringLiteral(": ") +
+                     GuideTime::title(listing.title);
     }
     return lines.join(QLatin1Char('\n')).trimmed();
 }
