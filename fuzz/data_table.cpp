@@ -20,18 +20,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             : GuideTime::unixSeconds(listings.last().toObject().value(QStringLiteral("stop_timestamp")));
     const QDateTime now = QDateTime::fromSecsSinceEpoch(lastEnd.value_or(1'800'000'000), Qt::UTC);
 
-    QVariantList rows;
+    QList<CatchUpRow> rows;
     try {
         rows = CatchUpController::buildListings(*reply, now);
     } catch (const TypeError &) {
         return 0;
     }
     FUZZ_CHECK(rows.size() <= CatchUpController::kMaxListings);
-    for (const QVariant &row : rows) {
-        const QVariantMap map = row.toMap();
-        FUZZ_CHECK(map.value(QStringLiteral("durationMinutes")).toInt() > 0);
-        FUZZ_CHECK(!map.value(QStringLiteral("title")).toString().isEmpty());
-        CatchUpController::timeshiftStart(map.value(QStringLiteral("start")).toString());
+    for (const CatchUpRow &row : rows) {
+        FUZZ_CHECK(row.durationMinutes > 0);
+        FUZZ_CHECK(!row.title.isEmpty());
+        CatchUpController::timeshiftStart(row.start);
     }
     return 0;
 }

@@ -230,9 +230,9 @@ private slots:
         auto *settings = m_session.root()->holder<SettingsProvider>();
         settings->setParentalPIN(PinHelper::digest(QStringLiteral("1234")));
         QString adultId;
-        for (const QVariant &c : m_live->property("categories").toList()) {
-            if (PinHelper::isRestricted(c.toMap().value(QStringLiteral("categoryName")).toString()))
-                adultId = c.toMap().value(QStringLiteral("categoryId")).toString();
+        for (const CategoryModel &c : m_live->categories()) {
+            if (PinHelper::isRestricted(c.categoryName))
+                adultId = c.categoryId;
         }
         QVERIFY(!adultId.isEmpty());
         const QString tile = QStringLiteral("category_") + adultId;

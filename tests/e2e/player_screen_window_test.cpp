@@ -258,12 +258,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("catchUpList")), 20000);
         auto *controller = dialog->findChild<CatchUpController *>();
         QVERIFY(controller);
-        const QVariantList rows = controller->listings();
+        const QList<CatchUpRow> rows = controller->rows();
         QVERIFY(!rows.isEmpty() && rows.size() <= CatchUpController::kMaxListings);
-        const QVariantMap first = rows.first().toMap();
-        QVERIFY(!first.value("title").toString().isEmpty());
-        QVERIFY(first.value("span").toString().contains(QStringLiteral(" \u2014 ")));
-        QVERIFY(first.value("date").toString().contains(QLatin1Char('/')));
+        QCOMPARE(controller->listings()->count(), rows.size());
+        const CatchUpRow first = rows.first();
+        QVERIFY(!first.title.isEmpty());
+        QVERIFY(first.span.contains(QStringLiteral(" \u2014 ")));
+        QVERIFY(first.date.contains(QLatin1Char('/')));
         QTRY_VERIFY(item(QStringLiteral("catchUpRow_0")));
         QVERIFY(save(m_window, QStringLiteral("catchup_dialog.png")));
 
@@ -274,7 +275,7 @@ private slots:
         QTRY_VERIFY(shownPlayer());
         PlayerController *player = shownPlayer();
         QCOMPARE(player->backRoute(), QStringLiteral("/live"));
-        QCOMPARE(player->title(), first.value("title").toString());
+        QCOMPARE(player->title(), first.title);
         QVERIFY(player->url().contains(QStringLiteral("/timeshift/demo/demo/")));
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->position() > 0.5, kPlayTimeoutMs);
         QCOMPARE(player->currentUrlIndex(), 0); // the recording's own address played

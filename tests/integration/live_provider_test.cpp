@@ -152,9 +152,14 @@ private slots:
         wait(f.live.loadCategoriesAsync());
         QCOMPARE(changed.size(), 0);
 
-        const QVariantMap first = f.live.property("categories").toList().first().toMap();
-        QCOMPARE(first.value("categoryId").toString(), f.live.categories().first().categoryId);
-        QCOMPARE(first.value("categoryName").toString(), f.live.categories().first().categoryName);
+        // What QML lists: the same categories, by role.
+        auto *model = qobject_cast<QAbstractItemModel *>(f.live.property("categories").value<QObject *>());
+        QVERIFY(model);
+        QCOMPARE(model->property("count").toInt(), 12);
+        const QHash<int, QByteArray> roles = model->roleNames();
+        const QModelIndex first = model->index(0, 0);
+        QCOMPARE(first.data(roles.key("categoryId")).toString(), f.live.categories().first().categoryId);
+        QCOMPARE(first.data(roles.key("categoryName")).toString(), f.live.categories().first().categoryName);
     }
 
     // 150 channels: three full pages, then an empty one that ends the list without a row.

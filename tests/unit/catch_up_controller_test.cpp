@@ -37,10 +37,10 @@ QDateTime utc(int day, int hour, int minute = 0) {
     return QDateTime(QDate(2024, 5, day), QTime(hour, minute), Qt::UTC);
 }
 
-QStringList column(const QVariantList &rows, const char *key) {
+QStringList column(const QList<CatchUpRow> &rows, QString CatchUpRow::*field) {
     QStringList out;
-    for (const QVariant &row : rows)
-        out << row.toMap().value(QString::fromLatin1(key)).toString();
+    for (const CatchUpRow &row : rows)
+        out << row.*field;
     return out;
 }
 
@@ -82,21 +82,21 @@ private slots:
         QFETCH(QStringList, titles);
         const QJsonObject reply =
             listings.isEmpty() ? QJsonObject() : QJsonObject{{"epg_listings", listings}};
-        QCOMPARE(column(CatchUpController::buildListings(reply, m_now), "title"), titles);
+        QCOMPARE(column(CatchUpController::buildListings(reply, m_now), &CatchUpRow::title), titles);
     }
 
     void newestFiftyByStartText() {
         QJsonArray listings;
         for (int i = 0; i < 120; ++i)
             listings.append(listing(QStringLiteral("P%1").arg(i), utc(1, 17).addSecs(-3600LL * (i + 1)), 30));
-        const QVariantList rows = CatchUpController::buildListings({{"epg_listings", listings}}, m_now);
+        const QList<CatchUpRow> rows = CatchUpController::buildListings({{"epg_listings", listings}}, m_now);
         QCOMPARE(rows.size(), 50);
-        const QStringList starts = column(rows, "start");
+        const QStringList starts = column(rows, &CatchUpRow::start);
         QStringList sorted = starts;
         std::sort(sorted.begin(), sorted.end(), std::greater<QString>());
         QCOMPARE(starts, sorted);
-        QCOMPARE(column(rows, "title").first(), QStringLiteral("P0"));
-        QCOMPARE(column(rows, "title").last(), QStringLiteral("P49"));
+        QCOMPARE(column(rows, &CatchUpRow::title).first(), QStringLiteral("P0"));
+        QCOMPARE(column(rows, &CatchUpRow::title).last(), QStringLiteral("P49"));
     }
 
     void rowTexts_data() {
@@ -123,14 +123,14 @@ private slots:
         QFETCH(QString, span);
         QFETCH(int, minutes);
         QFETCH(QString, start);
-        const QVariantList rows =
+        const QList<CatchUpRow> rows =
             CatchUpController::buildListings({{"epg_listings", QJsonArray{listing}}}, m_now);
         QCOMPARE(rows.size(), 1);
-        const QVariantMap row = rows.first().toMap();
-        QCOMPARE(row.value("date").toString(), date);
-        QCOMPARE(row.value("span").toString(), span);
-        QCOMPARE(row.value("durationMinutes").toInt(), minutes);
-        QCOMPARE(CatchUpController::timeshiftStart(row.value("start").toString()), start);
+        const CatchUpRow &row = rows.first();
+        QCOMPARE(row.date, date);
+        QCOMPARE(row.span, span);
+        QCOMPARE(row.durationMinutes, minutes);
+        QCOMPARE(CatchUpController::timeshiftStart(row.start), start);
     }
 
     void replyOfAnotherShapeFails() {

@@ -155,7 +155,7 @@ Popup {
             Text {
                 objectName: "catchUpEmpty"
                 anchors.centerIn: parent
-                visible: !controller.isLoading && !controller.hasError && controller.listings.length === 0
+                visible: !controller.isLoading && !controller.hasError && controller.listings.count === 0
                 text: qsTranslate("AppStrings", "No past programs available")
                 color: AppTheme.textSecondary
                 font: AppTheme.bodyLarge
@@ -166,7 +166,7 @@ Popup {
                 objectName: "catchUpList"
                 anchors.fill: parent
                 anchors.margins: 8
-                visible: !controller.isLoading && !controller.hasError && controller.listings.length > 0
+                visible: !controller.isLoading && !controller.hasError && controller.listings.count > 0
                 clip: true
                 model: controller.listings
                 boundsBehavior: Flickable.StopAtBounds
@@ -174,7 +174,9 @@ Popup {
 
                 delegate: Rectangle {
                     id: row
-                    required property var modelData
+                    required property string title
+                    required property string date
+                    required property string span
                     required property int index
                     objectName: "catchUpRow_" + index
                     width: list.width
@@ -202,7 +204,7 @@ Popup {
                         spacing: 4
                         Text {
                             width: parent.width
-                            text: row.modelData.title
+                            text: row.title
                             color: "white"
                             elide: Text.ElideRight
                             maximumLineCount: 1
@@ -210,7 +212,7 @@ Popup {
                         }
                         Text {
                             width: parent.width
-                            text: row.modelData.date + "  " + row.modelData.span
+                            text: row.date + "  " + row.span
                             color: AppTheme.textSecondary
                             font: AppTheme.labelSmall
                         }

@@ -112,14 +112,14 @@ Rectangle {
             objectName: "liveLoading"
             Layout.alignment: Qt.AlignCenter
             Layout.fillHeight: true
-            visible: LiveProvider.isLoading && LiveProvider.categories.length === 0
+            visible: LiveProvider.isLoading && LiveProvider.categories.count === 0
             running: visible
         }
 
         RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: !(LiveProvider.isLoading && LiveProvider.categories.length === 0)
+            visible: !(LiveProvider.isLoading && LiveProvider.categories.count === 0)
             spacing: 0
 
             // Categories
@@ -167,15 +167,16 @@ Rectangle {
                     }
 
                     delegate: CategoryListTile {
-                        required property var modelData
-                        objectName: "category_" + modelData.categoryId
+                        id: categoryTile
+                        required property string categoryId
+                        required property string categoryName
+                        objectName: "category_" + categoryId
                         width: categoryList.width
-                        title: modelData.categoryName
-                        selected: LiveProvider.hasSelectedCategory && LiveProvider.selectedCategoryId === modelData.categoryId
+                        title: categoryName
+                        selected: LiveProvider.hasSelectedCategory && LiveProvider.selectedCategoryId === categoryId
                         onTapped: {
-                            const category = modelData
-                            pinAccess.check(category.categoryName,
-                                            () => LiveProvider.selectCategory(category.categoryId))
+                            const id = categoryTile.categoryId
+                            pinAccess.check(categoryTile.categoryName, () => LiveProvider.selectCategory(id))
                         }
                     }
                 }

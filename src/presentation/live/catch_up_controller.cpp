@@ -26,7 +26,10 @@ CatchUpController::CatchUpController(QObject *parent)
 CatchUpController::CatchUpController(const Services &services, QObject *parent)
     : QObject(parent)
     , m_router(services.router)
-    , m_repository(services.repository) {}
+    , m_repository(services.repository)
+    , m_listings({{"title", [](const CatchUpRow &row) { return QVariant(row.title); }},
+                  {"date", [](const CatchUpRow &row) { return QVariant(row.date); }},
+                  {"span", [](const CatchUpRow &row) { return QVariant(row.span); }}}) {}
 
 void CatchUpController::setStreamId(qint64 streamId) {
     if (m_streamId == streamId)
@@ -46,7 +49,7 @@ QCoro::Task<> CatchUpController::load() {
     m_error.reset();
     emit changed();
     IptvRepository *repository = m_repository;
-    QVariantList rows;
+    QList<CatchUpRow> rows;
     std::optional<QString> failure;
     try {
         if (!repository)
@@ -60,41 +63,34 @@ QCoro::Task<> CatchUpController::load() {
     // Dropped when the dialog has closed, or a newer load (Retry) has started since.
     if (!self || generation != m_generation)
         co_return;
-    m_listings = failure ? QVariantList() : rows;
+    m_listings.reset(failure ? QList<CatchUpRow>() : rows);
     m_error = failure;
     m_isLoading = false;
     emit changed();
 }
 
-QVariantList CatchUpController::buildListings(const QJsonObject &reply, const QDateTime &now) {
+QList<CatchUpRow> CatchUpController::buildListings(const QJsonObject &reply, const QDateTime &now) {
     const qint64 nowSecs = now.toSecsSinceEpoch();
-    struct Row {
-        QString start;
-        QVariantMap row;
-    };
-    QList<Row> kept;
+    QList<CatchUpRow> rows;
     for (const GuideTime::Listing &listing : GuideTime::readListings(reply)) {
         if (!listing.end || *listing.end >= nowSecs)
             continue; // not over yet, or no readable end
         const int minutes = listing.start ? int((*listing.end - *listing.start) / 60) : kDefaultMinutes;
-        QVariantMap row;
-        row.insert(QStringLiteral("title"), decodeTitle(listing.title));
-        row.insert(QStringLiteral("start"), listing.startText);
-        row.insert(QStringLiteral("durationMinutes"),
-                   listing.start && minutes > 0 ? minutes : kDefaultMinutes);
-        row.insert(QStringLiteral("date"), listing.startShown.isValid()
-                                               ? listing.startShown.toString(QStringLiteral("dd/MM"))
-                                               : QString());
-        row.insert(QStringLiteral("span"),
-                   listing.startShown.isValid() && listing.endShown.isValid()
-                       ? clock(listing.startShown) + QStringLiteral(" \u2014 ") + clock(listing.endShown)
-                       : QString());
-        kept.append(Row{listing.startText, row});
+        const bool shown = listing.startShown.isValid();
+        rows.append(CatchUpRow{
+            decodeTitle(listing.title),
+            shown ? listing.startShown.toString(QStringLiteral("dd/MM")) : QString(),
+            shown && listing.endShown.isValid()
+                ? clock(listing.startShown) + QStringLiteral(" \u2014 ") + clock(listing.endShown)
+                : QString(),
+            listing.startText,
+            listing.start && minutes > 0 ? minutes : kDefaultMinutes,
+        });
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const Row &a, const Row &b) { return a.start > b.start; });
-    QVariantList rows;
-    for (int i = 0; i < kept.size() && i < kMaxListings; ++i)
-        rows.append(kept[i].row);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const CatchUpRow &a, const CatchUpRow &b) { return a.start > b.start; });
+    if (rows.size() > kMaxListings)
+        rows.resize(kMaxListings);
     return rows;
 }
 
@@ -112,20 +108,17 @@ QString CatchUpController::timeshiftStart(const QString &startText) {
 }
 
 QString CatchUpController::recordingUrl(int index) const {
-    if (!m_repository || index < 0 || index >= m_listings.size())
+    if (!m_repository || index < 0 || index >= rows().size())
         return {};
-    const QVariantMap row = m_listings.at(index).toMap();
-    return m_repository->getTimeshiftUrl(m_streamId,
-                                         timeshiftStart(row.value(QStringLiteral("start")).toString()),
-                                         row.value(QStringLiteral("durationMinutes")).toInt());
+    const CatchUpRow &row = rows().at(index);
+    return m_repository->getTimeshiftUrl(m_streamId, timeshiftStart(row.start), row.durationMinutes);
 }
 
 void CatchUpController::openPlayer(int index) {
     const QString url = recordingUrl(index);
     if (url.isEmpty())
         return;
-    const QVariantMap row = m_listings.at(index).toMap();
-    const QString title = row.value(QStringLiteral("title")).toString();
+    const QString title = rows().at(index).title;
     if (!m_router)
         return;
     m_router->navigate(AppRouter::Operation::Push, QStringLiteral("/player"),

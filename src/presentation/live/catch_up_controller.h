@@ -5,13 +5,24 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include "presentation/shared/record_list_model.h"
 
 #include <QCoro/QCoroTask>
 
 class AppRouter;
 class IptvRepository;
+
+// A past programme as the catch-up list shows it.
+struct CatchUpRow {
+    QString title; // decoded
+    QString date;  // "dd/MM" of the start, "" when unreadable
+    QString span;  // "HH:mm — HH:mm", "" when either end is unreadable
+    QString start; // the start as received, for the recording's address
+    int durationMinutes = 0;
+    bool operator==(const CatchUpRow &) const = default;
+};
 
 // The catch-up dialog's state: the past programmes of one channel that the server keeps as
 // recordings, and playing one of them. Created by CatchUpDialog.qml and destroyed with it; a load
@@ -26,8 +37,8 @@ class CatchUpController : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
-    // Rows: title (decoded), date, span, start (as received), durationMinutes.
-    Q_PROPERTY(QVariantList listings READ listings NOTIFY changed)
+    // Roles: title, date, span.
+    Q_PROPERTY(RecordListModel *listings READ listings CONSTANT)
 
 public:
     static constexpr int kMaxListings = 50;
@@ -47,7 +58,8 @@ public:
     bool isLoading() const { return m_isLoading; }
     QString error() const { return m_error.value_or(QString()); }
     bool hasError() const { return m_error.has_value(); }
-    QVariantList listings() const { return m_listings; }
+    RecordListModel *listings() { return &m_listings; }
+    const QList<CatchUpRow> &rows() const { return m_listings.records(); }
 
     // Asks the repository for the channel's programme table and keeps the programmes that have
     // ended, newest start first, at most 50.
@@ -56,7 +68,7 @@ public:
 
     // The rows of a programme-table reply, as of `now`. Throws TypeError when the reply's
     // "epg_listings" is not a list of objects.
-    static QVariantList buildListings(const QJsonObject &reply, const QDateTime &now);
+    static QList<CatchUpRow> buildListings(const QJsonObject &reply, const QDateTime &now);
     // The title as GuideTime::title() shows it; "Unknown" for no title.
     Q_INVOKABLE static QString decodeTitle(const QString &title);
     // The timeshift path's start form, "YYYY-MM-DD:HH-MM", from a guide start text; the text
@@ -78,6 +90,6 @@ private:
     qint64 m_streamId = 0;
     bool m_isLoading = true;
     std::optional<QString> m_error;
-    QVariantList m_listings;
+    RecordList<CatchUpRow> m_listings;
     int m_generation = 0;
 };

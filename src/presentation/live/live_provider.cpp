@@ -29,11 +29,6 @@ void logError(const char *operation, std::exception_ptr error) {
                               Redaction::redact(text);
 }
 
-QVariantMap categoryMap(const CategoryModel &category) {
-    return {{QStringLiteral("categoryId"), category.categoryId},
-            {QStringLiteral("categoryName"), category.categoryName}};
-}
-
 } // namespace
 
 LiveProvider::LiveProvider(IptvRepository &repository, PreferencesHelper &preferences, QObject *parent)
@@ -56,7 +51,7 @@ QCoro::Task<> LiveProvider::loadCategoriesAsync() {
         QList<CategoryModel> categories = co_await m_repository.getLiveCategories();
         if (!*alive)
             co_return;
-        m_categories = std::move(categories);
+        m_categories.reset(std::move(categories));
         m_categoriesLoaded = true;
         updateFilteredCategories();
         if (!m_selectedCategoryId && m_channels.isEmpty())
@@ -203,14 +198,15 @@ void LiveProvider::filterCategories(const QString &query) {
 }
 
 void LiveProvider::updateFilteredCategories() {
-    m_filteredCategories.clear();
-    if (m_categoryQuery.isEmpty())
-        return;
-    const QString needle = m_categoryQuery.toLower();
-    for (const CategoryModel &category : std::as_const(m_categories)) {
-        if (category.categoryName.toLower().contains(needle))
-            m_filteredCategories.append(category);
+    QList<CategoryModel> found;
+    if (!m_categoryQuery.isEmpty()) {
+        const QString needle = m_categoryQuery.toLower();
+        for (const CategoryModel &category : categories()) {
+            if (category.categoryName.toLower().contains(needle))
+                found.append(category);
+        }
     }
+    m_filteredCategories.reset(std::move(found));
 }
 
 void LiveProvider::selectChannel(const LiveChannelModel &channel) {
@@ -312,22 +308,6 @@ void LiveProvider::selectChannelAt(int row) {
     if (row < 0 || row >= list.size())
         return;
     selectChannel(list.at(row));
-}
-
-QVariantList LiveProvider::categoriesList() const {
-    QVariantList out;
-    out.reserve(m_categories.size());
-    for (const CategoryModel &category : m_categories)
-        out << categoryMap(category);
-    return out;
-}
-
-QVariantList LiveProvider::filteredCategoriesList() const {
-    QVariantList out;
-    out.reserve(m_filteredCategories.size());
-    for (const CategoryModel &category : m_filteredCategories)
-        out << categoryMap(category);
-    return out;
 }
 
 QVariantMap LiveProvider::selectedChannelMap() const {

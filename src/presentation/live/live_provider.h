@@ -3,6 +3,7 @@
 #include "data/models/category_model.h"
 #include "data/models/live_channel_model.h"
 #include "presentation/live/live_channel_list_model.h"
+#include "presentation/shared/category_list.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -32,8 +33,8 @@ class LiveProvider : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(bool categoriesLoaded READ categoriesLoaded NOTIFY changed)
     Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY changed)
-    Q_PROPERTY(QVariantList categories READ categoriesList NOTIFY changed)
-    Q_PROPERTY(QVariantList filteredCategories READ filteredCategoriesList NOTIFY changed)
+    Q_PROPERTY(RecordListModel *categories READ categoryModel CONSTANT)
+    Q_PROPERTY(RecordListModel *filteredCategories READ filteredCategoryModel CONSTANT)
     Q_PROPERTY(QString selectedCategoryId READ selectedCategoryIdText NOTIFY changed)
     Q_PROPERTY(bool hasSelectedCategory READ hasSelectedCategory NOTIFY changed)
     Q_PROPERTY(LiveChannelListModel *channels READ channels CONSTANT)
@@ -56,8 +57,10 @@ public:
     bool isLoading() const { return m_isLoading; }
     bool categoriesLoaded() const { return m_categoriesLoaded; }
     bool isLoadingMore() const { return m_isLoadingMore; }
-    const QList<CategoryModel> &categories() const { return m_categories; }
-    const QList<CategoryModel> &filteredCategories() const { return m_filteredCategories; }
+    const QList<CategoryModel> &categories() const { return m_categories.records(); }
+    const QList<CategoryModel> &filteredCategories() const { return m_filteredCategories.records(); }
+    RecordListModel *categoryModel() { return &m_categories; }
+    RecordListModel *filteredCategoryModel() { return &m_filteredCategories; }
     std::optional<QString> selectedCategoryId() const { return m_selectedCategoryId; }
     bool hasSelectedCategory() const { return m_selectedCategoryId.has_value(); }
     LiveChannelListModel *channels() { return &m_channels; }
@@ -119,8 +122,6 @@ signals:
     void guideLoaded(qint64 streamId);
 
 private:
-    QVariantList categoriesList() const;
-    QVariantList filteredCategoriesList() const;
     QString selectedCategoryIdText() const { return m_selectedCategoryId.value_or(QString()); }
     QVariantMap selectedChannelMap() const;
     QString currentGuideText() const { return m_currentGuide.value_or(QString()); }
@@ -135,8 +136,8 @@ private:
     bool m_isLoading = false;
     bool m_categoriesLoaded = false;
     bool m_isLoadingMore = false;
-    QList<CategoryModel> m_categories;
-    QList<CategoryModel> m_filteredCategories;
+    CategoryList m_categories;
+    CategoryList m_filteredCategories; // of a category search, else none
     std::optional<QString> m_selectedCategoryId;
     QHash<qint64, QString> m_guideLines; // before m_channels, which reads it
     LiveChannelListModel m_channels;
