@@ -5,11 +5,14 @@
 #include "data/local/iptv_cache_db.h"
 #include "data/local/preferences_helper.h"
 #include "data/remote/xtream_api_service.h"
+#include "data/repository/catalogue_kind.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QRegularExpression>
+#include <array>
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -102,44 +105,89 @@ QString IptvRepositoryImpl::normalizeQuery(const QString &query) {
     return query.trimmed().replace(whitespace, QStringLiteral(" "));
 }
 
+// --- the rules shared by the three catalogues ---
+
+template <typename Record> QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::categoriesOf() {
+    using Kind = CatalogueKind<Record>;
+    claimCache();
+    const QString type = QString::fromLatin1(Kind::categoryType);
+    QList<CategoryModel> cached = co_await m_cache.getCategories(type);
+    if (!cached.isEmpty())
+        co_return cached;
+    const Account a = account();
+    QList<CategoryModel> fresh = co_await (m_api.*Kind::fetchCategories)(a.server, a.username, a.password);
+    co_await m_cache.saveCategories(type, fresh);
+    co_return fresh;
+}
+
+template <typename Record> QCoro::Task<QList<Record>> IptvRepositoryImpl::allOf() {
+    using Kind = CatalogueKind<Record>;
+    claimCache();
+    QList<Record> cached = co_await Kind::cachedAll(m_cache);
+    if (!cached.isEmpty())
+        co_return cached;
+    const Account a = account();
+    QList<Record> fresh = co_await Kind::fetchAll(m_api, a.server, a.username, a.password);
+    co_await Kind::save(m_cache, fresh);
+    co_return fresh;
+}
+
+template <typename Record>
+QCoro::Task<QList<Record>> IptvRepositoryImpl::pageOf(int limit, int offset, std::optional<QString> orderBy,
+                                                      std::optional<QStringList> categoryIds) {
+    claimCache();
+    if (m_cache.hasDatabase())
+        co_return co_await CatalogueKind<Record>::page(m_cache, categoryIds, limit, offset, orderBy);
+    co_return page(inCategories(co_await allOf<Record>(), categoryIds), limit, offset);
+}
+
+template <typename Record>
+QCoro::Task<int> IptvRepositoryImpl::countOf(std::optional<QStringList> categoryIds) {
+    claimCache();
+    if (m_cache.hasDatabase())
+        co_return co_await CatalogueKind<Record>::count(m_cache, categoryIds);
+    co_return int(inCategories(co_await allOf<Record>(), categoryIds).size());
+}
+
+template <typename Record> QCoro::Task<> IptvRepositoryImpl::ensureCached() {
+    using Kind = CatalogueKind<Record>;
+    claimCache();
+    if (!m_cache.hasDatabase() || (m_prefs.*Kind::allCached)())
+        co_return;
+    const Account a = account();
+    QList<Record> all = co_await Kind::fetchAll(m_api, a.server, a.username, a.password);
+    co_await Kind::save(m_cache, std::move(all));
+    (m_prefs.*Kind::setAllCached)();
+}
+
+template <typename Record>
+QCoro::Task<QList<Record>> IptvRepositoryImpl::search(QString query, int limit, int offset) {
+    claimCache();
+    const QString q = normalizeQuery(query);
+    if (m_cache.hasDatabase())
+        co_return co_await CatalogueKind<Record>::search(m_cache, q, limit, offset);
+    co_return nameContains(co_await allOf<Record>(), q, limit, offset);
+}
+
 // --- categories ---
 
 QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getLiveCategories() {
-    claimCache();
-    QList<CategoryModel> cached = co_await m_cache.getCategories(QStringLiteral("live"));
-    if (!cached.isEmpty())
-        co_return cached;
-    const Account a = account();
-    QList<CategoryModel> fresh = co_await m_api.getLiveCategories(a.server, a.username, a.password);
-    co_await m_cache.saveCategories(QStringLiteral("live"), fresh);
-    co_return fresh;
+    return categoriesOf<LiveChannelModel>();
 }
 
 QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getVodCategories() {
-    claimCache();
-    QList<CategoryModel> cached = co_await m_cache.getCategories(QStringLiteral("vod"));
-    if (!cached.isEmpty())
-        co_return cached;
-    const Account a = account();
-    QList<CategoryModel> fresh = co_await m_api.getVodCategories(a.server, a.username, a.password);
-    co_await m_cache.saveCategories(QStringLiteral("vod"), fresh);
-    co_return fresh;
+    return categoriesOf<VodItemModel>();
 }
 
 QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl::getSeriesCategories() {
-    claimCache();
-    QList<CategoryModel> cached = co_await m_cache.getCategories(QStringLiteral("series"));
-    if (!cached.isEmpty())
-        co_return cached;
-    const Account a = account();
-    QList<CategoryModel> fresh = co_await m_api.getSeriesCategories(a.server, a.username, a.password);
-    co_await m_cache.saveCategories(QStringLiteral("series"), fresh);
-    co_return fresh;
+    return categoriesOf<SeriesModel>();
 }
 
-// --- live channels ---
+// --- live channels: one category at a time, in the server's order ---
 
 QCoro::Task<QList<LiveChannelModel>> IptvRepositoryImpl::getLiveStreams(std::optional<QString> categoryId) {
+    if (!categoryId)
+        co_return co_await allOf<LiveChannelModel>();
     claimCache();
     QList<LiveChannelModel> cached = co_await m_cache.getLiveChannels(categoryId);
     if (!cached.isEmpty())
@@ -167,118 +215,62 @@ QCoro::Task<int> IptvRepositoryImpl::getLiveChannelCount() {
 }
 
 QCoro::Task<> IptvRepositoryImpl::ensureLiveChannelsCached() {
-    claimCache();
-    if (!m_cache.hasDatabase() || m_prefs.allLiveCached())
-        co_return;
-    const Account a = account();
-    QList<LiveChannelModel> all = co_await m_api.getLiveStreams(a.server, a.username, a.password);
-    co_await m_cache.saveLiveChannels(std::move(all));
-    m_prefs.setAllLiveCached();
+    return ensureCached<LiveChannelModel>();
 }
 
 // --- movies ---
 
 QCoro::Task<QList<VodItemModel>> IptvRepositoryImpl::getVodStreams() {
-    claimCache();
-    QList<VodItemModel> cached = co_await m_cache.getVodItems();
-    if (!cached.isEmpty())
-        co_return cached;
-    const Account a = account();
-    QList<VodItemModel> fresh = co_await m_api.getVodStreams(a.server, a.username, a.password);
-    co_await m_cache.saveVodItems(fresh);
-    co_return fresh;
+    return allOf<VodItemModel>();
 }
 
 QCoro::Task<QList<VodItemModel>>
 IptvRepositoryImpl::getVodStreamsPaginated(int limit, int offset, std::optional<QString> orderBy,
                                            std::optional<QStringList> categoryIds) {
-    claimCache();
-    if (m_cache.hasDatabase())
-        co_return co_await m_cache.getVodItemsPaginated(categoryIds, limit, offset, orderBy);
-    co_return page(inCategories(co_await getVodStreams(), categoryIds), limit, offset);
+    return pageOf<VodItemModel>(limit, offset, std::move(orderBy), std::move(categoryIds));
 }
 
 QCoro::Task<int> IptvRepositoryImpl::getVodStreamCount(std::optional<QStringList> categoryIds) {
-    claimCache();
-    if (m_cache.hasDatabase())
-        co_return co_await m_cache.getVodItemCount(categoryIds);
-    co_return int(inCategories(co_await getVodStreams(), categoryIds).size());
+    return countOf<VodItemModel>(std::move(categoryIds));
 }
 
 QCoro::Task<> IptvRepositoryImpl::ensureVodStreamsCached() {
-    claimCache();
-    if (!m_cache.hasDatabase() || m_prefs.allVodCached())
-        co_return;
-    const Account a = account();
-    QList<VodItemModel> all = co_await m_api.getVodStreams(a.server, a.username, a.password);
-    co_await m_cache.saveVodItems(std::move(all));
-    m_prefs.setAllVodCached();
+    return ensureCached<VodItemModel>();
 }
 
 // --- series ---
 
 QCoro::Task<QList<SeriesModel>> IptvRepositoryImpl::getSeries() {
-    claimCache();
-    QList<SeriesModel> cached = co_await m_cache.getSeriesItems();
-    if (!cached.isEmpty())
-        co_return cached;
-    const Account a = account();
-    QList<SeriesModel> fresh = co_await m_api.getSeries(a.server, a.username, a.password);
-    co_await m_cache.saveSeriesItems(fresh);
-    co_return fresh;
+    return allOf<SeriesModel>();
 }
 
 QCoro::Task<QList<SeriesModel>>
 IptvRepositoryImpl::getSeriesPaginated(int limit, int offset, std::optional<QString> orderBy,
                                        std::optional<QStringList> categoryIds) {
-    claimCache();
-    if (m_cache.hasDatabase())
-        co_return co_await m_cache.getSeriesItemsPaginated(categoryIds, limit, offset, orderBy);
-    co_return page(inCategories(co_await getSeries(), categoryIds), limit, offset);
+    return pageOf<SeriesModel>(limit, offset, std::move(orderBy), std::move(categoryIds));
 }
 
 QCoro::Task<int> IptvRepositoryImpl::getSeriesCount(std::optional<QStringList> categoryIds) {
-    claimCache();
-    if (m_cache.hasDatabase())
-        co_return co_await m_cache.getSeriesItemCount(categoryIds);
-    co_return int(inCategories(co_await getSeries(), categoryIds).size());
+    return countOf<SeriesModel>(std::move(categoryIds));
 }
 
 QCoro::Task<> IptvRepositoryImpl::ensureSeriesCached() {
-    claimCache();
-    if (!m_cache.hasDatabase() || m_prefs.allSeriesCached())
-        co_return;
-    const Account a = account();
-    QList<SeriesModel> all = co_await m_api.getSeries(a.server, a.username, a.password);
-    co_await m_cache.saveSeriesItems(std::move(all));
-    m_prefs.setAllSeriesCached();
+    return ensureCached<SeriesModel>();
 }
 
 // --- search ---
 
 QCoro::Task<QList<LiveChannelModel>> IptvRepositoryImpl::searchLiveChannels(QString query, int limit,
                                                                             int offset) {
-    claimCache();
-    const QString q = normalizeQuery(query);
-    if (m_cache.hasDatabase())
-        co_return co_await m_cache.searchLiveChannels(q, limit, offset);
-    co_return nameContains(co_await getLiveStreams(), q, limit, offset);
+    return search<LiveChannelModel>(std::move(query), limit, offset);
 }
 
 QCoro::Task<QList<VodItemModel>> IptvRepositoryImpl::searchVodStreams(QString query, int limit, int offset) {
-    claimCache();
-    const QString q = normalizeQuery(query);
-    if (m_cache.hasDatabase())
-        co_return co_await m_cache.searchVodItems(q, limit, offset);
-    co_return nameContains(co_await getVodStreams(), q, limit, offset);
+    return search<VodItemModel>(std::move(query), limit, offset);
 }
 
 QCoro::Task<QList<SeriesModel>> IptvRepositoryImpl::searchSeries(QString query, int limit, int offset) {
-    claimCache();
-    const QString q = normalizeQuery(query);
-    if (m_cache.hasDatabase())
-        co_return co_await m_cache.searchSeriesItems(q, limit, offset);
-    co_return nameContains(co_await getSeries(), q, limit, offset);
+    return search<SeriesModel>(std::move(query), limit, offset);
 }
 
 // --- details and guides ---
@@ -345,6 +337,22 @@ template <typename Record> RecordPieceSink<Record> into(const std::shared_ptr<Ca
 
 } // namespace
 
+template <typename Record> QCoro::Task<> IptvRepositoryImpl::refreshCategories() {
+    using Kind = CatalogueKind<Record>;
+    const Account a = account();
+    co_await m_cache.saveCategories(
+        QString::fromLatin1(Kind::categoryType),
+        co_await (m_api.*Kind::fetchCategories)(a.server, a.username, a.password));
+}
+
+template <typename Record> QCoro::Task<std::shared_ptr<CatalogueRows>> IptvRepositoryImpl::downloadRows() {
+    using Kind = CatalogueKind<Record>;
+    const Account a = account();
+    auto rows = std::make_shared<CatalogueRows>(Kind::table);
+    co_await (m_api.*Kind::fetchPieces)(a.server, a.username, a.password, into<Record>(rows));
+    co_return rows;
+}
+
 QCoro::Task<> IptvRepositoryImpl::refreshAllData() {
     claimCache();
     // Silent by contract: the first failure ends the refresh, what was saved stays saved.
@@ -353,51 +361,38 @@ QCoro::Task<> IptvRepositoryImpl::refreshAllData() {
     // one downloads and decodes. The steps still end in their order: a list's flag is set once its
     // save has finished, and a failure of the next download counts only after that. A list that fails
     // to download or decode leaves its table as it was.
-    using Table = CatalogueRows::Table;
+    struct Step {
+        std::function<QCoro::Task<std::shared_ptr<CatalogueRows>>()> download;
+        void (PreferencesHelper::*setAllCached)();
+    };
+    const std::array<Step, 3> steps = {{
+        {[this] { return downloadRows<LiveChannelModel>(); }, CatalogueKind<LiveChannelModel>::setAllCached},
+        {[this] { return downloadRows<VodItemModel>(); }, CatalogueKind<VodItemModel>::setAllCached},
+        {[this] { return downloadRows<SeriesModel>(); }, CatalogueKind<SeriesModel>::setAllCached},
+    }};
     try {
-        Account a = account();
-        co_await m_cache.saveCategories(QStringLiteral("live"),
-                                        co_await m_api.getLiveCategories(a.server, a.username, a.password));
-        a = account();
-        co_await m_cache.saveCategories(QStringLiteral("vod"),
-                                        co_await m_api.getVodCategories(a.server, a.username, a.password));
-        a = account();
-        co_await m_cache.saveCategories(QStringLiteral("series"),
-                                        co_await m_api.getSeriesCategories(a.server, a.username, a.password));
+        co_await refreshCategories<LiveChannelModel>();
+        co_await refreshCategories<VodItemModel>();
+        co_await refreshCategories<SeriesModel>();
 
-        a = account();
-        const auto channels = std::make_shared<CatalogueRows>(Table::LiveChannels);
-        co_await m_api.getLiveStreamPieces(a.server, a.username, a.password,
-                                           into<LiveChannelModel>(channels));
-        QCoro::Task<> liveSave = m_cache.saveRows(channels);
-        std::exception_ptr failure;
-        const auto movies = std::make_shared<CatalogueRows>(Table::VodItems);
-        try {
-            a = account();
-            co_await m_api.getVodStreamPieces(a.server, a.username, a.password, into<VodItemModel>(movies));
-        } catch (...) {
-            failure = std::current_exception();
+        std::shared_ptr<CatalogueRows> rows = co_await steps[0].download();
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            QCoro::Task<> save = m_cache.saveRows(rows);
+            std::shared_ptr<CatalogueRows> next;
+            std::exception_ptr failure;
+            if (i + 1 < steps.size()) {
+                try {
+                    next = co_await steps[i + 1].download();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }
+            co_await save;
+            (m_prefs.*steps[i].setAllCached)();
+            if (failure)
+                std::rethrow_exception(failure);
+            rows = std::move(next);
         }
-        co_await liveSave;
-        m_prefs.setAllLiveCached();
-        if (failure)
-            std::rethrow_exception(failure);
-
-        QCoro::Task<> vodSave = m_cache.saveRows(movies);
-        const auto series = std::make_shared<CatalogueRows>(Table::SeriesItems);
-        try {
-            a = account();
-            co_await m_api.getSeriesPieces(a.server, a.username, a.password, into<SeriesModel>(series));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        co_await vodSave;
-        m_prefs.setAllVodCached();
-        if (failure)
-            std::rethrow_exception(failure);
-
-        co_await m_cache.saveRows(series);
-        m_prefs.setAllSeriesCached();
         m_prefs.setLastDataUpdateMs(QDateTime::currentMSecsSinceEpoch());
     } catch (...) {
     }

@@ -2,6 +2,9 @@
 
 #include "domain/repository/iptv_repository.h"
 
+#include <memory>
+
+class CatalogueRows;
 class IptvCacheDb;
 class PreferencesHelper;
 class XtreamApiService;
@@ -63,6 +66,18 @@ private:
     // Makes the cache the current account's before it is used: emptied, its flags cleared, when it
     // was filled for another server or user, or is a new file.
     void claimCache();
+
+    // The same rules for the three catalogues; see CatalogueKind.
+    template <typename Record> QCoro::Task<QList<CategoryModel>> categoriesOf();
+    template <typename Record> QCoro::Task<QList<Record>> allOf();
+    template <typename Record>
+    QCoro::Task<QList<Record>> pageOf(int limit, int offset, std::optional<QString> orderBy,
+                                      std::optional<QStringList> categoryIds);
+    template <typename Record> QCoro::Task<int> countOf(std::optional<QStringList> categoryIds);
+    template <typename Record> QCoro::Task<> ensureCached();
+    template <typename Record> QCoro::Task<QList<Record>> search(QString query, int limit, int offset);
+    template <typename Record> QCoro::Task<> refreshCategories();
+    template <typename Record> QCoro::Task<std::shared_ptr<CatalogueRows>> downloadRows();
 
     XtreamApiService &m_api;
     PreferencesHelper &m_prefs;
