@@ -49,9 +49,8 @@ struct Fixture {
     QStringList playlistRows() const {
         QStringList rows;
         for (const Playlist &p : prefs.playlists())
-            rows << QStringList{p.value(QStringLiteral("server")), p.value(QStringLiteral("username")),
-                                p.value(QStringLiteral("password")), p.value(QStringLiteral("nickname"))}
-                        .join(QLatin1Char('|'));
+            rows << QStringList{p.server, p.username, p.password.value_or(QString()), p.nickname}.join(
+                QLatin1Char('|'));
         return rows;
     }
 };

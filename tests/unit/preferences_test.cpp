@@ -41,7 +41,7 @@ QString uniqueServer() {
 
 Playlist playlist(const QString &server, const QString &user, const QString &password,
                   const QString &nickname) {
-    return Playlist{{"server", server}, {"username", user}, {"password", password}, {"nickname", nickname}};
+    return Playlist{server, user, password, nickname};
 }
 
 } // namespace
@@ -387,7 +387,7 @@ private slots:
             QCOMPARE(run(prefs->savePlaylists({playlist("http://child.test", "u", "memory-only-pw", "")})),
                      QString());
             QVERIFY(prefs->hasCredentials());
-            QCOMPARE(prefs->playlists().value(0).value("password"), QStringLiteral("memory-only-pw"));
+            QCOMPARE(prefs->playlists().value(0).password, QStringLiteral("memory-only-pw"));
         }
         const QByteArray text = fileText(m_file);
         QVERIFY(!text.contains("memory-only-pw") && !text.contains("legacy-pw"));

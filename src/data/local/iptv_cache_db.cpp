@@ -72,7 +72,7 @@ template <typename R> R take(Outcome<R> outcome) {
 // One page of a catalogue table. With an order, the rows of the page are chosen by sorting only the
 // order keys and row ids, and just those rows are read whole and put in the same order: sorting
 // every row with its JSON text made a page at offset 50,000 of 100,000 movies take seconds.
-QByteArray orderedPage(const char *table, const QByteArray &where, const QByteArray &order) {
+QByteArray pageQuery(const char *table, const QByteArray &where, const QByteArray &order) {
     if (order.isEmpty())
         return QByteArray("SELECT * FROM ") + table + where + " LIMIT ? OFFSET ?";
     return QByteArray("SELECT * FROM ") + table + " WHERE rowid IN (SELECT rowid FROM " + table + where +
@@ -80,7 +80,7 @@ QByteArray orderedPage(const char *table, const QByteArray &where, const QByteAr
 }
 
 // The ORDER BY texts the screens use; anything else is refused rather than spliced into SQL.
-QByteArray orderClause(const std::optional<QString> &orderBy, std::initializer_list<const char *> allowed) {
+QByteArray orderClause(const std::optional<QString> &orderBy, const std::array<const char *, 3> &allowed) {
     if (!orderBy || orderBy->isEmpty())
         return {};
     for (const char *clause : allowed) {
@@ -434,6 +434,24 @@ QCoro::Task<int> IptvCacheDb::getLiveChannelCount() {
     return count("SELECT COUNT(*) FROM live_channels", {});
 }
 
+// Movies and series are paged the same way: by category, in one of their table's orders.
+template <typename Record>
+QCoro::Task<QList<Record>> IptvCacheDb::orderedPage(const OrderedTable &table,
+                                                    std::optional<QStringList> categoryIds, int limit,
+                                                    int offset, std::optional<QString> orderBy) {
+    const QByteArray order = orderClause(orderBy, table.orders);
+    QList<QVariant> args;
+    const QByteArray where = inList(categoryIds, args);
+    args << limit << offset;
+    co_return co_await select<Record>(pageQuery(table.name, where, order), args);
+}
+
+QCoro::Task<int> IptvCacheDb::countIn(const OrderedTable &table, std::optional<QStringList> categoryIds) {
+    QList<QVariant> args;
+    const QByteArray where = inList(categoryIds, args);
+    return count(QByteArray("SELECT COUNT(*) FROM ") + table.name + where, args);
+}
+
 QCoro::Task<QList<VodItemModel>> IptvCacheDb::getVodItems() {
     return select<VodItemModel>("SELECT * FROM vod_items", {});
 }
@@ -441,17 +459,11 @@ QCoro::Task<QList<VodItemModel>> IptvCacheDb::getVodItems() {
 QCoro::Task<QList<VodItemModel>> IptvCacheDb::getVodItemsPaginated(std::optional<QStringList> categoryIds,
                                                                    int limit, int offset,
                                                                    std::optional<QString> orderBy) {
-    const QByteArray order = orderClause(orderBy, {"added DESC", "name ASC", "rating DESC"});
-    QList<QVariant> args;
-    const QByteArray where = inList(categoryIds, args);
-    args << limit << offset;
-    co_return co_await select<VodItemModel>(orderedPage("vod_items", where, order), args);
+    return orderedPage<VodItemModel>(kMovieTable, std::move(categoryIds), limit, offset, std::move(orderBy));
 }
 
 QCoro::Task<int> IptvCacheDb::getVodItemCount(std::optional<QStringList> categoryIds) {
-    QList<QVariant> args;
-    const QByteArray where = inList(categoryIds, args);
-    return count("SELECT COUNT(*) FROM vod_items" + where, args);
+    return countIn(kMovieTable, std::move(categoryIds));
 }
 
 QCoro::Task<QList<SeriesModel>> IptvCacheDb::getSeriesItems() {
@@ -461,17 +473,11 @@ QCoro::Task<QList<SeriesModel>> IptvCacheDb::getSeriesItems() {
 QCoro::Task<QList<SeriesModel>> IptvCacheDb::getSeriesItemsPaginated(std::optional<QStringList> categoryIds,
                                                                      int limit, int offset,
                                                                      std::optional<QString> orderBy) {
-    const QByteArray order = orderClause(orderBy, {"last_modified DESC", "name ASC", "rating DESC"});
-    QList<QVariant> args;
-    const QByteArray where = inList(categoryIds, args);
-    args << limit << offset;
-    co_return co_await select<SeriesModel>(orderedPage("series_items", where, order), args);
+    return orderedPage<SeriesModel>(kSeriesTable, std::move(categoryIds), limit, offset, std::move(orderBy));
 }
 
 QCoro::Task<int> IptvCacheDb::getSeriesItemCount(std::optional<QStringList> categoryIds) {
-    QList<QVariant> args;
-    const QByteArray where = inList(categoryIds, args);
-    return count("SELECT COUNT(*) FROM series_items" + where, args);
+    return countIn(kSeriesTable, std::move(categoryIds));
 }
 
 QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::searchLiveChannels(QString query, int limit, int offset) {

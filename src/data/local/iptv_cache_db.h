@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <QVariant>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -101,6 +102,20 @@ private:
     QCoro::Task<> saveRecords(CatalogueRows::Table table, QList<Record> records,
                               std::optional<QString> categoryId);
     template <typename Record> QCoro::Task<QList<Record>> select(QByteArray sql, QList<QVariant> args);
+
+    // A table of records kept in categories and shown in one of a few orders (the only ORDER BY
+    // clauses accepted).
+    struct OrderedTable {
+        const char *name;
+        std::array<const char *, 3> orders;
+    };
+    static constexpr OrderedTable kMovieTable{"vod_items", {"added DESC", "name ASC", "rating DESC"}};
+    static constexpr OrderedTable kSeriesTable{"series_items",
+                                               {"last_modified DESC", "name ASC", "rating DESC"}};
+    template <typename Record>
+    QCoro::Task<QList<Record>> orderedPage(const OrderedTable &table, std::optional<QStringList> categoryIds,
+                                           int limit, int offset, std::optional<QString> orderBy);
+    QCoro::Task<int> countIn(const OrderedTable &table, std::optional<QStringList> categoryIds);
     QCoro::Task<int> count(QByteArray sql, QList<QVariant> args);
     QCoro::Task<> afterPendingClears();
     void scheduleCheckpoint();

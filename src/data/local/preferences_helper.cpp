@@ -83,10 +83,10 @@ QCoro::Task<> PreferencesHelper::migrateStoredPasswords() {
     if (auto stored = storedPlaylists()) {
         QList<Account> moved;
         for (const Playlist &record : *stored) {
-            if (!record.contains(kPassword))
+            if (!record.password)
                 continue;
-            const Account account{record.value(kServer), record.value(kUsername)};
-            rememberPassword(keyOf(account.first, account.second), record.value(kPassword));
+            const Account account{record.server, record.username};
+            rememberPassword(keyOf(account.first, account.second), *record.password);
             if (!moved.contains(account))
                 moved.append(account);
         }
@@ -210,12 +210,14 @@ std::optional<QList<Playlist>> PreferencesHelper::storedPlaylists() const {
         if (!element.isObject())
             return std::nullopt;
         const QJsonObject object = element.toObject();
-        Playlist record;
         for (auto it = object.begin(); it != object.end(); ++it) {
             if (!it->isString())
                 return std::nullopt;
-            record.insert(it.key(), it->toString());
         }
+        Playlist record{object.value(kServer).toString(), object.value(kUsername).toString(), std::nullopt,
+                        object.value(kNickname).toString()};
+        if (object.contains(kPassword))
+            record.password = object.value(kPassword).toString();
         list.append(record);
     }
     return list;
@@ -223,11 +225,8 @@ std::optional<QList<Playlist>> PreferencesHelper::storedPlaylists() const {
 
 QList<Playlist> PreferencesHelper::playlists() const {
     QList<Playlist> list = storedPlaylists().value_or(QList<Playlist>{});
-    for (Playlist &record : list) {
-        for (const QString &key : {kServer, kUsername, kNickname})
-            record.insert(key, record.value(key));
-        record.insert(kPassword, m_passwords.value(keyOf(record.value(kServer), record.value(kUsername))));
-    }
+    for (Playlist &record : list)
+        record.password = m_passwords.value(keyOf(record.server, record.username));
     return list;
 }
 
@@ -237,9 +236,8 @@ void PreferencesHelper::writePlaylists(const QList<Playlist> &list) {
     for (const Playlist &record : list) {
         if (text.size() > 1)
             text += ',';
-        text += "{\"server\":" + jsonString(record.value(kServer)) +
-                ",\"username\":" + jsonString(record.value(kUsername)) +
-                ",\"nickname\":" + jsonString(record.value(kNickname)) + '}';
+        text += "{\"server\":" + jsonString(record.server) + ",\"username\":" + jsonString(record.username) +
+                ",\"nickname\":" + jsonString(record.nickname) + '}';
     }
     text += ']';
     m_settings.setValue(kSavedPlaylists, QString::fromUtf8(text));
@@ -249,10 +247,10 @@ QCoro::Task<> PreferencesHelper::savePlaylists(QList<Playlist> list) {
     const auto before = referencedAccounts();
     QList<Account> withPassword;
     for (const Playlist &record : list) {
-        if (!record.contains(kPassword))
+        if (!record.password)
             continue;
-        const Account account{record.value(kServer), record.value(kUsername)};
-        rememberPassword(keyOf(account.first, account.second), record.value(kPassword));
+        const Account account{record.server, record.username};
+        rememberPassword(keyOf(account.first, account.second), *record.password);
         if (!withPassword.contains(account))
             withPassword.append(account);
     }
@@ -269,7 +267,7 @@ QList<PreferencesHelper::Account> PreferencesHelper::referencedAccounts() const 
     if (const auto current = currentAccount())
         accounts.append(*current);
     for (const Playlist &record : storedPlaylists().value_or(QList<Playlist>{})) {
-        const Account account{record.value(kServer), record.value(kUsername)};
+        const Account account{record.server, record.username};
         if (!accounts.contains(account))
             accounts.append(account);
     }

@@ -5,7 +5,6 @@
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QSettings>
 #include <QString>
@@ -13,8 +12,15 @@
 
 #include "data/models/user_info.h"
 
-// One saved IPTV account: "server", "username", "password", "nickname".
-using Playlist = QMap<QString, QString>;
+// One saved IPTV account. Stored as a JSON object with "server", "username" and "nickname"; the
+// password lives in the credential vault.
+struct Playlist {
+    QString server;
+    QString username;
+    std::optional<QString> password; // when saving, none leaves the vault's entry as it is
+    QString nickname;
+    bool operator==(const Playlist &) const = default;
+};
 
 // The program's single door to its preferences store (an INI file) and, for passwords, to the
 // credential vault. Reads answer at once from memory; writes change the in-memory value at once.

@@ -151,16 +151,11 @@ QCoro::Task<> LoginProvider::login(QString serverUrl, QString username, QString 
 
 QCoro::Task<> LoginProvider::updatePlaylists(QString server, QString username, QString password) {
     QList<Playlist> list = m_preferences.playlists();
-    auto same = std::find_if(list.begin(), list.end(), [&](const Playlist &p) {
-        return p.value(QStringLiteral("server")) == server && p.value(QStringLiteral("username")) == username;
-    });
-    if (same == list.end()) {
-        list.append(Playlist{{QStringLiteral("server"), server},
-                             {QStringLiteral("username"), username},
-                             {QStringLiteral("password"), password},
-                             {QStringLiteral("nickname"), QString()}});
-    } else {
-        same->insert(QStringLiteral("password"), password);
-    }
+    auto same = std::find_if(list.begin(), list.end(),
+                             [&](const Playlist &p) { return p.server == server && p.username == username; });
+    if (same == list.end())
+        list.append(Playlist{server, username, password, QString()});
+    else
+        same->password = password;
     co_await m_preferences.savePlaylists(list);
 }
