@@ -10,23 +10,13 @@ Rectangle {
     property string routePath: ""
     property var routeArgs: ({})
 
-    readonly property var tabPaths: ["/home", "/live", "/movies", "/series"]
 
     color: AppTheme.screenBackground
 
     TopNavBar {
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        activeTab: screen.tabPaths.indexOf(screen.routePath)
-        tabAction: function(index) {
-            const path = screen.tabPaths[index]
-            if (path === screen.routePath)
-                return
-            // Home opens the sections on top of itself; the sections replace one another.
-            if (screen.routePath === "/home")
-                AppRouter.push(path)
-            else
-                AppRouter.go(path)
-        }
+        activeTab: AppRouter.currentTab
+        tabAction: function(index) { AppRouter.openTab(index) }
     }
 
     Column {

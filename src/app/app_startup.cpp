@@ -1,5 +1,7 @@
 #include "app/app_startup.h"
 
+#include "core/utils/log_categories.h"
+
 #include "app/desktop_window.h"
 #include "app/platform_init.h"
 #include "app/velomar_tv_app.h"
@@ -78,7 +80,8 @@ QString AppStartup::start()
         m_window->setProperty("contentSource", QUrl(QStringLiteral("qrc:/Velomar/app/AppRoot.qml")));
     } catch (const std::exception &error) {
         m_startupError = QString::fromUtf8(error.what());
-        qDebug().noquote() << "Initialization error: " + m_startupError + QLatin1Char('\n') + stackTrace();
+        qCDebug(lcApp).noquote() << "Initialization error: " + m_startupError + QLatin1Char('\n') +
+                                        stackTrace();
         m_root.reset();
         m_window->setProperty("startupError", m_startupError);
     }

@@ -1,5 +1,7 @@
 #include "app/wake_lock.h"
 
+#include "core/utils/log_categories.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -25,7 +27,7 @@ void WakeLock::enable()
                          && bus.interface()->isServiceRegistered(kService).value();
     if (!present) {
         if (!m_unavailableLogged)
-            qInfo() << "WakeLock: no screen saver service on the session bus; the display may sleep";
+            qCInfo(lcApp) << "WakeLock: no screen saver service on the session bus; the display may sleep";
         m_unavailableLogged = true;
         return;
     }
@@ -36,7 +38,7 @@ void WakeLock::enable()
     if (reply.isValid())
         m_cookie = reply.value();
     else
-        qInfo() << "WakeLock: Inhibit failed:" << reply.error().message();
+        qCInfo(lcApp) << "WakeLock: Inhibit failed:" << reply.error().message();
 }
 
 void WakeLock::disable()

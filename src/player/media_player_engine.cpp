@@ -1,5 +1,7 @@
 #include "player/media_player_engine.h"
 
+#include "core/utils/log_categories.h"
+
 #include "core/constants/app_paths.h"
 #include "core/utils/redaction.h"
 
@@ -19,8 +21,6 @@
 #include <mpv/client.h>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcPlayer, "velomar.player")
 
 const char kProtocolWhitelist[] = "udp,rtp,tcp,tls,data,file,http,https,crypto";
 constexpr qint64 kDemuxerMaxBytes = 33554432; // 32 MiB

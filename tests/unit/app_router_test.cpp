@@ -203,6 +203,13 @@ private slots:
         QTest::newRow("back on the splash does nothing")
             << QStringList{"go /splash", "back"} << QStringList{"/splash"};
         QTest::newRow("back pops") << QStringList{"go /home", "push /live", "back"} << QStringList{"/home"};
+        QTest::newRow("a tab from home opens on top of it")
+            << QStringList{"go /home", "tab 2"} << QStringList{"/home", "/movies"};
+        QTest::newRow("a tab from a section replaces the stack")
+            << QStringList{"go /home", "tab 1", "tab 3"} << QStringList{"/series"};
+        QTest::newRow("the tab shown and unknown tabs do nothing")
+            << QStringList{"go /home", "tab 1", "tab 1", "tab 4", "tab -1"} << QStringList{"/home", "/live"};
+        QTest::newRow("home tab from a section") << QStringList{"go /live", "tab 0"} << QStringList{"/home"};
     }
     void navigation() {
         QFETCH(QStringList, steps);
@@ -227,6 +234,8 @@ private slots:
                 ok = router.pop();
             else if (op == QLatin1String("back"))
                 ok = router.back();
+            else if (op == QLatin1String("tab"))
+                ok = router.openTab(path.toInt());
             accepted += ok;
         }
         QCOMPARE(router.stackPaths(), stack);

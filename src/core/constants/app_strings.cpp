@@ -1,5 +1,7 @@
 #include "core/constants/app_strings.h"
 
+#include "core/utils/log_categories.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QList>
@@ -22,7 +24,7 @@ QTranslator *arabicTranslator() {
     if (!s.arabic) {
         s.arabic = new QTranslator(QCoreApplication::instance());
         if (!s.arabic->load(QStringLiteral(":/i18n/velomar_ar.qm")))
-            qWarning() << "AppStrings: the Arabic table is missing from the resources";
+            qCWarning(lcSettings) << "AppStrings: the Arabic table is missing from the resources";
     }
     return s.arabic;
 }

@@ -1,5 +1,7 @@
 #include "data/local/credential_store.h"
 
+#include "core/utils/log_categories.h"
+
 #include <QCoro/QCoroSignal>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,8 +53,8 @@ void CredentialStore::fallBackToMemory(const QString &reason) {
     static bool logged = false;
     if (std::exchange(logged, true))
         return;
-    qWarning().noquote() << "CredentialStore: no credential vault reachable (" + reason +
-                                "); passwords are kept in memory for this run only.";
+    qCWarning(lcStore).noquote() << "CredentialStore: no credential vault reachable (" + reason +
+                                        "); passwords are kept in memory for this run only.";
 }
 
 QCoro::Task<std::optional<QString>> CredentialStore::read(QString server, QString user) {

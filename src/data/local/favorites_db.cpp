@@ -1,5 +1,7 @@
 #include "favorites_db.h"
 
+#include "core/utils/log_categories.h"
+
 #include "core/errors/errors.h"
 #include "data/models/json_text_writer.h"
 
@@ -50,7 +52,7 @@ void FavoritesDb::init() {
         while (rows.step()) {
             const QJsonObject value = QJsonDocument::fromJson(rows.columnUtf8(1).toByteArray()).object();
             if (value.isEmpty()) {
-                qWarning() << "FavoritesDb: skipping an unreadable entry" << rows.columnText(0);
+                qCWarning(lcStore) << "FavoritesDb: skipping an unreadable entry" << rows.columnText(0);
                 continue;
             }
             const QJsonValue icon = value.value(QLatin1String("icon"));

@@ -1,5 +1,7 @@
 #include "iptv_cache_db.h"
 
+#include "core/utils/log_categories.h"
+
 #include "core/errors/errors.h"
 #include "data/models/json_text_writer.h"
 #include "sqlite_wrapper.h"
@@ -216,8 +218,8 @@ QCoro::Task<> IptvCacheDb::init() {
     } catch (const std::exception &e) {
         m_connection.reset(); // no job is queued: the worker is idle
         // An AppError's what() is its message in UTF-8.
-        qWarning().noquote() << "IptvCacheDb: SQLite unavailable (" + QString::fromUtf8(e.what()) +
-                                    "), running without cache.";
+        qCWarning(lcCache).noquote() << "IptvCacheDb: SQLite unavailable (" + QString::fromUtf8(e.what()) +
+                                            "), running without cache.";
     }
 }
 
@@ -353,9 +355,9 @@ void IptvCacheDb::scheduleCheckpoint() {
             const int rc = sqlite3_wal_checkpoint_v2((*checkpointer)->handle(), nullptr,
                                                      SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             if (rc != SQLITE_OK && rc != SQLITE_BUSY)
-                qWarning().noquote() << "IptvCacheDb: checkpoint failed:" << sqlite3_errstr(rc);
+                qCWarning(lcCache).noquote() << "IptvCacheDb: checkpoint failed:" << sqlite3_errstr(rc);
         } catch (const std::exception &e) {
-            qWarning().noquote() << "IptvCacheDb: checkpoint failed:" << QString::fromUtf8(e.what());
+            qCWarning(lcCache).noquote() << "IptvCacheDb: checkpoint failed:" << QString::fromUtf8(e.what());
         }
     });
 }

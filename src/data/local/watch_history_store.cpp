@@ -1,5 +1,7 @@
 #include "data/local/watch_history_store.h"
 
+#include "core/utils/log_categories.h"
+
 #include "core/utils/stream_address.h"
 #include "data/local/preferences_helper.h"
 
@@ -39,7 +41,7 @@ WatchHistoryStore::WatchHistoryStore(PreferencesHelper &preferences, QObject *pa
         write(*items);
     } catch (const std::exception &error) {
         // Given out without credentials all the same; the next addItem writes the list again.
-        qWarning().noquote() << "WatchHistoryStore:" << error.what();
+        qCWarning(lcStore).noquote() << "WatchHistoryStore:" << error.what();
     }
 }
 

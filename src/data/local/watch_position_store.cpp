@@ -1,5 +1,7 @@
 #include "data/local/watch_position_store.h"
 
+#include "core/utils/log_categories.h"
+
 #include "core/utils/stream_address.h"
 #include "data/local/preferences_helper.h"
 
@@ -45,7 +47,7 @@ void WatchPositionStore::dropKeysWithCredentials() {
         m_preferences.persist();
     } catch (const std::exception &error) {
         // The next write persists the removal.
-        qWarning().noquote() << "WatchPositionStore:" << error.what();
+        qCWarning(lcStore).noquote() << "WatchPositionStore:" << error.what();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "data/repository/iptv_repository_impl.h"
 
+#include "core/utils/log_categories.h"
+
 #include "core/constants/api_constants.h"
 #include "core/utils/stream_address.h"
 #include "data/local/iptv_cache_db.h"
@@ -79,7 +81,8 @@ QCoro::Task<> clearInBackground(IptvCacheDb &cache) {
     try {
         co_await cache.clearAll();
     } catch (const std::exception &e) {
-        qWarning().noquote() << "IptvRepository: emptying the cache failed:" << QString::fromUtf8(e.what());
+        qCWarning(lcData).noquote() << "IptvRepository: emptying the cache failed:"
+                                    << QString::fromUtf8(e.what());
     }
 }
 

@@ -9,7 +9,6 @@ Rectangle {
     id: screen
 
     readonly property alias player: player
-    readonly property var tabPaths: ["/home", "/live", "/movies", "/series"]
 
     color: AppTheme.screenBackground
     focus: true
@@ -103,7 +102,7 @@ Rectangle {
                 if (index === 1)
                     return
                 player.stopEngine()
-                AppRouter.go(screen.tabPaths[index])
+                AppRouter.openTab(index)
             }
             searchAction: function() { screen.openSearch("push") }
         }

@@ -1,5 +1,7 @@
 #include "presentation/live/catch_up_controller.h"
 
+#include "core/utils/log_categories.h"
+
 #include "core/errors/errors.h"
 #include "core/utils/guide_time.h"
 #include "core/utils/redaction.h"
@@ -58,7 +60,7 @@ QCoro::Task<> CatchUpController::load() {
         rows = buildListings(reply, QDateTime::currentDateTime());
     } catch (const std::exception &error) {
         failure = Redaction::redact(QString::fromUtf8(error.what()));
-        qWarning().noquote() << "CatchUpController loadCatchUp error:" << *failure;
+        qCWarning(lcLive).noquote() << "CatchUpController loadCatchUp error:" << *failure;
     }
     // Dropped when the dialog has closed, or a newer load (Retry) has started since.
     if (!self || generation != m_generation)

@@ -1,5 +1,7 @@
 #include "presentation/live/live_provider.h"
 
+#include "core/utils/log_categories.h"
+
 #include "core/errors/errors.h"
 #include "core/utils/guide_time.h"
 #include "core/utils/redaction.h"
@@ -25,8 +27,8 @@ void logError(const char *operation, std::exception_ptr error) {
     } catch (...) {
         text = QStringLiteral("unknown error");
     }
-    qDebug().noquote() << QStringLiteral("LiveProvider %1 error: ").arg(QLatin1String(operation)) +
-                              Redaction::redact(text);
+    qCDebug(lcLive).noquote() << QStringLiteral("LiveProvider %1 error: ").arg(QLatin1String(operation)) +
+                                     Redaction::redact(text);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "presentation/live/live_screen_controller.h"
 
+#include "core/utils/log_categories.h"
+
 #include "data/local/favorites_db.h"
 #include "presentation/live/live_player_controller.h"
 #include "presentation/live/live_provider.h"
@@ -64,7 +66,7 @@ void LiveScreenController::toggleFavorite() {
             m_favorites.addFavorite(type, channel->streamId, channel->name, channel->streamIcon);
     } catch (const std::exception &error) {
         // The box keeps what it had; say so rather than claim a change that did not happen.
-        qWarning().noquote() << "LiveScreen favorite error:" << error.what();
+        qCWarning(lcLive).noquote() << "LiveScreen favorite error:" << error.what();
     }
     m_messages.show(m_favorites.isFavorite(type, channel->streamId) ? kAdded : kRemoved, kRed, 1000);
 }

@@ -1,5 +1,7 @@
 #include "presentation/login/login_provider.h"
 
+#include "core/utils/log_categories.h"
+
 #include "core/constants/build_settings.h"
 #include "core/errors/errors.h"
 #include "core/utils/redaction.h"
@@ -133,7 +135,7 @@ QCoro::Task<> LoginProvider::login(QString serverUrl, QString username, QString 
             }
         }
     } catch (const HttpError &error) {
-        qDebug().noquote() << kLogPrefix + Redaction::redact(error.message());
+        qCDebug(lcLogin).noquote() << kLogPrefix + Redaction::redact(error.message());
         if (error.isTimeout())
             message = kTimeout;
         else if (error.kind() == HttpError::Kind::BadResponse && error.status() == 401)
@@ -141,7 +143,7 @@ QCoro::Task<> LoginProvider::login(QString serverUrl, QString username, QString 
         else
             message = kConnectionError;
     } catch (const std::exception &error) {
-        qDebug().noquote() << kLogPrefix + Redaction::redact(QString::fromUtf8(error.what()));
+        qCDebug(lcLogin).noquote() << kLogPrefix + Redaction::redact(QString::fromUtf8(error.what()));
         message = kOtherError;
     }
     if (!*alive)

@@ -1,5 +1,7 @@
 #include "presentation/player/player_controller.h"
 
+#include "core/utils/log_categories.h"
+
 #include "core/errors/errors.h"
 #include "core/utils/redaction.h"
 #include "data/local/watch_position_store.h"
@@ -322,8 +324,8 @@ void PlayerController::saveCurrentPosition() {
         if (m_shown && !m_url.isEmpty())
             store->savePosition(m_url, p, d);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "PlayerController saveCurrentPosition error:"
-                             << Redaction::redact(error.what());
+        qCWarning(lcPlayer).noquote()
+            << "PlayerController saveCurrentPosition error:" << Redaction::redact(error.what());
     }
 }
 
@@ -392,8 +394,8 @@ void PlayerController::applyError(const QString &message) {
     if (!m_shown)
         return;
     // A failing variant is not reported: the next one is tried at once.
-    qDebug().noquote() << "PlayerController: variant" << m_currentUrlIndex
-                       << "failed:" << Redaction::redact(message);
+    qCDebug(lcPlayer).noquote() << "PlayerController: variant" << m_currentUrlIndex
+                                << "failed:" << Redaction::redact(message);
     ++m_currentUrlIndex;
     if (m_currentUrlIndex < m_urls.size()) {
         loadStream();
@@ -596,7 +598,7 @@ void PlayerController::callAction(const QJSValue &action) {
     QJSValue copy = action;
     const QJSValue result = copy.call();
     if (result.isError())
-        qWarning().noquote() << "PlayerController action error:" << result.toString();
+        qCWarning(lcPlayer).noquote() << "PlayerController action error:" << result.toString();
 }
 
 void PlayerController::next() {

@@ -1,5 +1,7 @@
 #include "presentation/settings/settings_provider.h"
 
+#include "core/utils/log_categories.h"
+
 #include "core/utils/parental_rules.h"
 
 #include "core/constants/app_strings.h"
@@ -39,8 +41,8 @@ template <typename Write> void SettingsProvider::write(const char *operation, Wr
     try {
         store();
     } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("SettingsProvider %1 error: %2")
-                                  .arg(QLatin1String(operation), QString::fromUtf8(error.what()));
+        qCDebug(lcSettings).noquote() << QStringLiteral("SettingsProvider %1 error: %2")
+                                             .arg(QLatin1String(operation), QString::fromUtf8(error.what()));
     }
     m_writing = false;
     m_announced = snapshot();

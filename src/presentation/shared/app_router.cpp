@@ -1,5 +1,7 @@
 #include "presentation/shared/app_router.h"
 
+#include "core/utils/log_categories.h"
+
 #include "data/models/json_fields.h"
 
 #include <QDebug>
@@ -107,7 +109,8 @@ std::optional<RouteArguments> AppRouter::readArguments(const QString &path, cons
             try {
                 args.movie = VodItemModel::fromJson(QJsonObject::fromVariantMap(map));
             } catch (const std::exception &error) {
-                qWarning().noquote() << "AppRouter: unreadable movie for /movie_detail:" << error.what();
+                qCWarning(lcNavigation).noquote()
+                    << "AppRouter: unreadable movie for /movie_detail:" << error.what();
                 return std::nullopt;
             }
         } else {
@@ -155,13 +158,14 @@ QStringList AppRouter::stackPaths() const {
 std::optional<QVariantMap> AppRouter::prepare(const QString &path, const QVariant &argument) const {
     const auto r = route(path);
     if (!r) {
-        qWarning().noquote() << "AppRouter: no route for" << path << "- staying on" << currentPath();
+        qCWarning(lcNavigation).noquote()
+            << "AppRouter: no route for" << path << "- staying on" << currentPath();
         return std::nullopt;
     }
     const auto args = readArguments(path, argument);
     if (!args) {
-        qWarning().noquote() << "AppRouter:" << path << "needs an argument it can read - staying on"
-                             << currentPath();
+        qCWarning(lcNavigation).noquote()
+            << "AppRouter:" << path << "needs an argument it can read - staying on" << currentPath();
         return std::nullopt;
     }
     QVariantMap properties{{QStringLiteral("objectName"), path}};
@@ -209,6 +213,25 @@ int AppRouter::push(const QString &path, const QJSValue &argument) {
 
 bool AppRouter::replace(const QString &path, const QJSValue &argument) {
     return navigate(Operation::Replace, path, fromJs(argument)) >= 0;
+}
+
+const QStringList &AppRouter::tabPaths() {
+    static const QStringList paths = {QStringLiteral("/home"), QStringLiteral("/live"),
+                                      QStringLiteral("/movies"), QStringLiteral("/series")};
+    return paths;
+}
+
+int AppRouter::currentTab() const {
+    return int(tabPaths().indexOf(currentPath()));
+}
+
+bool AppRouter::openTab(int index) {
+    if (index < 0 || index >= tabPaths().size() || index == currentTab())
+        return false;
+    const QString &path = tabPaths().at(index);
+    if (currentPath() == tabPaths().first())
+        return navigate(Operation::Push, path) >= 0;
+    return navigate(Operation::Go, path) >= 0;
 }
 
 bool AppRouter::pop(const QJSValue &result) {

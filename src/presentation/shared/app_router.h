@@ -43,6 +43,8 @@ class AppRouter : public QObject {
     Q_PROPERTY(QString currentPath READ currentPath NOTIFY changed)
     Q_PROPERTY(int depth READ depth NOTIFY changed)
     Q_PROPERTY(QString initialPath READ initialPath CONSTANT)
+    // The navigation bar's tab of the current screen, or -1.
+    Q_PROPERTY(int currentTab READ currentTab NOTIFY changed)
 public:
     enum class Operation { Go, Push, Pop, Replace };
     Q_ENUM(Operation)
@@ -82,6 +84,13 @@ public:
     Q_INVOKABLE bool canPop() const { return m_stack.size() > 1; }
     // The system back action: pops when there is a screen below, except on the splash screen.
     Q_INVOKABLE bool back();
+
+    // The navigation bar's tabs: Home, Live TV, Movies, Series.
+    static const QStringList &tabPaths();
+    int currentTab() const;
+    // Opens a tab of the navigation bar. Home opens the sections on top of itself, and the
+    // sections replace one another; the tab already shown, or an index out of range, does nothing.
+    Q_INVOKABLE bool openTab(int index);
 
     // Go and Replace answer 0 on success; Push its request id; all -1 when refused.
     int navigate(Operation operation, const QString &path, const QVariant &argument = {});

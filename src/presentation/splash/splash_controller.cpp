@@ -1,5 +1,7 @@
 #include "presentation/splash/splash_controller.h"
 
+#include "core/utils/log_categories.h"
+
 #include "data/local/preferences_helper.h"
 #include "data/models/user_info.h"
 #include "presentation/shared/app_router.h"
@@ -39,7 +41,8 @@ QCoro::Task<> SplashController::checkAccount() {
         try {
             co_await m_preferences->clearAll();
         } catch (const std::exception &error) {
-            qDebug().noquote() << "SplashController checkAccount error: " + QString::fromUtf8(error.what());
+            qCDebug(lcSplash).noquote()
+                << "SplashController checkAccount error: " + QString::fromUtf8(error.what());
         }
         if (!self || !m_router)
             co_return;

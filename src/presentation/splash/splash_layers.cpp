@@ -55,14 +55,14 @@ void SplashBokehLayer::paint(QPainter *painter) {
     painter->fillRect(QRectF(0, 0, w, h), background);
 
     // A blurred disc: full colour inside, falling off over the blur radius around its edge.
-    for (const Circle &d : std::as_const(m_discs)) {
-        const QPointF centre(d.x * w, d.y * h);
-        const double outer = d.radius + kDiscBlur;
+    for (const Circle &disc : std::as_const(m_discs)) {
+        const QPointF centre(disc.x * w, disc.y * h);
+        const double outer = disc.radius + kDiscBlur;
         QRadialGradient blur(centre, outer);
-        const double edge = qMax(0.0, (d.radius - kDiscBlur) / outer);
-        blur.setColorAt(0, red(d.opacity));
-        blur.setColorAt(edge, red(d.opacity));
-        blur.setColorAt(d.radius / outer, red(d.opacity / 2));
+        const double edge = qMax(0.0, (disc.radius - kDiscBlur) / outer);
+        blur.setColorAt(0, red(disc.opacity));
+        blur.setColorAt(edge, red(disc.opacity));
+        blur.setColorAt(disc.radius / outer, red(disc.opacity / 2));
         blur.setColorAt(1, red(0));
         painter->setBrush(blur);
         painter->drawEllipse(centre, outer, outer);
@@ -74,9 +74,9 @@ void SplashBokehLayer::paint(QPainter *painter) {
     line.setColorAt(1, red(0));
     painter->fillRect(QRectF(0, 0.7 * h - 2, w, 4), line);
 
-    for (const Circle &d : std::as_const(m_dots)) {
-        painter->setBrush(red(d.opacity));
-        painter->drawEllipse(QPointF(d.x * w, d.y * h), d.radius, d.radius);
+    for (const Circle &dot : std::as_const(m_dots)) {
+        painter->setBrush(red(dot.opacity));
+        painter->drawEllipse(QPointF(dot.x * w, dot.y * h), dot.radius, dot.radius);
     }
 }
 
