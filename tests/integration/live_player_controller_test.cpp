@@ -83,67 +83,67 @@ private slots:
     // Controls fade only while playing, and never while paused.
     void controlsFadeOnlyWhilePlaying() {
         auto player = makeController();
-        player->setHideDelayMs(150);
+        player->overlay()->setHideDelayMs(150);
         player->playWithFallback(addresses(1));
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
-        player->resetHideTimer();
-        QTRY_VERIFY(!player->showControls());
+        player->overlay()->resetHideTimer();
+        QTRY_VERIFY(!player->overlay()->showControls());
 
         player->togglePlayPause();
         QTRY_VERIFY(!player->isPlaying());
-        player->toggleControls();
-        QVERIFY(player->showControls());
-        QTRY_VERIFY(!player->isHideTimerActive());
-        QVERIFY(player->showControls());
+        player->overlay()->toggleControls();
+        QVERIFY(player->overlay()->showControls());
+        QTRY_VERIFY(!player->overlay()->isHideTimerActive());
+        QVERIFY(player->overlay()->showControls());
     }
 
     void muteKeyRestoresFullVolume() {
         auto player = makeController();
         for (int i = 0; i < 12; ++i)
             QVERIFY(player->handleKey(Qt::Key_Down));
-        QCOMPARE(LivePlayerController::percent(player->volume()), 40);
-        QCOMPARE(player->overlayLabel(), QStringLiteral("Volume: 40%"));
+        QCOMPARE(qRound(player->overlay()->volume() * 100), 40);
+        QCOMPARE(player->overlay()->overlayLabel(), QStringLiteral("Volume: 40%"));
         player->handleKey(Qt::Key_M);
-        QCOMPARE(player->volume(), 0.0);
+        QCOMPARE(player->overlay()->volume(), 0.0);
         QTRY_COMPARE(player->engine()->volume(), 0);
         player->handleKey(Qt::Key_M);
-        QCOMPARE(player->volume(), 1.0);
+        QCOMPARE(player->overlay()->volume(), 1.0);
         QTRY_COMPARE(player->engine()->volume(), 100);
     }
 
     void keysIgnoredWhileLocked() {
         auto player = makeController();
-        player->lock();
+        player->overlay()->lock();
         for (int key : {Qt::Key_Space, Qt::Key_Up, Qt::Key_F, Qt::Key_M})
             QVERIFY(!player->handleKey(key));
-        player->toggleControls();
-        QVERIFY(player->showControls());
-        QCOMPARE(player->volume(), 1.0);
+        player->overlay()->toggleControls();
+        QVERIFY(player->overlay()->showControls());
+        QCOMPARE(player->overlay()->volume(), 1.0);
         QVERIFY(!player->isFullscreen());
-        player->unlock();
+        player->overlay()->unlock();
         QVERIFY(player->handleKey(Qt::Key_F));
         QVERIFY(player->isFullscreen());
     }
 
     void fitModesCycleAndTheirLabelFades() {
         auto player = makeController();
-        player->setFitLabelDelayMs(100);
+        player->overlay()->setLabelDelayMs(100);
         const QStringList labels = {"Stretch", "Crop", "100%", "Fit"};
         const QList<MediaPlayerEngine::FitMode> modes = {
             MediaPlayerEngine::FitMode::Fill, MediaPlayerEngine::FitMode::Cover,
             MediaPlayerEngine::FitMode::None, MediaPlayerEngine::FitMode::Contain};
         for (int i = 0; i < labels.size(); ++i) {
-            player->cycleFitMode();
-            QCOMPARE(player->overlayLabel(), labels[i]);
-            QCOMPARE(player->fitMode(), modes[i]);
+            player->overlay()->cycleFit();
+            QCOMPARE(player->overlay()->overlayLabel(), labels[i]);
+            QCOMPARE(player->overlay()->fitMode(), modes[i]);
         }
-        QTRY_VERIFY(!player->hasOverlayLabel());
+        QTRY_VERIFY(!player->overlay()->hasOverlayLabel());
 
         // A label that another action has replaced stays.
-        player->cycleFitMode();
+        player->overlay()->cycleFit();
         player->handleKey(Qt::Key_Down);
         QTest::qWait(300); // past the label's 100 ms check: what must not happen has no signal
-        QCOMPARE(player->overlayLabel(), QStringLiteral("Volume: 95%"));
+        QCOMPARE(player->overlay()->overlayLabel(), QStringLiteral("Volume: 95%"));
     }
 
     void verticalDrags_data() {
@@ -165,15 +165,17 @@ private slots:
         QFETCH(double, expected);
         QFETCH(QString, label);
         auto player = makeController();
-        player->onVerticalDragStart(isVolume, fromY);
-        QCOMPARE(isVolume ? player->isDraggingVolume() : player->isDraggingBrightness(), true);
-        player->onVerticalDragUpdate(isVolume, toY, 1000);
-        QCOMPARE(isVolume ? player->volume() : player->brightness(), expected);
-        QCOMPARE(player->overlayLabel(), label);
+        player->overlay()->onVerticalDragStart(isVolume, fromY);
+        QCOMPARE(isVolume ? player->overlay()->isDraggingVolume() : player->overlay()->isDraggingBrightness(),
+                 true);
+        player->overlay()->onVerticalDragUpdate(isVolume, toY, 1000);
+        QCOMPARE(isVolume ? player->overlay()->volume() : player->overlay()->brightness(), expected);
+        QCOMPARE(player->overlay()->overlayLabel(), label);
         if (isVolume)
-            QTRY_COMPARE(player->engine()->volume(), LivePlayerController::percent(expected));
-        player->onVerticalDragEnd();
-        QVERIFY(!player->isDraggingVolume() && !player->isDraggingBrightness() && !player->hasOverlayLabel());
+            QTRY_COMPARE(player->engine()->volume(), qRound(expected * 100));
+        player->overlay()->onVerticalDragEnd();
+        QVERIFY(!player->overlay()->isDraggingVolume() && !player->overlay()->isDraggingBrightness() &&
+                !player->overlay()->hasOverlayLabel());
     }
 
     // After close(), the engine's late events no longer reach the state.

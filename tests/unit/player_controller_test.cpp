@@ -340,12 +340,12 @@ private slots:
         auto controller = makeController();
         controller->open();
         controller->applyVolume(40);
-        QCOMPARE(controller->volume(), 0.4);
+        QCOMPARE(controller->overlay()->volume(), 0.4);
         QSignalSpy volume(controller.get(), &PlayerController::volumeRequested);
         QVERIFY(controller->handleKeyPress(Qt::Key_M));
-        QCOMPARE(controller->volume(), 0.0);
+        QCOMPARE(controller->overlay()->volume(), 0.0);
         QVERIFY(controller->handleKeyPress(Qt::Key_M));
-        QCOMPARE(controller->volume(), 1.0);
+        QCOMPARE(controller->overlay()->volume(), 1.0);
         QCOMPARE(volume.count(), 2);
         QCOMPARE(volume.at(0).at(0).toInt(), 0);
         QCOMPARE(volume.at(1).at(0).toInt(), 100);
@@ -357,24 +357,24 @@ private slots:
         QSignalSpy volume(controller.get(), &PlayerController::volumeRequested);
         controller->applyVolume(98);
         controller->handleKeyPress(Qt::Key_Up);
-        QCOMPARE(controller->volume(), 1.0);
-        QCOMPARE(controller->overlayLabel(), QStringLiteral("Volume: 100%"));
+        QCOMPARE(controller->overlay()->volume(), 1.0);
+        QCOMPARE(controller->overlay()->overlayLabel(), QStringLiteral("Volume: 100%"));
         controller->handleKeyPress(Qt::Key_Down);
         QCOMPARE(volume.last().at(0).toInt(), 95);
-        QTRY_COMPARE(controller->overlayLabel(), QString()); // the key's label goes after a while
+        QTRY_COMPARE(controller->overlay()->overlayLabel(), QString()); // the key's label goes after a while
 
         // Dragging a quarter of the height up from brightness 0.5.
-        controller->onVerticalDragStart(false, 400);
-        QVERIFY(controller->isDraggingBrightness());
-        controller->onVerticalDragUpdate(false, 200, 800);
-        QCOMPARE(controller->brightness(), 0.75);
-        QCOMPARE(controller->overlayLabel(), QStringLiteral("Brightness: 75%"));
-        controller->onVerticalDragUpdate(false, -2000, 800);
-        QCOMPARE(controller->brightness(), 1.0);
-        QCOMPARE(controller->dimOpacity(), 0.0);
-        controller->onVerticalDragEnd();
-        QVERIFY(!controller->isDraggingBrightness());
-        QCOMPARE(controller->overlayLabel(), QString());
+        controller->overlay()->onVerticalDragStart(false, 400);
+        QVERIFY(controller->overlay()->isDraggingBrightness());
+        controller->overlay()->onVerticalDragUpdate(false, 200, 800);
+        QCOMPARE(controller->overlay()->brightness(), 0.75);
+        QCOMPARE(controller->overlay()->overlayLabel(), QStringLiteral("Brightness: 75%"));
+        controller->overlay()->onVerticalDragUpdate(false, -2000, 800);
+        QCOMPARE(controller->overlay()->brightness(), 1.0);
+        QCOMPARE(controller->overlay()->dimOpacity(), 0.0);
+        controller->overlay()->onVerticalDragEnd();
+        QVERIFY(!controller->overlay()->isDraggingBrightness());
+        QCOMPARE(controller->overlay()->overlayLabel(), QString());
     }
 
     void lockSwallowsInput() {
@@ -382,15 +382,15 @@ private slots:
         controller->open();
         m_router->go(QStringLiteral("/home"));
         m_router->push(QStringLiteral("/player"));
-        controller->lock();
+        controller->overlay()->lock();
         QSignalSpy seek(controller.get(), &PlayerController::seekRequested);
         QVERIFY(controller->handleKeyPress(Qt::Key_Right));
-        controller->toggleControls();
+        controller->overlay()->toggleControls();
         controller->systemBack();
         QCOMPARE(seek.count(), 0);
-        QVERIFY(controller->showControls());
+        QVERIFY(controller->overlay()->showControls());
         QCOMPARE(m_router->depth(), 2);
-        controller->unlock();
+        controller->overlay()->unlock();
         controller->systemBack();
         QCOMPARE(m_router->currentPath(), QStringLiteral("/home"));
     }
@@ -409,12 +409,12 @@ private slots:
         controller->open();
         QStringList labels;
         for (int i = 0; i < 4; ++i) {
-            controller->cycleFit();
-            labels << controller->overlayLabel();
+            controller->overlay()->cycleFit();
+            labels << controller->overlay()->overlayLabel();
         }
         QCOMPARE(labels, (QStringList{"Stretch", "Crop", "100%", "Fit"}));
-        QCOMPARE(controller->fitMode(), MediaPlayerEngine::FitMode::Contain);
-        QTRY_COMPARE(controller->overlayLabel(), QString());
+        QCOMPARE(controller->overlay()->fitMode(), MediaPlayerEngine::FitMode::Contain);
+        QTRY_COMPARE(controller->overlay()->overlayLabel(), QString());
     }
 
     void nextAndPrevious() {

@@ -24,7 +24,7 @@ Rectangle {
         objectName: "liveVideo"
         anchors.fill: parent
         engine: area.controller.engine
-        fitMode: area.controller.fitMode
+        fitMode: area.controller.overlay.fitMode
         visible: area.hasChannel && !area.controller.hasError
     }
 
@@ -51,17 +51,17 @@ Rectangle {
     Rectangle {
         anchors.fill: parent
         color: "black"
-        visible: area.controller.brightness < 1
-        opacity: (1 - area.controller.brightness) * 0.7
+        visible: opacity > 0
+        opacity: area.controller.overlay.dimOpacity
     }
 
     Item {
         id: zones
         anchors.fill: parent
-        visible: area.hasChannel && !area.controller.isLocked
+        visible: area.hasChannel && !area.controller.overlay.isLocked
 
         TapHandler {
-            onTapped: area.controller.toggleControls()
+            onTapped: area.controller.overlay.toggleControls()
         }
 
         Repeater {
@@ -78,13 +78,13 @@ Rectangle {
                     xAxis.enabled: false
                     onActiveChanged: {
                         if (active)
-                            area.controller.onVerticalDragStart(zone.modelData, centroid.scenePressPosition.y)
+                            area.controller.overlay.onVerticalDragStart(zone.modelData, centroid.scenePressPosition.y)
                         else
-                            area.controller.onVerticalDragEnd()
+                            area.controller.overlay.onVerticalDragEnd()
                     }
                     onCentroidChanged: {
                         if (active)
-                            area.controller.onVerticalDragUpdate(zone.modelData, centroid.scenePosition.y,
+                            area.controller.overlay.onVerticalDragUpdate(zone.modelData, centroid.scenePosition.y,
                                                                  area.Window.height)
                     }
                 }
@@ -94,22 +94,22 @@ Rectangle {
 
     LevelIndicator {
         objectName: "brightnessIndicator"
-        visible: area.controller.isDraggingBrightness
+        visible: area.controller.overlay.isDraggingBrightness
         anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter }
         icon: "brightness"
-        value: area.controller.brightness
+        value: area.controller.overlay.brightness
     }
     LevelIndicator {
         objectName: "volumeIndicator"
-        visible: area.controller.isDraggingVolume
+        visible: area.controller.overlay.isDraggingVolume
         anchors { right: parent.right; rightMargin: 24; verticalCenter: parent.verticalCenter }
         icon: "volume_up"
-        value: area.controller.volume
+        value: area.controller.overlay.volume
     }
 
     Rectangle {
         objectName: "overlayLabel"
-        visible: area.controller.hasOverlayLabel
+        visible: area.controller.overlay.hasOverlayLabel
         anchors.horizontalCenter: parent.horizontalCenter
         y: parent.height / 5
         width: overlayText.implicitWidth + 32
@@ -122,7 +122,7 @@ Rectangle {
             id: overlayText
             objectName: "overlayLabelText"
             anchors.centerIn: parent
-            text: area.controller.overlayLabel
+            text: area.controller.overlay.overlayLabel
             color: AppTheme.primary
             font.family: AppTheme.fontFamily
             font.pixelSize: 16
@@ -191,10 +191,10 @@ Rectangle {
 
     Loader {
         anchors.fill: parent
-        active: area.hasChannel && !area.controller.hasError && area.controller.isLocked
+        active: area.hasChannel && !area.controller.hasError && area.controller.overlay.isLocked
         sourceComponent: LiveLockedOverlay {
             objectName: "lockOverlay"
-            onUnlockRequested: area.controller.unlock()
+            onUnlockRequested: area.controller.overlay.unlock()
         }
     }
 
@@ -203,9 +203,9 @@ Rectangle {
         objectName: "liveControls"
         anchors.fill: parent
         visible: opacity > 0 && area.hasChannel && !area.controller.hasError && !area.controller.isBuffering
-                 && !area.controller.isLocked
-        opacity: area.controller.showControls ? 1 : 0
-        enabled: area.controller.showControls
+                 && !area.controller.overlay.isLocked
+        opacity: area.controller.overlay.showControls ? 1 : 0
+        enabled: area.controller.overlay.showControls
         Behavior on opacity { NumberAnimation { duration: 300 } }
 
         Rectangle {
@@ -234,7 +234,7 @@ Rectangle {
                 icon: "arrow_back"
                 onClicked: {
                     area.controller.exitFullscreen()
-                    area.controller.resetHideTimer()
+                    area.controller.overlay.resetHideTimer()
                 }
             }
             Rectangle {
@@ -286,7 +286,7 @@ Rectangle {
                 id: lockButton
                 objectName: "lockButton"
                 icon: "lock_open"
-                onClicked: area.controller.lock()
+                onClicked: area.controller.overlay.lock()
             }
         }
 
@@ -297,7 +297,7 @@ Rectangle {
             icon: area.controller.isPlaying ? "pause" : "play_arrow"
             onClicked: {
                 area.controller.togglePlayPause()
-                area.controller.resetHideTimer()
+                area.controller.overlay.resetHideTimer()
             }
         }
 
@@ -309,7 +309,7 @@ Rectangle {
                 icon: area.controller.isFullscreen ? "fullscreen_exit" : "fullscreen"
                 onClicked: {
                     area.controller.toggleFullscreen()
-                    area.controller.resetHideTimer()
+                    area.controller.overlay.resetHideTimer()
                 }
             }
             RoundIconButton {
@@ -319,8 +319,8 @@ Rectangle {
             }
             RoundIconButton {
                 objectName: "fitButton"
-                icon: ["fit_contain", "fit_fill", "fit_cover", "fit_none"][area.controller.fitIndex]
-                onClicked: area.controller.cycleFitMode()
+                icon: area.controller.overlay.fitIcon
+                onClicked: area.controller.overlay.cycleFit()
             }
         }
     }

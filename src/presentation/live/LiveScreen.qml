@@ -17,7 +17,7 @@ Rectangle {
     // The system back: blocked while locked, leaves full screen first, otherwise stops playback
     // and lets the router go back. Answers true when it consumed the back.
     function handleBack() {
-        if (player.isLocked)
+        if (player.overlay.isLocked)
             return true
         if (player.isFullscreen) {
             player.exitFullscreen()
@@ -83,7 +83,7 @@ Rectangle {
     }
 
     Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Escape && (player.isFullscreen || player.isLocked)) {
+        if (event.key === Qt.Key_Escape && (player.isFullscreen || player.overlay.isLocked)) {
             screen.handleBack()
             event.accepted = true
             return

@@ -1,7 +1,5 @@
 #include "presentation/live/live_player_controller.h"
 
-#include <QtMath>
-
 namespace {
 const QStringList kFormatChain = {QStringLiteral("HLS"), QStringLiteral("MPEG-TS"), QStringLiteral("RAW")};
 }
@@ -11,18 +9,12 @@ LivePlayerController::LivePlayerController(QObject *parent)
 
 LivePlayerController::LivePlayerController(const MediaPlayerEngine::Options &options, QObject *parent)
     : QObject(parent)
-    , m_engine(new MediaPlayerEngine(options, this)) {
-    m_hideTimer.setSingleShot(true);
-    m_hideTimer.setInterval(kHideDelayMs);
-    connect(&m_hideTimer, &QTimer::timeout, this, [this] {
-        if (!m_shown || !m_isPlaying || m_isLocked)
-            return;
-        m_showControls = false;
-        m_isDraggingVolume = false;
-        m_isDraggingBrightness = false;
-        m_overlayLabel = QString();
-        notify();
-    });
+    , m_engine(new MediaPlayerEngine(options, this))
+    // A volume key's label stays until the controls hide, which also ends a drag.
+    , m_overlay(new PlaybackOverlay(
+          {.hideDelayMs = kHideDelayMs, .hidingEndsDrag = true, .keyLabelExpires = false}, this)) {
+    m_overlay->setHideCondition([this] { return m_shown && m_isPlaying; });
+    connect(m_overlay, &PlaybackOverlay::volumeRequested, m_engine, &MediaPlayerEngine::setVolume);
     connectEngine();
 }
 
@@ -48,37 +40,14 @@ void LivePlayerController::connectEngine() {
         notify();
     });
     connect(m_engine, &MediaPlayerEngine::volumeChanged, this, [this](int volume) {
-        if (!m_shown)
-            return;
-        m_volume = volume / 100.0;
-        notify();
+        if (m_shown)
+            m_overlay->applyVolume(volume);
     });
-}
-
-MediaPlayerEngine::FitMode LivePlayerController::fitMode() const {
-    static const MediaPlayerEngine::FitMode modes[] = {
-        MediaPlayerEngine::FitMode::Contain, MediaPlayerEngine::FitMode::Fill,
-        MediaPlayerEngine::FitMode::Cover, MediaPlayerEngine::FitMode::None};
-    return modes[m_fitIndex];
 }
 
 QString LivePlayerController::formatsTried() const {
     return QStringList(kFormatChain.mid(0, qMin(m_urls.size(), kFormatChain.size())))
         .join(QStringLiteral(" \u2192 "));
-}
-
-void LivePlayerController::setHideDelayMs(int ms) {
-    if (ms == m_hideTimer.interval())
-        return;
-    m_hideTimer.setInterval(ms);
-    emit timingChanged();
-}
-
-void LivePlayerController::setFitLabelDelayMs(int ms) {
-    if (ms == m_fitLabelDelayMs)
-        return;
-    m_fitLabelDelayMs = ms;
-    emit timingChanged();
 }
 
 QString LivePlayerController::formatOf(const QString &url) {
@@ -87,16 +56,6 @@ QString LivePlayerController::formatOf(const QString &url) {
     if (url.endsWith(QLatin1String(".ts")))
         return kFormatChain[1];
     return kFormatChain[2];
-}
-
-QString LivePlayerController::fitLabel(int fitIndex) {
-    static const QStringList labels = {QStringLiteral("Fit"), QStringLiteral("Stretch"),
-                                       QStringLiteral("Crop"), QStringLiteral("100%")};
-    return labels.value(fitIndex);
-}
-
-int LivePlayerController::percent(double value) {
-    return int(std::round(value * 100)); // std::round rounds halves away from zero
 }
 
 void LivePlayerController::playWithFallback(const QStringList &addresses) {
@@ -122,10 +81,9 @@ void LivePlayerController::tryNextUrl() {
     m_formatLabel = formatOf(url);
     m_hasError = false;
     m_isBuffering = true;
-    m_showControls = true;
     notify();
     m_engine->open(url);
-    resetHideTimer();
+    m_overlay->resetHideTimer();
 }
 
 void LivePlayerController::onPlayerError() {
@@ -137,24 +95,6 @@ void LivePlayerController::onPlayerError() {
     m_hasError = true;
     m_isBuffering = false;
     notify();
-}
-
-void LivePlayerController::resetHideTimer() {
-    m_showControls = true;
-    notify();
-    m_hideTimer.start();
-}
-
-void LivePlayerController::toggleControls() {
-    if (m_isLocked)
-        return;
-    m_showControls = !m_showControls;
-    m_isDraggingVolume = false;
-    m_isDraggingBrightness = false;
-    m_overlayLabel = QString();
-    notify();
-    if (m_showControls)
-        resetHideTimer();
 }
 
 void LivePlayerController::enterFullscreen() {
@@ -183,67 +123,11 @@ void LivePlayerController::reload(const QStringList &addresses) {
     m_engine->seek(0);
     if (!addresses.isEmpty())
         playWithFallback(addresses);
-    resetHideTimer();
-}
-
-void LivePlayerController::cycleFitMode() {
-    m_fitIndex = (m_fitIndex + 1) % 4;
-    const QString label = fitLabel(m_fitIndex);
-    m_overlayLabel = label;
-    resetHideTimer();
-    QTimer::singleShot(m_fitLabelDelayMs, this, [this] {
-        if (m_shown && m_overlayLabel == fitLabel(m_fitIndex)) {
-            m_overlayLabel = QString();
-            notify();
-        }
-    });
-}
-
-void LivePlayerController::lock() {
-    m_isLocked = true;
-    notify();
-}
-
-void LivePlayerController::unlock() {
-    m_isLocked = false;
-    resetHideTimer();
-}
-
-void LivePlayerController::onVerticalDragStart(bool isVolume, double y) {
-    m_dragStartY = y;
-    m_dragStartValue = isVolume ? m_volume : m_brightness;
-    (isVolume ? m_isDraggingVolume : m_isDraggingBrightness) = true;
-    notify();
-}
-
-void LivePlayerController::onVerticalDragUpdate(bool isVolume, double y, double screenHeight) {
-    if (screenHeight <= 0)
-        return;
-    const double value = qBound(0.0, m_dragStartValue + (m_dragStartY - y) / screenHeight, 1.0);
-    if (isVolume) {
-        setVolumeLevel(value);
-    } else {
-        m_brightness = value;
-        m_overlayLabel = QStringLiteral("Brightness: %1%").arg(percent(value));
-    }
-    resetHideTimer();
-}
-
-void LivePlayerController::onVerticalDragEnd() {
-    m_isDraggingVolume = false;
-    m_isDraggingBrightness = false;
-    m_overlayLabel = QString();
-    notify();
-}
-
-void LivePlayerController::setVolumeLevel(double value) {
-    m_volume = value;
-    m_engine->setVolume(percent(value));
-    m_overlayLabel = QStringLiteral("Volume: %1%").arg(percent(value));
+    m_overlay->resetHideTimer();
 }
 
 bool LivePlayerController::handleKey(int key) {
-    if (m_isLocked)
+    if (m_overlay->isLocked())
         return false;
     switch (key) {
     case Qt::Key_Space:
@@ -251,21 +135,13 @@ bool LivePlayerController::handleKey(int key) {
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        setVolumeLevel(qBound(0.0, m_volume + (key == Qt::Key_Up ? 0.05 : -0.05), 1.0));
-        resetHideTimer();
+        m_overlay->stepVolume(key == Qt::Key_Up ? 1 : -1);
         return true;
     case Qt::Key_F:
         toggleFullscreen();
         return true;
     case Qt::Key_M:
-        if (m_volume > 0) {
-            m_engine->setVolume(0);
-            m_volume = 0;
-        } else {
-            m_engine->setVolume(100);
-            m_volume = 1;
-        }
-        notify();
+        m_overlay->toggleMute();
         return true;
     default:
         return false;
@@ -286,7 +162,7 @@ void LivePlayerController::close() {
     if (!m_shown)
         return;
     m_shown = false;
-    m_hideTimer.stop();
+    m_overlay->stop();
     stopEngine();
     m_engine->dispose();
 }

@@ -13,8 +13,6 @@ Item {
     // What the settings panel blurs.
     property Item backdrop: null
 
-    readonly property var fitIcons: ["fit_screen", "aspect_ratio", "crop", "center_focus"]
-
     // Shades.
     Rectangle {
         anchors { left: parent.left; right: parent.right; top: parent.top }
@@ -79,7 +77,7 @@ Item {
         PlayerParts.GlassButton {
             objectName: "lockButton"
             icon: "lock"
-            onClicked: controls.controller.lock()
+            onClicked: controls.controller.overlay.lock()
         }
         PlayerParts.GlassButton {
             objectName: "settingsButton"
@@ -98,24 +96,24 @@ Item {
         anchors.left: parent.left
         anchors.leftMargin: 24
         anchors.verticalCenter: parent.verticalCenter
-        visible: controls.controller.isDraggingBrightness
+        visible: controls.controller.overlay.isDraggingBrightness
         icon: "brightness_half"
-        value: controls.controller.brightness
+        value: controls.controller.overlay.brightness
     }
     PlayerParts.VerticalSlider {
         anchors.right: parent.right
         anchors.rightMargin: 24
         anchors.verticalCenter: parent.verticalCenter
-        visible: controls.controller.isDraggingVolume
+        visible: controls.controller.overlay.isDraggingVolume
         icon: "volume"
-        value: controls.controller.volume
+        value: controls.controller.overlay.volume
     }
     PlayerParts.GlassPill {
         objectName: "overlayLabel"
         anchors.horizontalCenter: parent.horizontalCenter
         y: controls.height / 5
-        visible: controls.controller.overlayLabel !== ""
-        text: controls.controller.overlayLabel
+        visible: controls.controller.overlay.overlayLabel !== ""
+        text: controls.controller.overlay.overlayLabel
     }
 
     // Centre row.
@@ -242,8 +240,8 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 size: 30
-                icon: controls.fitIcons[controls.controller.fitIndex]
-                onClicked: controls.controller.cycleFit()
+                icon: controls.controller.overlay.fitIcon
+                onClicked: controls.controller.overlay.cycleFit()
             }
         }
     }

@@ -61,7 +61,7 @@ Rectangle {
             anchors.fill: parent
             visible: !playerController.hasError
             engine: playerController.engine
-            fitMode: playerController.fitMode
+            fitMode: playerController.overlay.fitMode
         }
     }
 
@@ -70,14 +70,14 @@ Rectangle {
         objectName: "dimmingLayer"
         anchors.fill: parent
         color: "black"
-        opacity: playerController.dimOpacity
+        opacity: playerController.overlay.dimOpacity
     }
 
     // 3. Input zones: taps, double taps at the sides, long presses and vertical drags.
     Item {
         id: zones
         anchors.fill: parent
-        visible: !playerController.isLocked && !playerController.hasError
+        visible: !playerController.overlay.isLocked && !playerController.hasError
 
         component Zone: Item {
             id: zone
@@ -86,14 +86,14 @@ Rectangle {
 
             TapHandler {
                 longPressThreshold: 0.5
-                onSingleTapped: playerController.toggleControls()
+                onSingleTapped: playerController.overlay.toggleControls()
                 onDoubleTapped: {
                     if (zone.side < 0)
                         playerController.seekBackward()
                     else if (zone.side > 0)
                         playerController.seekForward()
                     else
-                        playerController.toggleControls()
+                        playerController.overlay.toggleControls()
                 }
                 onLongPressed: playerController.startSpeedBoost()
                 onPressedChanged: if (!pressed) playerController.endSpeedBoost()
@@ -105,13 +105,13 @@ Rectangle {
                 xAxis.enabled: false
                 onActiveChanged: {
                     if (active)
-                        playerController.onVerticalDragStart(zone.side > 0, centroid.pressPosition.y)
+                        playerController.overlay.onVerticalDragStart(zone.side > 0, centroid.pressPosition.y)
                     else
-                        playerController.onVerticalDragEnd()
+                        playerController.overlay.onVerticalDragEnd()
                 }
                 onCentroidChanged: {
                     if (active)
-                        playerController.onVerticalDragUpdate(zone.side > 0, centroid.position.y, screen.height)
+                        playerController.overlay.onVerticalDragUpdate(zone.side > 0, centroid.position.y, screen.height)
                 }
             }
         }
@@ -263,10 +263,10 @@ Rectangle {
     // 8. Locked.
     Loader {
         anchors.fill: parent
-        active: playerController.isLocked && !playerController.hasError
+        active: playerController.overlay.isLocked && !playerController.hasError
         sourceComponent: LockedOverlay {
             objectName: "lockedOverlay"
-            onUnlock: playerController.unlock()
+            onUnlock: playerController.overlay.unlock()
         }
     }
 
@@ -278,8 +278,8 @@ Rectangle {
         controller: playerController
         pulseScale: screen.pulseScale
         backdrop: picture
-        visible: !playerController.hasError && !playerController.isLocked && opacity > 0
-        opacity: playerController.showControls ? 1 : 0
+        visible: !playerController.hasError && !playerController.overlay.isLocked && opacity > 0
+        opacity: playerController.overlay.showControls ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
     }
 }
