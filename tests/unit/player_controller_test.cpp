@@ -59,36 +59,6 @@ private slots:
         m_router.reset();
     }
 
-    void buildUrlList_data() {
-        QTest::addColumn<QString>("url");
-        QTest::addColumn<QStringList>("expected");
-        const QString m = QStringLiteral("http://h/movie/u/p/7");
-        QTest::newRow("query: alone")
-            << "http://h/get.php?id=7.mp4" << QStringList{"http://h/get.php?id=7.mp4"};
-        QTest::newRow("mp4 first, not repeated")
-            << m + ".mp4" << QStringList{m + ".mp4", m + ".mkv", m + ".avi", m + ".m3u8", m + ".ts"};
-        QTest::newRow("empty extension")
-            << m + "." << QStringList{m + ".", m + ".mkv", m + ".mp4", m + ".avi", m + ".m3u8", m + ".ts"};
-        QTest::newRow("four characters replaced")
-            << m + ".m3u8" << QStringList{m + ".m3u8", m + ".mkv", m + ".mp4", m + ".avi", m + ".ts"};
-        // The last dot is the host's, with a path after it: the whole address gets the extensions.
-        QTest::newRow("host dot") << "http://tv.example/live/u/p/42"
-                                  << QStringList{"http://tv.example/live/u/p/42",
-                                                 "http://tv.example/live/u/p/42.mkv",
-                                                 "http://tv.example/live/u/p/42.mp4",
-                                                 "http://tv.example/live/u/p/42.avi",
-                                                 "http://tv.example/live/u/p/42.m3u8",
-                                                 "http://tv.example/live/u/p/42.ts"};
-        QTest::newRow("no dot") << "abc"
-                                << QStringList{"abc", "abc.mkv", "abc.mp4", "abc.avi", "abc.m3u8", "abc.ts"};
-    }
-
-    void buildUrlList() {
-        QFETCH(QString, url);
-        QFETCH(QStringList, expected);
-        QCOMPARE(PlayerController::buildUrlList(url), expected);
-    }
-
     void fmt_data() {
         QTest::addColumn<double>("seconds");
         QTest::addColumn<QString>("expected");

@@ -1,9 +1,5 @@
 #include "presentation/live/live_player_controller.h"
 
-namespace {
-const QStringList kFormatChain = {QStringLiteral("HLS"), QStringLiteral("MPEG-TS"), QStringLiteral("RAW")};
-}
-
 LivePlayerController::LivePlayerController(QObject *parent)
     : LivePlayerController(MediaPlayerEngine::Options{}, parent) {}
 
@@ -45,19 +41,6 @@ void LivePlayerController::connectEngine() {
     });
 }
 
-QString LivePlayerController::formatsTried() const {
-    return QStringList(kFormatChain.mid(0, qMin(m_urls.size(), kFormatChain.size())))
-        .join(QStringLiteral(" \u2192 "));
-}
-
-QString LivePlayerController::formatOf(const QString &url) {
-    if (url.endsWith(QLatin1String(".m3u8")))
-        return kFormatChain[0];
-    if (url.endsWith(QLatin1String(".ts")))
-        return kFormatChain[1];
-    return kFormatChain[2];
-}
-
 void LivePlayerController::playWithFallback(const QStringList &addresses) {
     if (addresses.isEmpty()) {
         m_hasError = true;
@@ -65,20 +48,19 @@ void LivePlayerController::playWithFallback(const QStringList &addresses) {
         notify();
         return;
     }
-    m_urls = addresses;
-    m_currentUrlIndex = 0;
+    m_fallback.reset(addresses);
     tryNextUrl();
 }
 
 void LivePlayerController::tryNextUrl() {
-    if (m_currentUrlIndex >= m_urls.size()) {
+    if (!m_fallback.hasCurrent()) {
         m_hasError = true;
         m_isBuffering = false;
         notify();
         return;
     }
-    const QString url = m_urls.at(m_currentUrlIndex);
-    m_formatLabel = formatOf(url);
+    const QString url = m_fallback.current();
+    m_formatLabel = AddressFallback::formatOf(url);
     m_hasError = false;
     m_isBuffering = true;
     notify();
@@ -87,8 +69,7 @@ void LivePlayerController::tryNextUrl() {
 }
 
 void LivePlayerController::onPlayerError() {
-    ++m_currentUrlIndex;
-    if (m_currentUrlIndex < m_urls.size()) {
+    if (m_fallback.advance()) {
         tryNextUrl();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/media_player_engine.h"
+#include "presentation/shared/address_fallback.h"
 #include "presentation/shared/playback_overlay.h"
 
 #include <QObject>
@@ -42,13 +43,9 @@ public:
     bool isFullscreen() const { return m_isFullscreen; }
     bool isPlaying() const { return m_isPlaying; }
     QString formatLabel() const { return m_formatLabel; }
-    QStringList urls() const { return m_urls; }
-    int currentUrlIndex() const { return m_currentUrlIndex; }
-    // "HLS", then " → MPEG-TS" and " → RAW" as far as the address list reaches; "" for none.
-    QString formatsTried() const;
-
-    // "HLS" for ".m3u8", "MPEG-TS" for ".ts", "RAW" for anything else.
-    static QString formatOf(const QString &url);
+    QStringList urls() const { return m_fallback.candidates(); }
+    int currentUrlIndex() const { return m_fallback.index(); }
+    QString formatsTried() const { return m_fallback.formatsTried(); }
 
     Q_INVOKABLE void playWithFallback(const QStringList &addresses);
     Q_INVOKABLE void tryNextUrl();
@@ -81,6 +78,5 @@ private:
     bool m_isFullscreen = false;
     bool m_isPlaying = false;
     QString m_formatLabel;
-    QStringList m_urls;
-    int m_currentUrlIndex = 0;
+    AddressFallback m_fallback;
 };

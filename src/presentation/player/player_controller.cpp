@@ -14,8 +14,6 @@
 
 namespace {
 
-const QStringList kExtensions = {QStringLiteral("mkv"), QStringLiteral("mp4"), QStringLiteral("avi"),
-                                 QStringLiteral("m3u8"), QStringLiteral("ts")};
 const QList<double> kSpeeds = {0.5, 1.0, 1.25, 1.5, 2.0};
 
 QString twoDigits(qint64 value) {
@@ -103,23 +101,6 @@ void PlayerController::attachEngine(MediaPlayerEngine *engine) {
 }
 
 // --- pure rules -----------------------------------------------------------------------------------
-
-QStringList PlayerController::buildUrlList(const QString &url) {
-    QStringList urls{url};
-    if (url.contains(QLatin1Char('?')))
-        return urls;
-    const qsizetype dot = url.lastIndexOf(QLatin1Char('.'));
-    // No extension to replace (no dot, or more than four characters after the last one, as in a
-    // host name followed by a path): the extensions are appended to the whole address.
-    const bool append = dot < 0 || url.size() - dot > 5;
-    const QString stem = append ? url : url.left(dot);
-    for (const QString &extension : kExtensions) {
-        const QString variant = stem + QLatin1Char('.') + extension;
-        if (!urls.contains(variant))
-            urls.append(variant);
-    }
-    return urls;
-}
 
 QString PlayerController::fmt(double seconds) {
     const qint64 total = seconds > 0 && std::isfinite(seconds) ? qint64(seconds) : 0;
@@ -211,8 +192,7 @@ void PlayerController::setRouteArgs(const QVariantMap &args) {
 
 void PlayerController::changeAddress() {
     emit stopRequested();
-    m_urls = buildUrlList(m_url);
-    m_currentUrlIndex = 0;
+    m_fallback.reset(AddressFallback::variantsOf(m_url));
     m_hasError = false;
     m_isBuffering = true;
     m_position = 0;
@@ -227,7 +207,7 @@ void PlayerController::open() {
         return;
     m_opened = true;
     m_shown = true;
-    m_urls = buildUrlList(m_url);
+    m_fallback.reset(AddressFallback::variantsOf(m_url));
     loadStream();
     m_overlay->resetHideTimer();
     initWatchPosition();
@@ -255,12 +235,12 @@ void PlayerController::close() {
 }
 
 void PlayerController::loadStream() {
-    if (m_currentUrlIndex < 0 || m_currentUrlIndex >= m_urls.size())
+    if (!m_fallback.hasCurrent())
         return;
     m_hasError = false;
     m_isBuffering = true;
     emit changed();
-    emit openRequested(m_urls.at(m_currentUrlIndex));
+    emit openRequested(m_fallback.current());
 }
 
 // --- watch position -------------------------------------------------------------------------------
@@ -360,10 +340,9 @@ void PlayerController::applyError(const QString &message) {
     if (!m_shown)
         return;
     // A failing variant is not reported: the next one is tried at once.
-    qDebug().noquote() << "PlayerController: variant" << m_currentUrlIndex
+    qDebug().noquote() << "PlayerController: variant" << m_fallback.index()
                        << "failed:" << Redaction::redact(message);
-    ++m_currentUrlIndex;
-    if (m_currentUrlIndex < m_urls.size()) {
+    if (m_fallback.advance()) {
         loadStream();
         return;
     }
@@ -496,7 +475,7 @@ void PlayerController::goBack() {
 }
 
 void PlayerController::retry() {
-    m_currentUrlIndex = 0;
+    m_fallback.restart();
     loadStream();
 }
 

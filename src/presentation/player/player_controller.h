@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/media_player_engine.h"
+#include "presentation/shared/address_fallback.h"
 #include "presentation/shared/playback_overlay.h"
 
 #include <QJSValue>
@@ -89,9 +90,6 @@ public:
     // The controls' visibility, lock, drags, dimming, fit mode and volume.
     PlaybackOverlay *overlay() const { return m_overlay; }
 
-    // The address variants to try, in order: the address itself, then its extension variants
-    // (none for an address with a query).
-    static QStringList buildUrlList(const QString &url);
     // 65 s → "01:05"; 3725 s → "1:02:05".
     Q_INVOKABLE static QString fmt(double seconds);
     // 0.5 → "0.5x", 1 → "1.0x", 1.25 → "1.25x".
@@ -108,8 +106,8 @@ public:
     QString backRoute() const { return m_backRoute; }
     bool hasNext() const { return m_onNext.isCallable(); }
     bool hasPrevious() const { return m_onPrevious.isCallable(); }
-    QStringList urls() const { return m_urls; }
-    int currentUrlIndex() const { return m_currentUrlIndex; }
+    QStringList urls() const { return m_fallback.candidates(); }
+    int currentUrlIndex() const { return m_fallback.index(); }
     bool hasError() const { return m_hasError; }
     bool isBuffering() const { return m_isBuffering; }
     bool isPlaying() const { return m_isPlaying; }
@@ -208,8 +206,7 @@ private:
     QJSValue m_onNext;
     QJSValue m_onPrevious;
 
-    QStringList m_urls;
-    int m_currentUrlIndex = 0;
+    AddressFallback m_fallback;
     bool m_hasError = false;
     bool m_isBuffering = true;
     bool m_isPlaying = false;
