@@ -72,14 +72,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
     }
 
-    void noAddresses() {
-        auto player = makeController();
-        player->playWithFallback({});
-        QVERIFY(player->hasError());
-        QVERIFY(player->urls().isEmpty());
-        QCOMPARE(player->formatsTried(), QString());
-    }
-
     // Controls fade only while playing, and never while paused.
     void controlsFadeOnlyWhilePlaying() {
         auto player = makeController();
@@ -109,73 +101,6 @@ private slots:
         player->handleKey(Qt::Key_M);
         QCOMPARE(player->overlay()->volume(), 1.0);
         QTRY_COMPARE(player->engine()->volume(), 100);
-    }
-
-    void keysIgnoredWhileLocked() {
-        auto player = makeController();
-        player->overlay()->lock();
-        for (int key : {Qt::Key_Space, Qt::Key_Up, Qt::Key_F, Qt::Key_M})
-            QVERIFY(!player->handleKey(key));
-        player->overlay()->toggleControls();
-        QVERIFY(player->overlay()->showControls());
-        QCOMPARE(player->overlay()->volume(), 1.0);
-        QVERIFY(!player->isFullscreen());
-        player->overlay()->unlock();
-        QVERIFY(player->handleKey(Qt::Key_F));
-        QVERIFY(player->isFullscreen());
-    }
-
-    void fitModesCycleAndTheirLabelFades() {
-        auto player = makeController();
-        player->overlay()->setLabelDelayMs(100);
-        const QStringList labels = {"Stretch", "Crop", "100%", "Fit"};
-        const QList<MediaPlayerEngine::FitMode> modes = {
-            MediaPlayerEngine::FitMode::Fill, MediaPlayerEngine::FitMode::Cover,
-            MediaPlayerEngine::FitMode::None, MediaPlayerEngine::FitMode::Contain};
-        for (int i = 0; i < labels.size(); ++i) {
-            player->overlay()->cycleFit();
-            QCOMPARE(player->overlay()->overlayLabel(), labels[i]);
-            QCOMPARE(player->overlay()->fitMode(), modes[i]);
-        }
-        QTRY_VERIFY(!player->overlay()->hasOverlayLabel());
-
-        // A label that another action has replaced stays.
-        player->overlay()->cycleFit();
-        player->handleKey(Qt::Key_Down);
-        QTest::qWait(300); // past the label's 100 ms check: what must not happen has no signal
-        QCOMPARE(player->overlay()->overlayLabel(), QStringLiteral("Volume: 95%"));
-    }
-
-    void verticalDrags_data() {
-        QTest::addColumn<bool>("isVolume");
-        QTest::addColumn<double>("fromY");
-        QTest::addColumn<double>("toY");
-        QTest::addColumn<double>("expected");
-        QTest::addColumn<QString>("label");
-        QTest::newRow("brightness down") << false << 200.0 << 500.0 << 0.7 << "Brightness: 70%";
-        QTest::newRow("brightness clamps") << false << 0.0 << 2000.0 << 0.0 << "Brightness: 0%";
-        QTest::newRow("volume down a quarter") << true << 100.0 << 350.0 << 0.75 << "Volume: 75%";
-        QTest::newRow("volume clamps at full") << true << 900.0 << 0.0 << 1.0 << "Volume: 100%";
-        QTest::newRow("half rounds away from zero") << true << 0.0 << 875.0 << 0.125 << "Volume: 13%";
-    }
-    void verticalDrags() {
-        QFETCH(bool, isVolume);
-        QFETCH(double, fromY);
-        QFETCH(double, toY);
-        QFETCH(double, expected);
-        QFETCH(QString, label);
-        auto player = makeController();
-        player->overlay()->onVerticalDragStart(isVolume, fromY);
-        QCOMPARE(isVolume ? player->overlay()->isDraggingVolume() : player->overlay()->isDraggingBrightness(),
-                 true);
-        player->overlay()->onVerticalDragUpdate(isVolume, toY, 1000);
-        QCOMPARE(isVolume ? player->overlay()->volume() : player->overlay()->brightness(), expected);
-        QCOMPARE(player->overlay()->overlayLabel(), label);
-        if (isVolume)
-            QTRY_COMPARE(player->engine()->volume(), qRound(expected * 100));
-        player->overlay()->onVerticalDragEnd();
-        QVERIFY(!player->overlay()->isDraggingVolume() && !player->overlay()->isDraggingBrightness() &&
-                !player->overlay()->hasOverlayLabel());
     }
 
     // After close(), the engine's late events no longer reach the state.

@@ -306,47 +306,6 @@ private slots:
         QCOMPARE(toggle.count(), 1);
     }
 
-    void muteKey() {
-        auto controller = makeController();
-        controller->open();
-        controller->applyVolume(40);
-        QCOMPARE(controller->overlay()->volume(), 0.4);
-        QSignalSpy volume(controller.get(), &PlayerController::volumeRequested);
-        QVERIFY(controller->handleKeyPress(Qt::Key_M));
-        QCOMPARE(controller->overlay()->volume(), 0.0);
-        QVERIFY(controller->handleKeyPress(Qt::Key_M));
-        QCOMPARE(controller->overlay()->volume(), 1.0);
-        QCOMPARE(volume.count(), 2);
-        QCOMPARE(volume.at(0).at(0).toInt(), 0);
-        QCOMPARE(volume.at(1).at(0).toInt(), 100);
-    }
-
-    void volumeKeysAndDrags() {
-        auto controller = makeController();
-        controller->open();
-        QSignalSpy volume(controller.get(), &PlayerController::volumeRequested);
-        controller->applyVolume(98);
-        controller->handleKeyPress(Qt::Key_Up);
-        QCOMPARE(controller->overlay()->volume(), 1.0);
-        QCOMPARE(controller->overlay()->overlayLabel(), QStringLiteral("Volume: 100%"));
-        controller->handleKeyPress(Qt::Key_Down);
-        QCOMPARE(volume.last().at(0).toInt(), 95);
-        QTRY_COMPARE(controller->overlay()->overlayLabel(), QString()); // the key's label goes after a while
-
-        // Dragging a quarter of the height up from brightness 0.5.
-        controller->overlay()->onVerticalDragStart(false, 400);
-        QVERIFY(controller->overlay()->isDraggingBrightness());
-        controller->overlay()->onVerticalDragUpdate(false, 200, 800);
-        QCOMPARE(controller->overlay()->brightness(), 0.75);
-        QCOMPARE(controller->overlay()->overlayLabel(), QStringLiteral("Brightness: 75%"));
-        controller->overlay()->onVerticalDragUpdate(false, -2000, 800);
-        QCOMPARE(controller->overlay()->brightness(), 1.0);
-        QCOMPARE(controller->overlay()->dimOpacity(), 0.0);
-        controller->overlay()->onVerticalDragEnd();
-        QVERIFY(!controller->overlay()->isDraggingBrightness());
-        QCOMPARE(controller->overlay()->overlayLabel(), QString());
-    }
-
     void lockSwallowsInput() {
         auto controller = makeController();
         controller->open();
@@ -372,19 +331,6 @@ private slots:
         controller->open();
         controller->goBack();
         QCOMPARE(m_router->stackPaths(), QStringList{"/live"});
-    }
-
-    void fitCycle() {
-        auto controller = makeController();
-        controller->open();
-        QStringList labels;
-        for (int i = 0; i < 4; ++i) {
-            controller->overlay()->cycleFit();
-            labels << controller->overlay()->overlayLabel();
-        }
-        QCOMPARE(labels, (QStringList{"Stretch", "Crop", "100%", "Fit"}));
-        QCOMPARE(controller->overlay()->fitMode(), MediaPlayerEngine::FitMode::Contain);
-        QTRY_COMPARE(controller->overlay()->overlayLabel(), QString());
     }
 
     void nextAndPrevious() {

@@ -3,42 +3,38 @@
 LivePlayerController::LivePlayerController(QObject *parent)
     : LivePlayerController(MediaPlayerEngine::Options{}, parent) {}
 
-LivePlayerController::LivePlayerController(const MediaPlayerEngine::Options &options, QObject *parent)
+LivePlayerController::LivePlayerController(std::optional<MediaPlayerEngine::Options> options, QObject *parent)
     : QObject(parent)
-    , m_engine(new MediaPlayerEngine(options, this))
     // A volume key's label stays until the controls hide, which also ends a drag.
     , m_overlay(new PlaybackOverlay(
           {.hideDelayMs = kHideDelayMs, .hidingEndsDrag = true, .keyLabelExpires = false}, this)) {
     m_overlay->setHideCondition([this] { return m_shown && m_isPlaying; });
-    connect(m_overlay, &PlaybackOverlay::volumeRequested, m_engine, &MediaPlayerEngine::setVolume);
-    connectEngine();
+    connect(m_overlay, &PlaybackOverlay::volumeRequested, this, &LivePlayerController::volumeRequested);
+    if (options)
+        attachEngine(new MediaPlayerEngine(*options, this));
 }
 
 LivePlayerController::~LivePlayerController() {
     close();
 }
 
-void LivePlayerController::connectEngine() {
-    connect(m_engine, &MediaPlayerEngine::bufferingChanged, this, [this](bool buffering) {
-        if (!m_shown)
-            return;
-        m_isBuffering = buffering;
-        notify();
-    });
-    connect(m_engine, &MediaPlayerEngine::errorOccurred, this, [this] {
-        if (m_shown)
-            onPlayerError();
-    });
-    connect(m_engine, &MediaPlayerEngine::playingChanged, this, [this](bool playing) {
-        if (!m_shown)
-            return;
-        m_isPlaying = playing;
-        notify();
-    });
-    connect(m_engine, &MediaPlayerEngine::volumeChanged, this, [this](int volume) {
-        if (m_shown)
-            m_overlay->applyVolume(volume);
-    });
+void LivePlayerController::attachEngine(MediaPlayerEngine *engine) {
+    if (!engine || m_engine)
+        return;
+    m_engine = engine;
+    // In: each subscription is kept so that closing cancels them all.
+    m_subscriptions
+        << connect(engine, &MediaPlayerEngine::playingChanged, this, &LivePlayerController::applyPlaying)
+        << connect(engine, &MediaPlayerEngine::bufferingChanged, this, &LivePlayerController::applyBuffering)
+        << connect(engine, &MediaPlayerEngine::volumeChanged, this, &LivePlayerController::applyVolume)
+        << connect(engine, &MediaPlayerEngine::errorOccurred, this, &LivePlayerController::applyError);
+    // Out.
+    connect(this, &LivePlayerController::openRequested, engine, &MediaPlayerEngine::open);
+    connect(this, &LivePlayerController::playRequested, engine, &MediaPlayerEngine::play);
+    connect(this, &LivePlayerController::pauseRequested, engine, &MediaPlayerEngine::pause);
+    connect(this, &LivePlayerController::seekRequested, engine, &MediaPlayerEngine::seek);
+    connect(this, &LivePlayerController::stopRequested, engine, &MediaPlayerEngine::stop);
+    connect(this, &LivePlayerController::volumeRequested, engine, &MediaPlayerEngine::setVolume);
 }
 
 void LivePlayerController::playWithFallback(const QStringList &addresses) {
@@ -49,28 +45,43 @@ void LivePlayerController::playWithFallback(const QStringList &addresses) {
         return;
     }
     m_fallback.reset(addresses);
-    tryNextUrl();
+    tryCurrentUrl();
 }
 
-void LivePlayerController::tryNextUrl() {
-    if (!m_fallback.hasCurrent()) {
-        m_hasError = true;
-        m_isBuffering = false;
-        notify();
-        return;
-    }
+void LivePlayerController::tryCurrentUrl() {
     const QString url = m_fallback.current();
     m_formatLabel = AddressFallback::formatOf(url);
     m_hasError = false;
     m_isBuffering = true;
     notify();
-    m_engine->open(url);
+    emit openRequested(url);
     m_overlay->resetHideTimer();
 }
 
-void LivePlayerController::onPlayerError() {
+void LivePlayerController::applyPlaying(bool playing) {
+    if (!m_shown)
+        return;
+    m_isPlaying = playing;
+    notify();
+}
+
+void LivePlayerController::applyBuffering(bool buffering) {
+    if (!m_shown)
+        return;
+    m_isBuffering = buffering;
+    notify();
+}
+
+void LivePlayerController::applyVolume(int volume) {
+    if (m_shown)
+        m_overlay->applyVolume(volume);
+}
+
+void LivePlayerController::applyError(const QString &) {
+    if (!m_shown)
+        return;
     if (m_fallback.advance()) {
-        tryNextUrl();
+        tryCurrentUrl();
         return;
     }
     m_hasError = true;
@@ -95,13 +106,13 @@ void LivePlayerController::toggleFullscreen() {
 
 void LivePlayerController::togglePlayPause() {
     if (m_isPlaying)
-        m_engine->pause();
+        emit pauseRequested();
     else
-        m_engine->play();
+        emit playRequested();
 }
 
 void LivePlayerController::reload(const QStringList &addresses) {
-    m_engine->seek(0);
+    emit seekRequested(0);
     if (!addresses.isEmpty())
         playWithFallback(addresses);
     m_overlay->resetHideTimer();
@@ -130,13 +141,13 @@ bool LivePlayerController::handleKey(int key) {
 }
 
 void LivePlayerController::stopEngine() {
-    if (!m_engine->isDisposed())
-        m_engine->stop();
+    if (m_shown)
+        emit stopRequested();
 }
 
 void LivePlayerController::pauseEngine() {
-    if (!m_engine->isDisposed())
-        m_engine->pause();
+    if (m_shown)
+        emit pauseRequested();
 }
 
 void LivePlayerController::close() {
@@ -144,6 +155,11 @@ void LivePlayerController::close() {
         return;
     m_shown = false;
     m_overlay->stop();
-    stopEngine();
-    m_engine->dispose();
+    for (const auto &subscription : std::as_const(m_subscriptions))
+        disconnect(subscription);
+    m_subscriptions.clear();
+    if (m_engine) {
+        m_engine->stop();
+        m_engine->dispose();
+    }
 }

@@ -4,15 +4,21 @@
 #include "presentation/shared/address_fallback.h"
 #include "presentation/shared/playback_overlay.h"
 
+#include <QList>
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 // The embedded player of the live screen: tries a channel's addresses one after the other until one
 // plays, and keeps the player area's state (controls that fade while playing, full screen of the
 // area, lock, vertical-drag volume and brightness, fit modes, keys). Made by the screen and gone
-// with it; after close() nothing from the engine reaches the state any more.
+// with it; after close() nothing from the engine reaches the state any more. As in PlayerController,
+// facts come in from the engine (apply…) and work goes out as …Requested signals that
+// attachEngine() wires to the engine, so every rule runs, and is tested, without media.
 class LivePlayerController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -31,10 +37,13 @@ public:
     static constexpr int kHideDelayMs = 3000;
 
     explicit LivePlayerController(QObject *parent = nullptr);
-    // Tests drive a headless engine.
-    LivePlayerController(const MediaPlayerEngine::Options &options, QObject *parent = nullptr);
+    // An engine of its own made with these options (tests: a headless one); none for std::nullopt,
+    // for tests that attach their own or none.
+    LivePlayerController(std::optional<MediaPlayerEngine::Options> options, QObject *parent = nullptr);
     ~LivePlayerController() override;
 
+    // Wires the engine's events in and this controller's requests out; one engine at most.
+    void attachEngine(MediaPlayerEngine *engine);
     MediaPlayerEngine *engine() const { return m_engine; }
     // The controls' visibility, lock, drags, dimming, fit mode and volume.
     PlaybackOverlay *overlay() const { return m_overlay; }
@@ -47,9 +56,8 @@ public:
     int currentUrlIndex() const { return m_fallback.index(); }
     QString formatsTried() const { return m_fallback.formatsTried(); }
 
+    // From the first address; an empty list is an error at once.
     Q_INVOKABLE void playWithFallback(const QStringList &addresses);
-    Q_INVOKABLE void tryNextUrl();
-    Q_INVOKABLE void onPlayerError();
     Q_INVOKABLE void enterFullscreen();
     Q_INVOKABLE void exitFullscreen();
     Q_INVOKABLE void toggleFullscreen();
@@ -63,14 +71,29 @@ public:
     // The screen closes: timers stop, the engine stops and is disposed, later events are ignored.
     Q_INVOKABLE void close();
 
+    // Engine events. Ignored after close().
+    void applyPlaying(bool playing);
+    void applyBuffering(bool buffering);
+    void applyVolume(int volume);
+    // The current address failed: the next one is tried, or the error shown after the last.
+    void applyError(const QString &message);
+
 signals:
     void changed();
+    // Work for the engine.
+    void openRequested(const QString &url);
+    void playRequested();
+    void pauseRequested();
+    void seekRequested(double seconds);
+    void stopRequested();
+    void volumeRequested(int volume);
 
 private:
-    void connectEngine();
+    void tryCurrentUrl();
     void notify() { emit changed(); }
 
-    MediaPlayerEngine *m_engine = nullptr;
+    QPointer<MediaPlayerEngine> m_engine;
+    QList<QMetaObject::Connection> m_subscriptions;
     PlaybackOverlay *m_overlay;
     bool m_shown = true;
     bool m_isBuffering = false;
