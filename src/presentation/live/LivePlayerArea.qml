@@ -92,14 +92,14 @@ Rectangle {
         }
     }
 
-    LevelIndicator {
+    PlaybackLevelIndicator {
         objectName: "brightnessIndicator"
         visible: area.controller.overlay.isDraggingBrightness
         anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter }
         icon: "brightness"
         value: area.controller.overlay.brightness
     }
-    LevelIndicator {
+    PlaybackLevelIndicator {
         objectName: "volumeIndicator"
         visible: area.controller.overlay.isDraggingVolume
         anchors { right: parent.right; rightMargin: 24; verticalCenter: parent.verticalCenter }
@@ -192,7 +192,7 @@ Rectangle {
     Loader {
         anchors.fill: parent
         active: area.hasChannel && !area.controller.hasError && area.controller.overlay.isLocked
-        sourceComponent: LiveLockedOverlay {
+        sourceComponent: PlaybackLockedOverlay {
             objectName: "lockOverlay"
             onUnlockRequested: area.controller.overlay.unlock()
         }
@@ -322,47 +322,6 @@ Rectangle {
                 icon: area.controller.overlay.fitIcon
                 onClicked: area.controller.overlay.cycleFit()
             }
-        }
-    }
-
-    component LevelIndicator: Rectangle {
-        id: indicator
-        required property string icon
-        required property real value
-        width: 44
-        height: 180
-        radius: 22
-        color: Qt.rgba(0, 0, 0, 0.7)
-
-        VelomarIcon {
-            id: indicatorIcon
-            anchors { top: parent.top; topMargin: 10; horizontalCenter: parent.horizontalCenter }
-            width: 22
-            height: 22
-            name: indicator.icon
-            color: "white"
-        }
-        Rectangle {
-            id: track
-            anchors { top: indicatorIcon.bottom; topMargin: 8; bottom: valueText.top; bottomMargin: 8; horizontalCenter: parent.horizontalCenter }
-            width: 6
-            radius: 3
-            color: Qt.rgba(1, 1, 1, 0.25)
-            Rectangle {
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                height: parent.height * indicator.value
-                radius: 3
-                color: AppTheme.primary
-            }
-        }
-        Text {
-            id: valueText
-            anchors { bottom: parent.bottom; bottomMargin: 10; horizontalCenter: parent.horizontalCenter }
-            text: String(Math.round(indicator.value * 100))
-            color: "white"
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 12
-            font.bold: true
         }
     }
 }

@@ -226,6 +226,7 @@ Rectangle {
 
                     delegate: ChannelRow {
                         width: channelList.width
+                        guideText: screen.leftToRight(guideLine)
                         onTapped: screen.chooseChannel(index, name)
                     }
 
@@ -360,6 +361,8 @@ Rectangle {
         required property string streamIcon
         required property string guideLine
         required property bool selected
+        // The guide line as shown.
+        property string guideText: guideLine
         signal tapped()
 
         objectName: "channel_" + streamId
@@ -405,7 +408,7 @@ Rectangle {
             Text {
                 width: parent.width
                 visible: row.guideLine !== ""
-                text: screen.leftToRight(row.guideLine)
+                text: row.guideText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: AppTheme.textSecondary

@@ -38,7 +38,7 @@ Item {
         spacing: 12
         height: 36
 
-        PlayerParts.GlassButton {
+        PlayerGlassButton {
             objectName: "backButton"
             icon: "arrow_back"
             onClicked: controls.controller.goBack()
@@ -74,17 +74,17 @@ Item {
                 font.bold: true
             }
         }
-        PlayerParts.GlassButton {
+        PlayerGlassButton {
             objectName: "lockButton"
             icon: "lock"
             onClicked: controls.controller.overlay.lock()
         }
-        PlayerParts.GlassButton {
+        PlayerGlassButton {
             objectName: "settingsButton"
             icon: "settings"
             onClicked: controls.controller.toggleSettings()
         }
-        PlayerParts.GlassButton {
+        PlayerGlassButton {
             objectName: "fullScreenButton"
             icon: "fullscreen"
             onClicked: controls.controller.toggleFullScreen()
@@ -92,23 +92,25 @@ Item {
     }
 
     // Drag sliders and the label pill.
-    PlayerParts.VerticalSlider {
+    PlaybackLevelIndicator {
+        objectName: "brightnessIndicator"
         anchors.left: parent.left
         anchors.leftMargin: 24
         anchors.verticalCenter: parent.verticalCenter
         visible: controls.controller.overlay.isDraggingBrightness
-        icon: "brightness_half"
+        icon: "brightness"
         value: controls.controller.overlay.brightness
     }
-    PlayerParts.VerticalSlider {
+    PlaybackLevelIndicator {
+        objectName: "volumeIndicator"
         anchors.right: parent.right
         anchors.rightMargin: 24
         anchors.verticalCenter: parent.verticalCenter
         visible: controls.controller.overlay.isDraggingVolume
-        icon: "volume"
+        icon: "volume_up"
         value: controls.controller.overlay.volume
     }
-    PlayerParts.GlassPill {
+    PlayerGlassPill {
         objectName: "overlayLabel"
         anchors.horizontalCenter: parent.horizontalCenter
         y: controls.height / 5
@@ -121,14 +123,14 @@ Item {
         anchors.centerIn: parent
         spacing: 28
 
-        PlayerParts.SeekButton {
+        PlayerSeekButton {
             objectName: "previousButton"
             anchors.verticalCenter: parent.verticalCenter
             visible: controls.controller.hasPrevious
             icon: "skip_previous"
             onClicked: controls.controller.previous()
         }
-        PlayerParts.SeekButton {
+        PlayerSeekButton {
             objectName: "seekBackwardButton"
             anchors.verticalCenter: parent.verticalCenter
             icon: "replay_10"
@@ -140,19 +142,19 @@ Item {
             width: 88
             height: 88
             onClicked: controls.controller.togglePlayPause()
-            PlayerParts.GlassIconButton {
+            PlayerGlassIconButton {
                 anchors.centerIn: parent
                 scale: controls.pulseScale
                 icon: controls.controller.isPlaying ? "pause" : "play"
             }
         }
-        PlayerParts.SeekButton {
+        PlayerSeekButton {
             objectName: "seekForwardButton"
             anchors.verticalCenter: parent.verticalCenter
             icon: "forward_10"
             onClicked: controls.controller.seekForward()
         }
-        PlayerParts.SeekButton {
+        PlayerSeekButton {
             objectName: "nextButton"
             anchors.verticalCenter: parent.verticalCenter
             visible: controls.controller.hasNext
@@ -204,7 +206,7 @@ Item {
             }
         }
 
-        PlayerParts.ProgressBar {
+        PlayerProgressBar {
             objectName: "progressBar"
             width: parent.width
             value: controls.controller.progress
@@ -235,7 +237,7 @@ Item {
                     font.pixelSize: 13
                 }
             }
-            PlayerParts.GlassButton {
+            PlayerGlassButton {
                 objectName: "fitButton"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter

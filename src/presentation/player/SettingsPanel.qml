@@ -21,7 +21,7 @@ Item {
     Item {
         anchors.fill: parent
         clip: true
-        PlayerParts.Frost {
+        PlayerFrost {
             width: parent.width + 16
             height: parent.height
             radius: 16
@@ -89,7 +89,7 @@ Item {
                 width: parent.width
                 spacing: 4
 
-                PlayerParts.SectionHeader {
+                PlayerSectionHeader {
                     objectName: "audioSection"
                     visible: panel.controller.audioTracks.length > 0
                     icon: "audiotrack"
@@ -97,7 +97,7 @@ Item {
                 }
                 Repeater {
                     model: panel.controller.audioTracks
-                    delegate: PlayerParts.TrackTile {
+                    delegate: PlayerTrackTile {
                         required property var modelData
                         required property int index
                         objectName: "audioTrack_" + index
@@ -111,7 +111,7 @@ Item {
                     width: 1
                     height: 12
                 }
-                PlayerParts.SectionHeader {
+                PlayerSectionHeader {
                     objectName: "subtitleSection"
                     visible: panel.controller.subtitleTracks.length > 0
                     icon: "subtitles"
@@ -119,7 +119,7 @@ Item {
                 }
                 Repeater {
                     model: panel.controller.subtitleTracks
-                    delegate: PlayerParts.TrackTile {
+                    delegate: PlayerTrackTile {
                         required property var modelData
                         required property int index
                         objectName: "subtitleTrack_" + index
