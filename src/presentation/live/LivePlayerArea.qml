@@ -64,31 +64,41 @@ Rectangle {
             onTapped: area.controller.overlay.toggleControls()
         }
 
-        Repeater {
-            model: [false, true] // brightness on the left, volume on the right
-            delegate: Item {
-                id: zone
-                required property bool modelData
-                width: parent.width * 0.35
-                height: parent.height
-                x: modelData ? parent.width - width : 0
+        component DragZone: Item {
+            id: zone
+            required property PlaybackOverlay overlay
+            required property bool isVolume
+            // The full drag range.
+            required property real dragHeight
+            width: parent.width * 0.35
+            height: parent.height
+            x: isVolume ? parent.width - width : 0
 
-                DragHandler {
-                    target: null
-                    xAxis.enabled: false
-                    onActiveChanged: {
-                        if (active)
-                            area.controller.overlay.onVerticalDragStart(zone.modelData, centroid.scenePressPosition.y)
-                        else
-                            area.controller.overlay.onVerticalDragEnd()
-                    }
-                    onCentroidChanged: {
-                        if (active)
-                            area.controller.overlay.onVerticalDragUpdate(zone.modelData, centroid.scenePosition.y,
-                                                                 area.Window.height)
-                    }
+            DragHandler {
+                target: null
+                xAxis.enabled: false
+                onActiveChanged: {
+                    if (active)
+                        zone.overlay.onVerticalDragStart(zone.isVolume, centroid.scenePressPosition.y)
+                    else
+                        zone.overlay.onVerticalDragEnd()
+                }
+                onCentroidChanged: {
+                    if (active)
+                        zone.overlay.onVerticalDragUpdate(zone.isVolume, centroid.scenePosition.y, zone.dragHeight)
                 }
             }
+        }
+        // Brightness on the left, volume on the right.
+        DragZone {
+            overlay: area.controller.overlay
+            isVolume: false
+            dragHeight: area.Window.height
+        }
+        DragZone {
+            overlay: area.controller.overlay
+            isVolume: true
+            dragHeight: area.Window.height
         }
     }
 
@@ -190,12 +200,17 @@ Rectangle {
     }
 
     Loader {
+        id: lockLoader
         anchors.fill: parent
         active: area.hasChannel && !area.controller.hasError && area.controller.overlay.isLocked
         sourceComponent: PlaybackLockedOverlay {
             objectName: "lockOverlay"
-            onUnlockRequested: area.controller.overlay.unlock()
         }
+    }
+    Connections {
+        target: lockLoader.item
+        ignoreUnknownSignals: true
+        function onUnlockRequested() { area.controller.overlay.unlock() }
     }
 
     Item {

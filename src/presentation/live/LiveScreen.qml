@@ -9,6 +9,8 @@ Rectangle {
     id: screen
 
     readonly property alias player: player
+    // Untyped: the channel is a map whose members the linter cannot know.
+    readonly property var selectedChannel: LiveProvider.selectedChannel
     readonly property var tabPaths: ["/home", "/live", "/movies", "/series"]
 
     color: AppTheme.screenBackground
@@ -149,7 +151,7 @@ Rectangle {
                     model: LiveProvider.categoryQuery !== "" ? LiveProvider.filteredCategories : LiveProvider.categories
 
                     header: Column {
-                        width: categoryList.width
+                        width: ListView.view.width
                         CategoryListTile {
                             objectName: "categoryAll"
                             width: parent.width
@@ -169,7 +171,7 @@ Rectangle {
                     delegate: CategoryListTile {
                         required property var modelData
                         objectName: "category_" + modelData.categoryId
-                        width: categoryList.width
+                        width: ListView.view.width
                         title: modelData.categoryName
                         selected: LiveProvider.hasSelectedCategory && LiveProvider.selectedCategoryId === modelData.categoryId
                         onTapped: {
@@ -224,14 +226,18 @@ Rectangle {
                             LiveProvider.loadNextChannelPage()
                     }
 
+                    // The rows reach the screen by id: Qt 6.4 does not create this list's parts
+                    // in a bound component, which would make that visible to the linter.
+                    // qmllint disable unqualified
                     delegate: ChannelRow {
-                        width: channelList.width
+                        width: ListView.view.width
                         guideText: screen.leftToRight(guideLine)
                         onTapped: screen.chooseChannel(index, name)
                     }
+                    // qmllint enable unqualified
 
                     footer: Item {
-                        width: channelList.width
+                        width: ListView.view.width
                         height: LiveProvider.isLoadingMore ? 48 : 0
                         BusyIndicator {
                             anchors.centerIn: parent
@@ -328,7 +334,7 @@ Rectangle {
         objectName: "livePlayerArea"
         controller: player
         hasChannel: LiveProvider.hasSelectedChannel
-        channelName: LiveProvider.hasSelectedChannel ? LiveProvider.selectedChannel.name : ""
+        channelName: screen.selectedChannel.name ?? ""
         candidates: LiveProvider.streamUrlCandidates
         radius: player.isFullscreen ? 0 : 12
         parent: player.isFullscreen ? screen : playerSlot

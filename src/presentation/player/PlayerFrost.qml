@@ -1,6 +1,5 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Velomar
 
 // A blurred copy of what lies under the item in `source`, darkened: the frosted glass of the
 // panels. Without a source it is only the dark tint.

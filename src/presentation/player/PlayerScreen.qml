@@ -262,23 +262,33 @@ Rectangle {
 
     // 7. Every variant failed.
     Loader {
+        id: errorLoader
         anchors.fill: parent
         active: playerController.hasError
         sourceComponent: ErrorOverlay {
             objectName: "errorOverlay"
-            onBack: playerController.goBack()
-            onRetry: playerController.retry()
         }
+    }
+    Connections {
+        target: errorLoader.item
+        ignoreUnknownSignals: true
+        function onBack() { playerController.goBack() }
+        function onRetry() { playerController.retry() }
     }
 
     // 8. Locked.
     Loader {
+        id: lockLoader
         anchors.fill: parent
         active: playerController.overlay.isLocked && !playerController.hasError
         sourceComponent: PlaybackLockedOverlay {
             objectName: "lockedOverlay"
-            onUnlockRequested: playerController.overlay.unlock()
         }
+    }
+    Connections {
+        target: lockLoader.item
+        ignoreUnknownSignals: true
+        function onUnlockRequested() { playerController.overlay.unlock() }
     }
 
     // 9. The controls, faded in and out.
