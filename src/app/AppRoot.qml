@@ -7,10 +7,13 @@ import Velomar
 DesktopWindowControls {
     id: root
 
+    readonly property var currentScreen: stack.currentItem
+
     // A screen that must first undo a state of its own (full screen, a lock) defines handleBack(),
     // answering true when it consumed the back.
     function systemBack() {
-        const screen = stack.currentItem
+        // Untyped: screens differ, and only some have the method.
+        const screen = root.currentScreen
         if (screen && typeof screen.handleBack === "function" && screen.handleBack())
             return
         AppRouter.back()
@@ -63,9 +66,10 @@ DesktopWindowControls {
         Component.onCompleted: AppRouter.go(AppRouter.initialPath)
     }
 
-    // The system back action (the back key, Alt+Left, the mouse's back button).
+    // The system back action (the back key, Alt+Left, the mouse's back button). Qt 6.4's linter
+    // does not see the StandardKey enumeration of QtQuick.
     Shortcut {
-        sequences: [StandardKey.Back, "Back"]
+        sequences: [StandardKey.Back, "Back"] // qmllint disable unqualified
         onActivated: root.systemBack()
     }
 

@@ -103,7 +103,7 @@ class LiveWindowTest : public QObject {
 
     // Shows the controls again (they fade while playing) and taps one of them.
     bool tapControl(const QString &name) {
-        QMetaObject::invokeMethod(player(), "resetHideTimer");
+        player()->overlay()->resetHideTimer();
         if (!QTest::qWaitFor(
                 [&] { return item(name) && item(QStringLiteral("liveControls"))->opacity() == 1.0; }, 5000))
             return false;
@@ -170,11 +170,11 @@ private slots:
     void fitVolumeAndLock() {
         QVERIFY(tapControl(QStringLiteral("fitButton")));
         QTRY_COMPARE(textOf(QStringLiteral("overlayLabelText")), QStringLiteral("Stretch"));
-        QCOMPARE(player()->fitMode(), MediaPlayerEngine::FitMode::Fill);
+        QCOMPARE(player()->overlay()->fitMode(), MediaPlayerEngine::FitMode::Fill);
         QVERIFY(save(m_window, QStringLiteral("live_fit.png")));
 
         QTest::keyClick(m_window, Qt::Key_Down);
-        QCOMPARE(player()->overlayLabel(), QStringLiteral("Volume: 95%"));
+        QCOMPARE(player()->overlay()->overlayLabel(), QStringLiteral("Volume: 95%"));
         QTRY_COMPARE(player()->engine()->volume(), 95);
         QVERIFY(save(m_window, QStringLiteral("live_volume.png")));
 
@@ -186,7 +186,7 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_F); // ignored while locked
         QVERIFY(!player()->isFullscreen());
         QVERIFY(click(m_window, item(QStringLiteral("unlockButton"))));
-        QTRY_VERIFY(!player()->isLocked());
+        QTRY_VERIFY(!player()->overlay()->isLocked());
         QTRY_VERIFY(item(QStringLiteral("liveControls")));
     }
 

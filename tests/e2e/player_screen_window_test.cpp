@@ -64,7 +64,7 @@ class PlayerScreenWindowTest : public QObject {
     // Back to the screen below the player, through the controls' back button.
     bool leavePlayer(PlayerController *controller) {
         QPointer<PlayerController> watched(controller);
-        QMetaObject::invokeMethod(controller, "resetHideTimer");
+        controller->overlay()->resetHideTimer();
         if (!QTest::qWaitFor([&] { return item(QStringLiteral("backButton")) != nullptr; }, 5000))
             return false;
         if (!click(m_window, item(QStringLiteral("backButton"))))
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(controller->currentUrlIndex(), 0);
 
         // The controls, shown again if they have hidden meanwhile.
-        QMetaObject::invokeMethod(controller, "resetHideTimer");
+        controller->overlay()->resetHideTimer();
         QQuickItem *controls = item(QStringLiteral("playerControls"));
         QVERIFY(controls);
         QTRY_COMPARE(controls->opacity(), 1.0);
@@ -169,16 +169,16 @@ private slots:
         QCOMPARE(controller->speed(), 1.0);
 
         // Locked, the controls and keys are gone until the overlay's button unlocks.
-        QMetaObject::invokeMethod(controller, "resetHideTimer");
+        controller->overlay()->resetHideTimer();
         QTRY_VERIFY(item(QStringLiteral("lockButton")));
         QVERIFY(click(m_window, item(QStringLiteral("lockButton"))));
         QTRY_VERIFY(item(QStringLiteral("unlockButton")));
         QVERIFY(!item(QStringLiteral("playerControls")));
         QVERIFY(save(m_window, QStringLiteral("player_locked.png")));
         QTest::keyClick(m_window, Qt::Key_Space);
-        QVERIFY(controller->isLocked());
+        QVERIFY(controller->overlay()->isLocked());
         QVERIFY(click(m_window, item(QStringLiteral("unlockButton"))));
-        QTRY_VERIFY(!controller->isLocked());
+        QTRY_VERIFY(!controller->overlay()->isLocked());
         QVERIFY(!controller->isPlaying()); // the Space pressed while locked did nothing
         QTRY_VERIFY(item(QStringLiteral("playerControls")));
 

@@ -72,108 +72,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
     }
 
-    void noAddresses() {
-        auto player = makeController();
-        player->playWithFallback({});
-        QVERIFY(player->hasError());
-        QVERIFY(player->urls().isEmpty());
-        QCOMPARE(player->formatsTried(), QString());
-    }
-
     // Controls fade only while playing, and never while paused.
     void controlsFadeOnlyWhilePlaying() {
         auto player = makeController();
-        player->setHideDelayMs(150);
+        player->overlay()->setHideDelayMs(150);
         player->playWithFallback(addresses(1));
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
-        player->resetHideTimer();
-        QTRY_VERIFY(!player->showControls());
+        player->overlay()->resetHideTimer();
+        QTRY_VERIFY(!player->overlay()->showControls());
 
         player->togglePlayPause();
         QTRY_VERIFY(!player->isPlaying());
-        player->toggleControls();
-        QVERIFY(player->showControls());
-        QTRY_VERIFY(!player->isHideTimerActive());
-        QVERIFY(player->showControls());
+        player->overlay()->toggleControls();
+        QVERIFY(player->overlay()->showControls());
+        QTRY_VERIFY(!player->overlay()->isHideTimerActive());
+        QVERIFY(player->overlay()->showControls());
     }
 
     void muteKeyRestoresFullVolume() {
         auto player = makeController();
         for (int i = 0; i < 12; ++i)
             QVERIFY(player->handleKey(Qt::Key_Down));
-        QCOMPARE(LivePlayerController::percent(player->volume()), 40);
-        QCOMPARE(player->overlayLabel(), QStringLiteral("Volume: 40%"));
+        QCOMPARE(qRound(player->overlay()->volume() * 100), 40);
+        QCOMPARE(player->overlay()->overlayLabel(), QStringLiteral("Volume: 40%"));
         player->handleKey(Qt::Key_M);
-        QCOMPARE(player->volume(), 0.0);
+        QCOMPARE(player->overlay()->volume(), 0.0);
         QTRY_COMPARE(player->engine()->volume(), 0);
         player->handleKey(Qt::Key_M);
-        QCOMPARE(player->volume(), 1.0);
+        QCOMPARE(player->overlay()->volume(), 1.0);
         QTRY_COMPARE(player->engine()->volume(), 100);
-    }
-
-    void keysIgnoredWhileLocked() {
-        auto player = makeController();
-        player->lock();
-        for (int key : {Qt::Key_Space, Qt::Key_Up, Qt::Key_F, Qt::Key_M})
-            QVERIFY(!player->handleKey(key));
-        player->toggleControls();
-        QVERIFY(player->showControls());
-        QCOMPARE(player->volume(), 1.0);
-        QVERIFY(!player->isFullscreen());
-        player->unlock();
-        QVERIFY(player->handleKey(Qt::Key_F));
-        QVERIFY(player->isFullscreen());
-    }
-
-    void fitModesCycleAndTheirLabelFades() {
-        auto player = makeController();
-        player->setFitLabelDelayMs(100);
-        const QStringList labels = {"Stretch", "Crop", "100%", "Fit"};
-        const QList<MediaPlayerEngine::FitMode> modes = {
-            MediaPlayerEngine::FitMode::Fill, MediaPlayerEngine::FitMode::Cover,
-            MediaPlayerEngine::FitMode::None, MediaPlayerEngine::FitMode::Contain};
-        for (int i = 0; i < labels.size(); ++i) {
-            player->cycleFitMode();
-            QCOMPARE(player->overlayLabel(), labels[i]);
-            QCOMPARE(player->fitMode(), modes[i]);
-        }
-        QTRY_VERIFY(!player->hasOverlayLabel());
-
-        // A label that another action has replaced stays.
-        player->cycleFitMode();
-        player->handleKey(Qt::Key_Down);
-        QTest::qWait(300); // past the label's 100 ms check: what must not happen has no signal
-        QCOMPARE(player->overlayLabel(), QStringLiteral("Volume: 95%"));
-    }
-
-    void verticalDrags_data() {
-        QTest::addColumn<bool>("isVolume");
-        QTest::addColumn<double>("fromY");
-        QTest::addColumn<double>("toY");
-        QTest::addColumn<double>("expected");
-        QTest::addColumn<QString>("label");
-        QTest::newRow("brightness down") << false << 200.0 << 500.0 << 0.7 << "Brightness: 70%";
-        QTest::newRow("brightness clamps") << false << 0.0 << 2000.0 << 0.0 << "Brightness: 0%";
-        QTest::newRow("volume down a quarter") << true << 100.0 << 350.0 << 0.75 << "Volume: 75%";
-        QTest::newRow("volume clamps at full") << true << 900.0 << 0.0 << 1.0 << "Volume: 100%";
-        QTest::newRow("half rounds away from zero") << true << 0.0 << 875.0 << 0.125 << "Volume: 13%";
-    }
-    void verticalDrags() {
-        QFETCH(bool, isVolume);
-        QFETCH(double, fromY);
-        QFETCH(double, toY);
-        QFETCH(double, expected);
-        QFETCH(QString, label);
-        auto player = makeController();
-        player->onVerticalDragStart(isVolume, fromY);
-        QCOMPARE(isVolume ? player->isDraggingVolume() : player->isDraggingBrightness(), true);
-        player->onVerticalDragUpdate(isVolume, toY, 1000);
-        QCOMPARE(isVolume ? player->volume() : player->brightness(), expected);
-        QCOMPARE(player->overlayLabel(), label);
-        if (isVolume)
-            QTRY_COMPARE(player->engine()->volume(), LivePlayerController::percent(expected));
-        player->onVerticalDragEnd();
-        QVERIFY(!player->isDraggingVolume() && !player->isDraggingBrightness() && !player->hasOverlayLabel());
     }
 
     // After close(), the engine's late events no longer reach the state.

@@ -59,36 +59,6 @@ private slots:
         m_router.reset();
     }
 
-    void buildUrlList_data() {
-        QTest::addColumn<QString>("url");
-        QTest::addColumn<QStringList>("expected");
-        const QString m = QStringLiteral("http://h/movie/u/p/7");
-        QTest::newRow("query: alone")
-            << "http://h/get.php?id=7.mp4" << QStringList{"http://h/get.php?id=7.mp4"};
-        QTest::newRow("mp4 first, not repeated")
-            << m + ".mp4" << QStringList{m + ".mp4", m + ".mkv", m + ".avi", m + ".m3u8", m + ".ts"};
-        QTest::newRow("empty extension")
-            << m + "." << QStringList{m + ".", m + ".mkv", m + ".mp4", m + ".avi", m + ".m3u8", m + ".ts"};
-        QTest::newRow("four characters replaced")
-            << m + ".m3u8" << QStringList{m + ".m3u8", m + ".mkv", m + ".mp4", m + ".avi", m + ".ts"};
-        // The last dot is the host's, with a path after it: the whole address gets the extensions.
-        QTest::newRow("host dot") << "http://tv.example/live/u/p/42"
-                                  << QStringList{"http://tv.example/live/u/p/42",
-                                                 "http://tv.example/live/u/p/42.mkv",
-                                                 "http://tv.example/live/u/p/42.mp4",
-                                                 "http://tv.example/live/u/p/42.avi",
-                                                 "http://tv.example/live/u/p/42.m3u8",
-                                                 "http://tv.example/live/u/p/42.ts"};
-        QTest::newRow("no dot") << "abc"
-                                << QStringList{"abc", "abc.mkv", "abc.mp4", "abc.avi", "abc.m3u8", "abc.ts"};
-    }
-
-    void buildUrlList() {
-        QFETCH(QString, url);
-        QFETCH(QStringList, expected);
-        QCOMPARE(PlayerController::buildUrlList(url), expected);
-    }
-
     void fmt_data() {
         QTest::addColumn<double>("seconds");
         QTest::addColumn<QString>("expected");
@@ -336,61 +306,20 @@ private slots:
         QCOMPARE(toggle.count(), 1);
     }
 
-    void muteKey() {
-        auto controller = makeController();
-        controller->open();
-        controller->applyVolume(40);
-        QCOMPARE(controller->volume(), 0.4);
-        QSignalSpy volume(controller.get(), &PlayerController::volumeRequested);
-        QVERIFY(controller->handleKeyPress(Qt::Key_M));
-        QCOMPARE(controller->volume(), 0.0);
-        QVERIFY(controller->handleKeyPress(Qt::Key_M));
-        QCOMPARE(controller->volume(), 1.0);
-        QCOMPARE(volume.count(), 2);
-        QCOMPARE(volume.at(0).at(0).toInt(), 0);
-        QCOMPARE(volume.at(1).at(0).toInt(), 100);
-    }
-
-    void volumeKeysAndDrags() {
-        auto controller = makeController();
-        controller->open();
-        QSignalSpy volume(controller.get(), &PlayerController::volumeRequested);
-        controller->applyVolume(98);
-        controller->handleKeyPress(Qt::Key_Up);
-        QCOMPARE(controller->volume(), 1.0);
-        QCOMPARE(controller->overlayLabel(), QStringLiteral("Volume: 100%"));
-        controller->handleKeyPress(Qt::Key_Down);
-        QCOMPARE(volume.last().at(0).toInt(), 95);
-        QTRY_COMPARE(controller->overlayLabel(), QString()); // the key's label goes after a while
-
-        // Dragging a quarter of the height up from brightness 0.5.
-        controller->onVerticalDragStart(false, 400);
-        QVERIFY(controller->isDraggingBrightness());
-        controller->onVerticalDragUpdate(false, 200, 800);
-        QCOMPARE(controller->brightness(), 0.75);
-        QCOMPARE(controller->overlayLabel(), QStringLiteral("Brightness: 75%"));
-        controller->onVerticalDragUpdate(false, -2000, 800);
-        QCOMPARE(controller->brightness(), 1.0);
-        QCOMPARE(controller->dimOpacity(), 0.0);
-        controller->onVerticalDragEnd();
-        QVERIFY(!controller->isDraggingBrightness());
-        QCOMPARE(controller->overlayLabel(), QString());
-    }
-
     void lockSwallowsInput() {
         auto controller = makeController();
         controller->open();
         m_router->go(QStringLiteral("/home"));
         m_router->push(QStringLiteral("/player"));
-        controller->lock();
+        controller->overlay()->lock();
         QSignalSpy seek(controller.get(), &PlayerController::seekRequested);
         QVERIFY(controller->handleKeyPress(Qt::Key_Right));
-        controller->toggleControls();
+        controller->overlay()->toggleControls();
         controller->systemBack();
         QCOMPARE(seek.count(), 0);
-        QVERIFY(controller->showControls());
+        QVERIFY(controller->overlay()->showControls());
         QCOMPARE(m_router->depth(), 2);
-        controller->unlock();
+        controller->overlay()->unlock();
         controller->systemBack();
         QCOMPARE(m_router->currentPath(), QStringLiteral("/home"));
     }
@@ -402,19 +331,6 @@ private slots:
         controller->open();
         controller->goBack();
         QCOMPARE(m_router->stackPaths(), QStringList{"/live"});
-    }
-
-    void fitCycle() {
-        auto controller = makeController();
-        controller->open();
-        QStringList labels;
-        for (int i = 0; i < 4; ++i) {
-            controller->cycleFit();
-            labels << controller->overlayLabel();
-        }
-        QCOMPARE(labels, (QStringList{"Stretch", "Crop", "100%", "Fit"}));
-        QCOMPARE(controller->fitMode(), MediaPlayerEngine::FitMode::Contain);
-        QTRY_COMPARE(controller->overlayLabel(), QString());
     }
 
     void nextAndPrevious() {

@@ -4,7 +4,7 @@
 #include "data/local/watch_history_store.h"
 #include "data/local/watch_position_store.h"
 #include "data/models/watch_history_item.h"
-#include "presentation/player/player_controller.h"
+#include "presentation/shared/address_fallback.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
@@ -299,7 +299,7 @@ private slots:
         }
 
         const QString key = WatchPositionStore::positionKey(address);
-        for (const QString &variant : PlayerController::buildUrlList(address)) {
+        for (const QString &variant : AddressFallback::variantsOf(address)) {
             QCOMPARE(WatchPositionStore::positionKey(variant), key);
             QCOMPARE(WatchPositionStore::positionKey(StreamAddress::withoutCredentials(variant)), key);
         }

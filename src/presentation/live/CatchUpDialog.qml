@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
@@ -36,7 +37,8 @@ Popup {
 
     CatchUpController {
         id: controller
-        streamId: dialog.streamId
+        // Qt 6.4's linter has no type for 64-bit integer properties.
+        streamId: dialog.streamId // qmllint disable type
     }
 
     background: Rectangle {
@@ -46,7 +48,10 @@ Popup {
         border.color: Qt.rgba(0.8, 0, 0, 0.5)
     }
 
-    contentItem: Item {
+    // Content data rather than the content item, whose assignment is deferred: the ids inside are
+    // needed at once.
+    contentData: Item {
+        anchors.fill: parent
         Item {
             id: header
             anchors { left: parent.left; right: parent.right; top: parent.top }

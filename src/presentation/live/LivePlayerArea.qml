@@ -24,7 +24,7 @@ Rectangle {
         objectName: "liveVideo"
         anchors.fill: parent
         engine: area.controller.engine
-        fitMode: area.controller.fitMode
+        fitMode: area.controller.overlay.fitMode
         visible: area.hasChannel && !area.controller.hasError
     }
 
@@ -51,65 +51,75 @@ Rectangle {
     Rectangle {
         anchors.fill: parent
         color: "black"
-        visible: area.controller.brightness < 1
-        opacity: (1 - area.controller.brightness) * 0.7
+        visible: opacity > 0
+        opacity: area.controller.overlay.dimOpacity
     }
 
     Item {
         id: zones
         anchors.fill: parent
-        visible: area.hasChannel && !area.controller.isLocked
+        visible: area.hasChannel && !area.controller.overlay.isLocked
 
         TapHandler {
-            onTapped: area.controller.toggleControls()
+            onTapped: area.controller.overlay.toggleControls()
         }
 
-        Repeater {
-            model: [false, true] // brightness on the left, volume on the right
-            delegate: Item {
-                id: zone
-                required property bool modelData
-                width: parent.width * 0.35
-                height: parent.height
-                x: modelData ? parent.width - width : 0
+        component DragZone: Item {
+            id: zone
+            required property PlaybackOverlay overlay
+            required property bool isVolume
+            // The full drag range.
+            required property real dragHeight
+            width: parent.width * 0.35
+            height: parent.height
+            x: isVolume ? parent.width - width : 0
 
-                DragHandler {
-                    target: null
-                    xAxis.enabled: false
-                    onActiveChanged: {
-                        if (active)
-                            area.controller.onVerticalDragStart(zone.modelData, centroid.scenePressPosition.y)
-                        else
-                            area.controller.onVerticalDragEnd()
-                    }
-                    onCentroidChanged: {
-                        if (active)
-                            area.controller.onVerticalDragUpdate(zone.modelData, centroid.scenePosition.y,
-                                                                 area.Window.height)
-                    }
+            DragHandler {
+                target: null
+                xAxis.enabled: false
+                onActiveChanged: {
+                    if (active)
+                        zone.overlay.onVerticalDragStart(zone.isVolume, centroid.scenePressPosition.y)
+                    else
+                        zone.overlay.onVerticalDragEnd()
+                }
+                onCentroidChanged: {
+                    if (active)
+                        zone.overlay.onVerticalDragUpdate(zone.isVolume, centroid.scenePosition.y, zone.dragHeight)
                 }
             }
         }
+        // Brightness on the left, volume on the right.
+        DragZone {
+            overlay: area.controller.overlay
+            isVolume: false
+            dragHeight: area.Window.height
+        }
+        DragZone {
+            overlay: area.controller.overlay
+            isVolume: true
+            dragHeight: area.Window.height
+        }
     }
 
-    LevelIndicator {
+    PlaybackLevelIndicator {
         objectName: "brightnessIndicator"
-        visible: area.controller.isDraggingBrightness
+        visible: area.controller.overlay.isDraggingBrightness
         anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter }
         icon: "brightness"
-        value: area.controller.brightness
+        value: area.controller.overlay.brightness
     }
-    LevelIndicator {
+    PlaybackLevelIndicator {
         objectName: "volumeIndicator"
-        visible: area.controller.isDraggingVolume
+        visible: area.controller.overlay.isDraggingVolume
         anchors { right: parent.right; rightMargin: 24; verticalCenter: parent.verticalCenter }
         icon: "volume_up"
-        value: area.controller.volume
+        value: area.controller.overlay.volume
     }
 
     Rectangle {
         objectName: "overlayLabel"
-        visible: area.controller.hasOverlayLabel
+        visible: area.controller.overlay.hasOverlayLabel
         anchors.horizontalCenter: parent.horizontalCenter
         y: parent.height / 5
         width: overlayText.implicitWidth + 32
@@ -122,7 +132,7 @@ Rectangle {
             id: overlayText
             objectName: "overlayLabelText"
             anchors.centerIn: parent
-            text: area.controller.overlayLabel
+            text: area.controller.overlay.overlayLabel
             color: AppTheme.primary
             font.family: AppTheme.fontFamily
             font.pixelSize: 16
@@ -190,12 +200,17 @@ Rectangle {
     }
 
     Loader {
+        id: lockLoader
         anchors.fill: parent
-        active: area.hasChannel && !area.controller.hasError && area.controller.isLocked
-        sourceComponent: LiveLockedOverlay {
+        active: area.hasChannel && !area.controller.hasError && area.controller.overlay.isLocked
+        sourceComponent: PlaybackLockedOverlay {
             objectName: "lockOverlay"
-            onUnlockRequested: area.controller.unlock()
         }
+    }
+    Connections {
+        target: lockLoader.item
+        ignoreUnknownSignals: true
+        function onUnlockRequested() { area.controller.overlay.unlock() }
     }
 
     Item {
@@ -203,9 +218,9 @@ Rectangle {
         objectName: "liveControls"
         anchors.fill: parent
         visible: opacity > 0 && area.hasChannel && !area.controller.hasError && !area.controller.isBuffering
-                 && !area.controller.isLocked
-        opacity: area.controller.showControls ? 1 : 0
-        enabled: area.controller.showControls
+                 && !area.controller.overlay.isLocked
+        opacity: area.controller.overlay.showControls ? 1 : 0
+        enabled: area.controller.overlay.showControls
         Behavior on opacity { NumberAnimation { duration: 300 } }
 
         Rectangle {
@@ -234,7 +249,7 @@ Rectangle {
                 icon: "arrow_back"
                 onClicked: {
                     area.controller.exitFullscreen()
-                    area.controller.resetHideTimer()
+                    area.controller.overlay.resetHideTimer()
                 }
             }
             Rectangle {
@@ -286,7 +301,7 @@ Rectangle {
                 id: lockButton
                 objectName: "lockButton"
                 icon: "lock_open"
-                onClicked: area.controller.lock()
+                onClicked: area.controller.overlay.lock()
             }
         }
 
@@ -297,7 +312,7 @@ Rectangle {
             icon: area.controller.isPlaying ? "pause" : "play_arrow"
             onClicked: {
                 area.controller.togglePlayPause()
-                area.controller.resetHideTimer()
+                area.controller.overlay.resetHideTimer()
             }
         }
 
@@ -309,7 +324,7 @@ Rectangle {
                 icon: area.controller.isFullscreen ? "fullscreen_exit" : "fullscreen"
                 onClicked: {
                     area.controller.toggleFullscreen()
-                    area.controller.resetHideTimer()
+                    area.controller.overlay.resetHideTimer()
                 }
             }
             RoundIconButton {
@@ -319,50 +334,9 @@ Rectangle {
             }
             RoundIconButton {
                 objectName: "fitButton"
-                icon: ["fit_contain", "fit_fill", "fit_cover", "fit_none"][area.controller.fitIndex]
-                onClicked: area.controller.cycleFitMode()
+                icon: area.controller.overlay.fitIcon
+                onClicked: area.controller.overlay.cycleFit()
             }
-        }
-    }
-
-    component LevelIndicator: Rectangle {
-        id: indicator
-        required property string icon
-        required property real value
-        width: 44
-        height: 180
-        radius: 22
-        color: Qt.rgba(0, 0, 0, 0.7)
-
-        VelomarIcon {
-            id: indicatorIcon
-            anchors { top: parent.top; topMargin: 10; horizontalCenter: parent.horizontalCenter }
-            width: 22
-            height: 22
-            name: indicator.icon
-            color: "white"
-        }
-        Rectangle {
-            id: track
-            anchors { top: indicatorIcon.bottom; topMargin: 8; bottom: valueText.top; bottomMargin: 8; horizontalCenter: parent.horizontalCenter }
-            width: 6
-            radius: 3
-            color: Qt.rgba(1, 1, 1, 0.25)
-            Rectangle {
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                height: parent.height * indicator.value
-                radius: 3
-                color: AppTheme.primary
-            }
-        }
-        Text {
-            id: valueText
-            anchors { bottom: parent.bottom; bottomMargin: 10; horizontalCenter: parent.horizontalCenter }
-            text: String(Math.round(indicator.value * 100))
-            color: "white"
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 12
-            font.bold: true
         }
     }
 }

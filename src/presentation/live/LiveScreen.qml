@@ -9,6 +9,8 @@ Rectangle {
     id: screen
 
     readonly property alias player: player
+    // Untyped: the channel is a map whose members the linter cannot know.
+    readonly property var selectedChannel: LiveProvider.selectedChannel
 
     color: AppTheme.screenBackground
     focus: true
@@ -16,7 +18,7 @@ Rectangle {
     // The system back: blocked while locked, leaves full screen first, otherwise stops playback
     // and lets the router go back. Answers true when it consumed the back.
     function handleBack() {
-        if (player.isLocked)
+        if (player.overlay.isLocked)
             return true
         if (player.isFullscreen) {
             player.exitFullscreen()
@@ -82,7 +84,7 @@ Rectangle {
     }
 
     Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Escape && (player.isFullscreen || player.isLocked)) {
+        if (event.key === Qt.Key_Escape && (player.isFullscreen || player.overlay.isLocked)) {
             screen.handleBack()
             event.accepted = true
             return
@@ -148,7 +150,7 @@ Rectangle {
                     model: LiveProvider.categoryQuery !== "" ? LiveProvider.filteredCategories : LiveProvider.categories
 
                     header: Column {
-                        width: categoryList.width
+                        width: ListView.view.width
                         CategoryListTile {
                             objectName: "categoryAll"
                             width: parent.width
@@ -170,7 +172,7 @@ Rectangle {
                         required property string categoryId
                         required property string categoryName
                         objectName: "category_" + categoryId
-                        width: categoryList.width
+                        width: ListView.view.width
                         title: categoryName
                         selected: LiveProvider.hasSelectedCategory && LiveProvider.selectedCategoryId === categoryId
                         onTapped: {
@@ -224,13 +226,18 @@ Rectangle {
                             LiveProvider.loadNextChannelPage()
                     }
 
+                    // The rows reach the screen by id: Qt 6.4 does not create this list's parts
+                    // in a bound component, which would make that visible to the linter.
+                    // qmllint disable unqualified
                     delegate: ChannelRow {
-                        width: channelList.width
+                        width: ListView.view.width
+                        guideText: screen.leftToRight(guideLine)
                         onTapped: screen.chooseChannel(index, name)
                     }
+                    // qmllint enable unqualified
 
                     footer: Item {
-                        width: channelList.width
+                        width: ListView.view.width
                         height: LiveProvider.isLoadingMore ? 48 : 0
                         BusyIndicator {
                             anchors.centerIn: parent
@@ -327,7 +334,7 @@ Rectangle {
         objectName: "livePlayerArea"
         controller: player
         hasChannel: LiveProvider.hasSelectedChannel
-        channelName: LiveProvider.hasSelectedChannel ? LiveProvider.selectedChannel.name : ""
+        channelName: screen.selectedChannel.name ?? ""
         candidates: LiveProvider.streamUrlCandidates
         radius: player.isFullscreen ? 0 : 12
         parent: player.isFullscreen ? screen : playerSlot
@@ -360,6 +367,8 @@ Rectangle {
         required property string streamIcon
         required property string guideLine
         required property bool selected
+        // The guide line as shown.
+        property string guideText: guideLine
         signal tapped()
 
         objectName: "channel_" + streamId
@@ -405,7 +414,7 @@ Rectangle {
             Text {
                 width: parent.width
                 visible: row.guideLine !== ""
-                text: screen.leftToRight(row.guideLine)
+                text: row.guideText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: AppTheme.textSecondary

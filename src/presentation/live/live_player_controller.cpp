@@ -1,102 +1,40 @@
 #include "presentation/live/live_player_controller.h"
 
-#include <QtMath>
-
-namespace {
-const QStringList kFormatChain = {QStringLiteral("HLS"), QStringLiteral("MPEG-TS"), QStringLiteral("RAW")};
-}
-
 LivePlayerController::LivePlayerController(QObject *parent)
     : LivePlayerController(MediaPlayerEngine::Options{}, parent) {}
 
-LivePlayerController::LivePlayerController(const MediaPlayerEngine::Options &options, QObject *parent)
+LivePlayerController::LivePlayerController(std::optional<MediaPlayerEngine::Options> options, QObject *parent)
     : QObject(parent)
-    , m_engine(new MediaPlayerEngine(options, this)) {
-    m_hideTimer.setSingleShot(true);
-    m_hideTimer.setInterval(kHideDelayMs);
-    connect(&m_hideTimer, &QTimer::timeout, this, [this] {
-        if (!m_shown || !m_isPlaying || m_isLocked)
-            return;
-        m_showControls = false;
-        m_isDraggingVolume = false;
-        m_isDraggingBrightness = false;
-        m_overlayLabel = QString();
-        notify();
-    });
-    connectEngine();
+    // A volume key's label stays until the controls hide, which also ends a drag.
+    , m_overlay(new PlaybackOverlay(
+          {.hideDelayMs = kHideDelayMs, .hidingEndsDrag = true, .keyLabelExpires = false}, this)) {
+    m_overlay->setHideCondition([this] { return m_shown && m_isPlaying; });
+    connect(m_overlay, &PlaybackOverlay::volumeRequested, this, &LivePlayerController::volumeRequested);
+    if (options)
+        attachEngine(new MediaPlayerEngine(*options, this));
 }
 
 LivePlayerController::~LivePlayerController() {
     close();
 }
 
-void LivePlayerController::connectEngine() {
-    connect(m_engine, &MediaPlayerEngine::bufferingChanged, this, [this](bool buffering) {
-        if (!m_shown)
-            return;
-        m_isBuffering = buffering;
-        notify();
-    });
-    connect(m_engine, &MediaPlayerEngine::errorOccurred, this, [this] {
-        if (m_shown)
-            onPlayerError();
-    });
-    connect(m_engine, &MediaPlayerEngine::playingChanged, this, [this](bool playing) {
-        if (!m_shown)
-            return;
-        m_isPlaying = playing;
-        notify();
-    });
-    connect(m_engine, &MediaPlayerEngine::volumeChanged, this, [this](int volume) {
-        if (!m_shown)
-            return;
-        m_volume = volume / 100.0;
-        notify();
-    });
-}
-
-MediaPlayerEngine::FitMode LivePlayerController::fitMode() const {
-    static const MediaPlayerEngine::FitMode modes[] = {
-        MediaPlayerEngine::FitMode::Contain, MediaPlayerEngine::FitMode::Fill,
-        MediaPlayerEngine::FitMode::Cover, MediaPlayerEngine::FitMode::None};
-    return modes[m_fitIndex];
-}
-
-QString LivePlayerController::formatsTried() const {
-    return QStringList(kFormatChain.mid(0, qMin(m_urls.size(), kFormatChain.size())))
-        .join(QStringLiteral(" \u2192 "));
-}
-
-void LivePlayerController::setHideDelayMs(int ms) {
-    if (ms == m_hideTimer.interval())
+void LivePlayerController::attachEngine(MediaPlayerEngine *engine) {
+    if (!engine || m_engine)
         return;
-    m_hideTimer.setInterval(ms);
-    emit timingChanged();
-}
-
-void LivePlayerController::setFitLabelDelayMs(int ms) {
-    if (ms == m_fitLabelDelayMs)
-        return;
-    m_fitLabelDelayMs = ms;
-    emit timingChanged();
-}
-
-QString LivePlayerController::formatOf(const QString &url) {
-    if (url.endsWith(QLatin1String(".m3u8")))
-        return kFormatChain[0];
-    if (url.endsWith(QLatin1String(".ts")))
-        return kFormatChain[1];
-    return kFormatChain[2];
-}
-
-QString LivePlayerController::fitLabel(int fitIndex) {
-    static const QStringList labels = {QStringLiteral("Fit"), QStringLiteral("Stretch"),
-                                       QStringLiteral("Crop"), QStringLiteral("100%")};
-    return labels.value(fitIndex);
-}
-
-int LivePlayerController::percent(double value) {
-    return int(std::round(value * 100)); // std::round rounds halves away from zero
+    m_engine = engine;
+    // In: each subscription is kept so that closing cancels them all.
+    m_subscriptions
+        << connect(engine, &MediaPlayerEngine::playingChanged, this, &LivePlayerController::applyPlaying)
+        << connect(engine, &MediaPlayerEngine::bufferingChanged, this, &LivePlayerController::applyBuffering)
+        << connect(engine, &MediaPlayerEngine::volumeChanged, this, &LivePlayerController::applyVolume)
+        << connect(engine, &MediaPlayerEngine::errorOccurred, this, &LivePlayerController::applyError);
+    // Out.
+    connect(this, &LivePlayerController::openRequested, engine, &MediaPlayerEngine::open);
+    connect(this, &LivePlayerController::playRequested, engine, &MediaPlayerEngine::play);
+    connect(this, &LivePlayerController::pauseRequested, engine, &MediaPlayerEngine::pause);
+    connect(this, &LivePlayerController::seekRequested, engine, &MediaPlayerEngine::seek);
+    connect(this, &LivePlayerController::stopRequested, engine, &MediaPlayerEngine::stop);
+    connect(this, &LivePlayerController::volumeRequested, engine, &MediaPlayerEngine::setVolume);
 }
 
 void LivePlayerController::playWithFallback(const QStringList &addresses) {
@@ -106,55 +44,49 @@ void LivePlayerController::playWithFallback(const QStringList &addresses) {
         notify();
         return;
     }
-    m_urls = addresses;
-    m_currentUrlIndex = 0;
-    tryNextUrl();
+    m_fallback.reset(addresses);
+    tryCurrentUrl();
 }
 
-void LivePlayerController::tryNextUrl() {
-    if (m_currentUrlIndex >= m_urls.size()) {
-        m_hasError = true;
-        m_isBuffering = false;
-        notify();
-        return;
-    }
-    const QString url = m_urls.at(m_currentUrlIndex);
-    m_formatLabel = formatOf(url);
+void LivePlayerController::tryCurrentUrl() {
+    const QString url = m_fallback.current();
+    m_formatLabel = AddressFallback::formatOf(url);
     m_hasError = false;
     m_isBuffering = true;
-    m_showControls = true;
     notify();
-    m_engine->open(url);
-    resetHideTimer();
+    emit openRequested(url);
+    m_overlay->resetHideTimer();
 }
 
-void LivePlayerController::onPlayerError() {
-    ++m_currentUrlIndex;
-    if (m_currentUrlIndex < m_urls.size()) {
-        tryNextUrl();
+void LivePlayerController::applyPlaying(bool playing) {
+    if (!m_shown)
+        return;
+    m_isPlaying = playing;
+    notify();
+}
+
+void LivePlayerController::applyBuffering(bool buffering) {
+    if (!m_shown)
+        return;
+    m_isBuffering = buffering;
+    notify();
+}
+
+void LivePlayerController::applyVolume(int volume) {
+    if (m_shown)
+        m_overlay->applyVolume(volume);
+}
+
+void LivePlayerController::applyError(const QString &) {
+    if (!m_shown)
+        return;
+    if (m_fallback.advance()) {
+        tryCurrentUrl();
         return;
     }
     m_hasError = true;
     m_isBuffering = false;
     notify();
-}
-
-void LivePlayerController::resetHideTimer() {
-    m_showControls = true;
-    notify();
-    m_hideTimer.start();
-}
-
-void LivePlayerController::toggleControls() {
-    if (m_isLocked)
-        return;
-    m_showControls = !m_showControls;
-    m_isDraggingVolume = false;
-    m_isDraggingBrightness = false;
-    m_overlayLabel = QString();
-    notify();
-    if (m_showControls)
-        resetHideTimer();
 }
 
 void LivePlayerController::enterFullscreen() {
@@ -174,76 +106,20 @@ void LivePlayerController::toggleFullscreen() {
 
 void LivePlayerController::togglePlayPause() {
     if (m_isPlaying)
-        m_engine->pause();
+        emit pauseRequested();
     else
-        m_engine->play();
+        emit playRequested();
 }
 
 void LivePlayerController::reload(const QStringList &addresses) {
-    m_engine->seek(0);
+    emit seekRequested(0);
     if (!addresses.isEmpty())
         playWithFallback(addresses);
-    resetHideTimer();
-}
-
-void LivePlayerController::cycleFitMode() {
-    m_fitIndex = (m_fitIndex + 1) % 4;
-    const QString label = fitLabel(m_fitIndex);
-    m_overlayLabel = label;
-    resetHideTimer();
-    QTimer::singleShot(m_fitLabelDelayMs, this, [this] {
-        if (m_shown && m_overlayLabel == fitLabel(m_fitIndex)) {
-            m_overlayLabel = QString();
-            notify();
-        }
-    });
-}
-
-void LivePlayerController::lock() {
-    m_isLocked = true;
-    notify();
-}
-
-void LivePlayerController::unlock() {
-    m_isLocked = false;
-    resetHideTimer();
-}
-
-void LivePlayerController::onVerticalDragStart(bool isVolume, double y) {
-    m_dragStartY = y;
-    m_dragStartValue = isVolume ? m_volume : m_brightness;
-    (isVolume ? m_isDraggingVolume : m_isDraggingBrightness) = true;
-    notify();
-}
-
-void LivePlayerController::onVerticalDragUpdate(bool isVolume, double y, double screenHeight) {
-    if (screenHeight <= 0)
-        return;
-    const double value = qBound(0.0, m_dragStartValue + (m_dragStartY - y) / screenHeight, 1.0);
-    if (isVolume) {
-        setVolumeLevel(value);
-    } else {
-        m_brightness = value;
-        m_overlayLabel = QStringLiteral("Brightness: %1%").arg(percent(value));
-    }
-    resetHideTimer();
-}
-
-void LivePlayerController::onVerticalDragEnd() {
-    m_isDraggingVolume = false;
-    m_isDraggingBrightness = false;
-    m_overlayLabel = QString();
-    notify();
-}
-
-void LivePlayerController::setVolumeLevel(double value) {
-    m_volume = value;
-    m_engine->setVolume(percent(value));
-    m_overlayLabel = QStringLiteral("Volume: %1%").arg(percent(value));
+    m_overlay->resetHideTimer();
 }
 
 bool LivePlayerController::handleKey(int key) {
-    if (m_isLocked)
+    if (m_overlay->isLocked())
         return false;
     switch (key) {
     case Qt::Key_Space:
@@ -251,21 +127,13 @@ bool LivePlayerController::handleKey(int key) {
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        setVolumeLevel(qBound(0.0, m_volume + (key == Qt::Key_Up ? 0.05 : -0.05), 1.0));
-        resetHideTimer();
+        m_overlay->stepVolume(key == Qt::Key_Up ? 1 : -1);
         return true;
     case Qt::Key_F:
         toggleFullscreen();
         return true;
     case Qt::Key_M:
-        if (m_volume > 0) {
-            m_engine->setVolume(0);
-            m_volume = 0;
-        } else {
-            m_engine->setVolume(100);
-            m_volume = 1;
-        }
-        notify();
+        m_overlay->toggleMute();
         return true;
     default:
         return false;
@@ -273,20 +141,25 @@ bool LivePlayerController::handleKey(int key) {
 }
 
 void LivePlayerController::stopEngine() {
-    if (!m_engine->isDisposed())
-        m_engine->stop();
+    if (m_shown)
+        emit stopRequested();
 }
 
 void LivePlayerController::pauseEngine() {
-    if (!m_engine->isDisposed())
-        m_engine->pause();
+    if (m_shown)
+        emit pauseRequested();
 }
 
 void LivePlayerController::close() {
     if (!m_shown)
         return;
     m_shown = false;
-    m_hideTimer.stop();
-    stopEngine();
-    m_engine->dispose();
+    m_overlay->stop();
+    for (const auto &subscription : std::as_const(m_subscriptions))
+        disconnect(subscription);
+    m_subscriptions.clear();
+    if (m_engine) {
+        m_engine->stop();
+        m_engine->dispose();
+    }
 }

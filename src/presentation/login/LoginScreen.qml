@@ -15,7 +15,15 @@ Item {
     // Right after the frame that shows a successful sign-in.
     function leaveWhenSignedIn() {
         if (LoginProvider.succeeded)
-            Qt.callLater(() => { if (LoginProvider.succeeded) AppRouter.go("/home") })
+            leaveLater.restart()
+    }
+    Timer {
+        id: leaveLater
+        interval: 0
+        onTriggered: {
+            if (LoginProvider.succeeded)
+                AppRouter.go("/home")
+        }
     }
 
     Component.onCompleted: {

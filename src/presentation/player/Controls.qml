@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velomar
 
@@ -12,8 +13,6 @@ Item {
     property real pulseScale: 1.0
     // What the settings panel blurs.
     property Item backdrop: null
-
-    readonly property var fitIcons: ["fit_screen", "aspect_ratio", "crop", "center_focus"]
 
     // Shades.
     Rectangle {
@@ -40,7 +39,7 @@ Item {
         spacing: 12
         height: 36
 
-        PlayerParts.GlassButton {
+        PlayerGlassButton {
             objectName: "backButton"
             icon: "arrow_back"
             onClicked: controls.controller.goBack()
@@ -76,17 +75,17 @@ Item {
                 font.bold: true
             }
         }
-        PlayerParts.GlassButton {
+        PlayerGlassButton {
             objectName: "lockButton"
             icon: "lock"
-            onClicked: controls.controller.lock()
+            onClicked: controls.controller.overlay.lock()
         }
-        PlayerParts.GlassButton {
+        PlayerGlassButton {
             objectName: "settingsButton"
             icon: "settings"
             onClicked: controls.controller.toggleSettings()
         }
-        PlayerParts.GlassButton {
+        PlayerGlassButton {
             objectName: "fullScreenButton"
             icon: "fullscreen"
             onClicked: controls.controller.toggleFullScreen()
@@ -94,28 +93,30 @@ Item {
     }
 
     // Drag sliders and the label pill.
-    PlayerParts.VerticalSlider {
+    PlaybackLevelIndicator {
+        objectName: "brightnessIndicator"
         anchors.left: parent.left
         anchors.leftMargin: 24
         anchors.verticalCenter: parent.verticalCenter
-        visible: controls.controller.isDraggingBrightness
-        icon: "brightness_half"
-        value: controls.controller.brightness
+        visible: controls.controller.overlay.isDraggingBrightness
+        icon: "brightness"
+        value: controls.controller.overlay.brightness
     }
-    PlayerParts.VerticalSlider {
+    PlaybackLevelIndicator {
+        objectName: "volumeIndicator"
         anchors.right: parent.right
         anchors.rightMargin: 24
         anchors.verticalCenter: parent.verticalCenter
-        visible: controls.controller.isDraggingVolume
-        icon: "volume"
-        value: controls.controller.volume
+        visible: controls.controller.overlay.isDraggingVolume
+        icon: "volume_up"
+        value: controls.controller.overlay.volume
     }
-    PlayerParts.GlassPill {
+    PlayerGlassPill {
         objectName: "overlayLabel"
         anchors.horizontalCenter: parent.horizontalCenter
         y: controls.height / 5
-        visible: controls.controller.overlayLabel !== ""
-        text: controls.controller.overlayLabel
+        visible: controls.controller.overlay.overlayLabel !== ""
+        text: controls.controller.overlay.overlayLabel
     }
 
     // Centre row.
@@ -123,14 +124,14 @@ Item {
         anchors.centerIn: parent
         spacing: 28
 
-        PlayerParts.SeekButton {
+        PlayerSeekButton {
             objectName: "previousButton"
             anchors.verticalCenter: parent.verticalCenter
             visible: controls.controller.hasPrevious
             icon: "skip_previous"
             onClicked: controls.controller.previous()
         }
-        PlayerParts.SeekButton {
+        PlayerSeekButton {
             objectName: "seekBackwardButton"
             anchors.verticalCenter: parent.verticalCenter
             icon: "replay_10"
@@ -142,19 +143,19 @@ Item {
             width: 88
             height: 88
             onClicked: controls.controller.togglePlayPause()
-            PlayerParts.GlassIconButton {
+            PlayerGlassIconButton {
                 anchors.centerIn: parent
                 scale: controls.pulseScale
                 icon: controls.controller.isPlaying ? "pause" : "play"
             }
         }
-        PlayerParts.SeekButton {
+        PlayerSeekButton {
             objectName: "seekForwardButton"
             anchors.verticalCenter: parent.verticalCenter
             icon: "forward_10"
             onClicked: controls.controller.seekForward()
         }
-        PlayerParts.SeekButton {
+        PlayerSeekButton {
             objectName: "nextButton"
             anchors.verticalCenter: parent.verticalCenter
             visible: controls.controller.hasNext
@@ -206,7 +207,7 @@ Item {
             }
         }
 
-        PlayerParts.ProgressBar {
+        PlayerProgressBar {
             objectName: "progressBar"
             width: parent.width
             value: controls.controller.progress
@@ -237,13 +238,13 @@ Item {
                     font.pixelSize: 13
                 }
             }
-            PlayerParts.GlassButton {
+            PlayerGlassButton {
                 objectName: "fitButton"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 size: 30
-                icon: controls.fitIcons[controls.controller.fitIndex]
-                onClicked: controls.controller.cycleFit()
+                icon: controls.controller.overlay.fitIcon
+                onClicked: controls.controller.overlay.cycleFit()
             }
         }
     }

@@ -73,13 +73,13 @@ Item {
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 16
-            PlayerParts.ActionButton {
+            PlayerActionButton {
                 objectName: "goBackButton"
                 icon: "arrow_back"
                 text: qsTranslate("AppStrings", "Go Back")
                 onClicked: overlay.back()
             }
-            PlayerParts.ActionButton {
+            PlayerActionButton {
                 objectName: "retryButton"
                 icon: "refresh"
                 text: qsTranslate("AppStrings", "Retry")

@@ -61,7 +61,7 @@ Rectangle {
             anchors.fill: parent
             visible: !playerController.hasError
             engine: playerController.engine
-            fitMode: playerController.fitMode
+            fitMode: playerController.overlay.fitMode
         }
     }
 
@@ -70,34 +70,37 @@ Rectangle {
         objectName: "dimmingLayer"
         anchors.fill: parent
         color: "black"
-        opacity: playerController.dimOpacity
+        opacity: playerController.overlay.dimOpacity
     }
 
     // 3. Input zones: taps, double taps at the sides, long presses and vertical drags.
     Item {
         id: zones
         anchors.fill: parent
-        visible: !playerController.isLocked && !playerController.hasError
+        visible: !playerController.overlay.isLocked && !playerController.hasError
 
         component Zone: Item {
             id: zone
             // -1: left (brightness, seek backward); 1: right (volume, seek forward); 0: middle.
             property int side: 0
+            required property PlayerController controller
+            // The full drag range.
+            required property real dragHeight
 
             TapHandler {
                 longPressThreshold: 0.5
-                onSingleTapped: playerController.toggleControls()
+                onSingleTapped: zone.controller.overlay.toggleControls()
                 onDoubleTapped: {
                     if (zone.side < 0)
-                        playerController.seekBackward()
+                        zone.controller.seekBackward()
                     else if (zone.side > 0)
-                        playerController.seekForward()
+                        zone.controller.seekForward()
                     else
-                        playerController.toggleControls()
+                        zone.controller.overlay.toggleControls()
                 }
-                onLongPressed: playerController.startSpeedBoost()
-                onPressedChanged: if (!pressed) playerController.endSpeedBoost()
-                onCanceled: playerController.endSpeedBoost()
+                onLongPressed: zone.controller.startSpeedBoost()
+                onPressedChanged: if (!pressed) zone.controller.endSpeedBoost()
+                onCanceled: zone.controller.endSpeedBoost()
             }
             DragHandler {
                 enabled: zone.side !== 0
@@ -105,19 +108,21 @@ Rectangle {
                 xAxis.enabled: false
                 onActiveChanged: {
                     if (active)
-                        playerController.onVerticalDragStart(zone.side > 0, centroid.pressPosition.y)
+                        zone.controller.overlay.onVerticalDragStart(zone.side > 0, centroid.pressPosition.y)
                     else
-                        playerController.onVerticalDragEnd()
+                        zone.controller.overlay.onVerticalDragEnd()
                 }
                 onCentroidChanged: {
                     if (active)
-                        playerController.onVerticalDragUpdate(zone.side > 0, centroid.position.y, screen.height)
+                        zone.controller.overlay.onVerticalDragUpdate(zone.side > 0, centroid.position.y, zone.dragHeight)
                 }
             }
         }
 
         Zone {
             objectName: "leftZone"
+            controller: playerController
+            dragHeight: screen.height
             side: -1
             x: 0
             width: parent.width * 0.35
@@ -125,6 +130,8 @@ Rectangle {
         }
         Zone {
             objectName: "middleZone"
+            controller: playerController
+            dragHeight: screen.height
             side: 0
             x: parent.width * 0.35
             width: parent.width * 0.30
@@ -132,6 +139,8 @@ Rectangle {
         }
         Zone {
             objectName: "rightZone"
+            controller: playerController
+            dragHeight: screen.height
             side: 1
             x: parent.width * 0.65
             width: parent.width * 0.35
@@ -143,8 +152,6 @@ Rectangle {
     component Ripple: Item {
         id: ripple
         property bool forward: false
-        width: screen.width * 0.3
-        height: screen.height
 
         Shape {
             anchors.fill: parent
@@ -188,11 +195,15 @@ Rectangle {
     }
     Ripple {
         objectName: "backwardRipple"
+        width: screen.width * 0.3
+        height: screen.height
         anchors.left: parent.left
         visible: playerController.showBackwardRipple
     }
     Ripple {
         objectName: "forwardRipple"
+        width: screen.width * 0.3
+        height: screen.height
         anchors.right: parent.right
         forward: true
         visible: playerController.showForwardRipple
@@ -207,7 +218,7 @@ Rectangle {
         height: 40
         visible: playerController.speedBoost
 
-        PlayerParts.Frost {
+        PlayerFrost {
             anchors.fill: parent
             radius: 20
             source: picture
@@ -243,7 +254,7 @@ Rectangle {
     }
 
     // 6. Buffering.
-    PlayerParts.BufferingRing {
+    PlayerBufferingRing {
         objectName: "bufferingRing"
         anchors.centerIn: parent
         visible: playerController.isBuffering && !playerController.hasError
@@ -251,23 +262,33 @@ Rectangle {
 
     // 7. Every variant failed.
     Loader {
+        id: errorLoader
         anchors.fill: parent
         active: playerController.hasError
         sourceComponent: ErrorOverlay {
             objectName: "errorOverlay"
-            onBack: playerController.goBack()
-            onRetry: playerController.retry()
         }
+    }
+    Connections {
+        target: errorLoader.item
+        ignoreUnknownSignals: true
+        function onBack() { playerController.goBack() }
+        function onRetry() { playerController.retry() }
     }
 
     // 8. Locked.
     Loader {
+        id: lockLoader
         anchors.fill: parent
-        active: playerController.isLocked && !playerController.hasError
-        sourceComponent: LockedOverlay {
+        active: playerController.overlay.isLocked && !playerController.hasError
+        sourceComponent: PlaybackLockedOverlay {
             objectName: "lockedOverlay"
-            onUnlock: playerController.unlock()
         }
+    }
+    Connections {
+        target: lockLoader.item
+        ignoreUnknownSignals: true
+        function onUnlockRequested() { playerController.overlay.unlock() }
     }
 
     // 9. The controls, faded in and out.
@@ -278,8 +299,8 @@ Rectangle {
         controller: playerController
         pulseScale: screen.pulseScale
         backdrop: picture
-        visible: !playerController.hasError && !playerController.isLocked && opacity > 0
-        opacity: playerController.showControls ? 1 : 0
+        visible: !playerController.hasError && !playerController.overlay.isLocked && opacity > 0
+        opacity: playerController.overlay.showControls ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
     }
 }

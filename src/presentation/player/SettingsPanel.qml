@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velomar
 
@@ -21,7 +22,7 @@ Item {
     Item {
         anchors.fill: parent
         clip: true
-        PlayerParts.Frost {
+        PlayerFrost {
             width: parent.width + 16
             height: parent.height
             radius: 16
@@ -89,7 +90,7 @@ Item {
                 width: parent.width
                 spacing: 4
 
-                PlayerParts.SectionHeader {
+                PlayerSectionHeader {
                     objectName: "audioSection"
                     visible: panel.controller.audioTracks.length > 0
                     icon: "audiotrack"
@@ -97,7 +98,7 @@ Item {
                 }
                 Repeater {
                     model: panel.controller.audioTracks
-                    delegate: PlayerParts.TrackTile {
+                    delegate: PlayerTrackTile {
                         required property var modelData
                         required property int index
                         objectName: "audioTrack_" + index
@@ -111,7 +112,7 @@ Item {
                     width: 1
                     height: 12
                 }
-                PlayerParts.SectionHeader {
+                PlayerSectionHeader {
                     objectName: "subtitleSection"
                     visible: panel.controller.subtitleTracks.length > 0
                     icon: "subtitles"
@@ -119,7 +120,7 @@ Item {
                 }
                 Repeater {
                     model: panel.controller.subtitleTracks
-                    delegate: PlayerParts.TrackTile {
+                    delegate: PlayerTrackTile {
                         required property var modelData
                         required property int index
                         objectName: "subtitleTrack_" + index

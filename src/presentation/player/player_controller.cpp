@@ -16,18 +16,10 @@
 
 namespace {
 
-const QStringList kExtensions = {QStringLiteral("mkv"), QStringLiteral("mp4"), QStringLiteral("avi"),
-                                 QStringLiteral("m3u8"), QStringLiteral("ts")};
-const QStringList kFitLabels = {QStringLiteral("Fit"), QStringLiteral("Stretch"), QStringLiteral("Crop"),
-                                QStringLiteral("100%")};
 const QList<double> kSpeeds = {0.5, 1.0, 1.25, 1.5, 2.0};
 
 QString twoDigits(qint64 value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
-QString percent(double value) {
-    return QString::number(std::lround(value * 100)) + QLatin1Char('%');
 }
 
 } // namespace
@@ -42,10 +34,11 @@ PlayerController::PlayerController(QObject *parent)
 
 PlayerController::PlayerController(const Services &services, QObject *parent)
     : QObject(parent)
-    , m_services(services) {
-    m_hideTimer.setSingleShot(true);
-    m_hideTimer.setInterval(kHideControlsMs);
-    connect(&m_hideTimer, &QTimer::timeout, this, &PlayerController::hideControlsIfIdle);
+    , m_services(services)
+    // The picture starts dimmed.
+    , m_overlay(new PlaybackOverlay({.hideDelayMs = kHideControlsMs, .brightness = 0.5}, this)) {
+    m_overlay->setHideCondition([this] { return m_shown && m_isPlaying && !m_isSeeking && !m_showSettings; });
+    connect(m_overlay, &PlaybackOverlay::volumeRequested, this, &PlayerController::volumeRequested);
 
     m_saveTimer.setInterval(kSaveIntervalMs);
     connect(&m_saveTimer, &QTimer::timeout, this, &PlayerController::saveCurrentPosition);
@@ -67,20 +60,10 @@ PlayerController::PlayerController(const Services &services, QObject *parent)
         }
     });
 
-    m_labelTimer.setSingleShot(true);
-    m_labelTimer.setInterval(kLabelMs);
-    connect(&m_labelTimer, &QTimer::timeout, this, [this] {
-        // Only a label that nothing has replaced since goes away.
-        if (m_shown && !m_overlayLabel.isEmpty() && !m_isDraggingVolume && !m_isDraggingBrightness) {
-            m_overlayLabel.clear();
-            emit changed();
-        }
-    });
-
     m_spaceTimer.setSingleShot(true);
     m_spaceTimer.setInterval(kSpaceHoldMs);
     connect(&m_spaceTimer, &QTimer::timeout, this, [this] {
-        if (m_spaceDown && !m_isLocked) {
+        if (m_spaceDown && !m_overlay->isLocked()) {
             m_spaceHoldActive = true;
             startSpeedBoost();
         }
@@ -117,23 +100,6 @@ void PlayerController::attachEngine(MediaPlayerEngine *engine) {
 
 // --- pure rules -----------------------------------------------------------------------------------
 
-QStringList PlayerController::buildUrlList(const QString &url) {
-    QStringList urls{url};
-    if (url.contains(QLatin1Char('?')))
-        return urls;
-    const qsizetype dot = url.lastIndexOf(QLatin1Char('.'));
-    // No extension to replace (no dot, or more than four characters after the last one, as in a
-    // host name followed by a path): the extensions are appended to the whole address.
-    const bool append = dot < 0 || url.size() - dot > 5;
-    const QString stem = append ? url : url.left(dot);
-    for (const QString &extension : kExtensions) {
-        const QString variant = stem + QLatin1Char('.') + extension;
-        if (!urls.contains(variant))
-            urls.append(variant);
-    }
-    return urls;
-}
-
 QString PlayerController::fmt(double seconds) {
     const qint64 total = seconds > 0 && std::isfinite(seconds) ? qint64(seconds) : 0;
     const qint64 hours = total / 3600;
@@ -160,10 +126,6 @@ QString PlayerController::trackLabel(const MediaTrack &track, int index, bool su
     return (subtitle ? QStringLiteral("Sub ") : QStringLiteral("Audio ")) + QString::number(index + 1);
 }
 
-QString PlayerController::fitLabel(int fitIndex) {
-    return kFitLabels.value(fitIndex);
-}
-
 QVariantList PlayerController::speeds() {
     QVariantList list;
     for (double s : kSpeeds)
@@ -180,17 +142,6 @@ double PlayerController::progress() const {
     if (m_isSeeking)
         return m_seekValue;
     return double(qint64(m_position * 1000)) / double(durationMs);
-}
-
-double PlayerController::dimOpacity() const {
-    return std::clamp((1 - m_brightness) * 0.7, 0.0, 1.0);
-}
-
-MediaPlayerEngine::FitMode PlayerController::fitMode() const {
-    static const MediaPlayerEngine::FitMode modes[] = {
-        MediaPlayerEngine::FitMode::Contain, MediaPlayerEngine::FitMode::Fill,
-        MediaPlayerEngine::FitMode::Cover, MediaPlayerEngine::FitMode::None};
-    return modes[std::clamp(m_fitIndex, 0, 3)];
 }
 
 QVariantList PlayerController::audioTrackRows() const {
@@ -239,8 +190,7 @@ void PlayerController::setRouteArgs(const QVariantMap &args) {
 
 void PlayerController::changeAddress() {
     emit stopRequested();
-    m_urls = buildUrlList(m_url);
-    m_currentUrlIndex = 0;
+    m_fallback.reset(AddressFallback::variantsOf(m_url));
     m_hasError = false;
     m_isBuffering = true;
     m_position = 0;
@@ -255,9 +205,9 @@ void PlayerController::open() {
         return;
     m_opened = true;
     m_shown = true;
-    m_urls = buildUrlList(m_url);
+    m_fallback.reset(AddressFallback::variantsOf(m_url));
     loadStream();
-    resetHideTimer();
+    m_overlay->resetHideTimer();
     initWatchPosition();
 }
 
@@ -265,7 +215,7 @@ void PlayerController::close() {
     if (m_closed)
         return;
     m_closed = true;
-    m_hideTimer.stop();
+    m_overlay->stop();
     m_saveTimer.stop();
     // Still counts as shown, so the closing save is made.
     saveCurrentPosition();
@@ -275,7 +225,6 @@ void PlayerController::close() {
     m_subscriptions.clear();
     m_forwardRippleTimer.stop();
     m_backwardRippleTimer.stop();
-    m_labelTimer.stop();
     m_spaceTimer.stop();
     if (m_engine) {
         m_engine->stop();
@@ -284,12 +233,12 @@ void PlayerController::close() {
 }
 
 void PlayerController::loadStream() {
-    if (m_currentUrlIndex < 0 || m_currentUrlIndex >= m_urls.size())
+    if (!m_fallback.hasCurrent())
         return;
     m_hasError = false;
     m_isBuffering = true;
     emit changed();
-    emit openRequested(m_urls.at(m_currentUrlIndex));
+    emit openRequested(m_fallback.current());
 }
 
 // --- watch position -------------------------------------------------------------------------------
@@ -337,8 +286,8 @@ void PlayerController::applyPlaying(bool playing) {
     m_isPlaying = playing;
     emit changed();
     // Controls shown while paused start their countdown again once playback runs.
-    if (playing && m_showControls && !m_hideTimer.isActive())
-        resetHideTimer();
+    if (playing)
+        m_overlay->resumeHideTimer();
 }
 
 void PlayerController::applyBuffering(bool buffering) {
@@ -373,13 +322,8 @@ void PlayerController::applyDuration(double seconds) {
 }
 
 void PlayerController::applyVolume(int volume) {
-    if (!m_shown)
-        return;
-    const double value = volume / 100.0;
-    if (m_volume == value)
-        return;
-    m_volume = value;
-    emit changed();
+    if (m_shown)
+        m_overlay->applyVolume(volume);
 }
 
 void PlayerController::applyTracks(const QList<MediaTrack> &audio, const QList<MediaTrack> &subtitles) {
@@ -394,10 +338,9 @@ void PlayerController::applyError(const QString &message) {
     if (!m_shown)
         return;
     // A failing variant is not reported: the next one is tried at once.
-    qCDebug(lcPlayer).noquote() << "PlayerController: variant" << m_currentUrlIndex
+    qCDebug(lcPlayer).noquote() << "PlayerController: variant" << m_fallback.index()
                                 << "failed:" << Redaction::redact(message);
-    ++m_currentUrlIndex;
-    if (m_currentUrlIndex < m_urls.size()) {
+    if (m_fallback.advance()) {
         loadStream();
         return;
     }
@@ -408,40 +351,12 @@ void PlayerController::applyError(const QString &message) {
 
 // --- controls -------------------------------------------------------------------------------------
 
-void PlayerController::resetHideTimer() {
-    m_hideTimer.stop();
-    if (!m_showControls) {
-        m_showControls = true;
-        emit changed();
-    }
-    m_hideTimer.start();
-}
-
-void PlayerController::hideControlsIfIdle() {
-    if (!m_shown || !m_isPlaying || m_isSeeking || m_showSettings || m_isLocked)
-        return;
-    m_showControls = false;
-    emit changed();
-}
-
-void PlayerController::toggleControls() {
-    if (m_isLocked)
-        return;
-    if (m_showControls) {
-        m_hideTimer.stop();
-        m_showControls = false;
-        emit changed();
-    } else {
-        resetHideTimer();
-    }
-}
-
 void PlayerController::seekBackward() {
     emit seekRequested(std::max(0.0, m_position - kSeekStepSeconds));
     m_showBackwardRipple = true;
     m_backwardRippleTimer.start();
     emit changed();
-    resetHideTimer();
+    m_overlay->resetHideTimer();
 }
 
 void PlayerController::seekForward() {
@@ -453,13 +368,13 @@ void PlayerController::seekForward() {
     m_showForwardRipple = true;
     m_forwardRippleTimer.start();
     emit changed();
-    resetHideTimer();
+    m_overlay->resetHideTimer();
 }
 
 void PlayerController::togglePlayPause() {
     emit playOrPauseRequested();
     emit pulseRequested();
-    resetHideTimer();
+    m_overlay->resetHideTimer();
 }
 
 void PlayerController::setSpeed(double rate) {
@@ -488,50 +403,6 @@ void PlayerController::endSpeedBoost() {
     emit changed();
 }
 
-void PlayerController::setOverlayLabel(const QString &label, bool expires) {
-    m_overlayLabel = label;
-    if (expires)
-        m_labelTimer.start();
-    else
-        m_labelTimer.stop();
-    emit changed();
-}
-
-void PlayerController::setVolumeFromUser(double value) {
-    m_volume = std::clamp(value, 0.0, 1.0);
-    emit volumeRequested(int(std::lround(m_volume * 100)));
-}
-
-void PlayerController::onVerticalDragStart(bool isVolume, double y) {
-    m_dragStartY = y;
-    m_dragStartValue = isVolume ? m_volume : m_brightness;
-    m_isDraggingVolume = isVolume;
-    m_isDraggingBrightness = !isVolume;
-    emit changed();
-}
-
-void PlayerController::onVerticalDragUpdate(bool isVolume, double y, double height) {
-    if (height <= 0)
-        return;
-    const double value = std::clamp(m_dragStartValue + (m_dragStartY - y) / height, 0.0, 1.0);
-    if (isVolume) {
-        setVolumeFromUser(value);
-        setOverlayLabel(QStringLiteral("Volume: ") + percent(value), false);
-    } else {
-        m_brightness = value;
-        setOverlayLabel(QStringLiteral("Brightness: ") + percent(value), false);
-    }
-    resetHideTimer();
-}
-
-void PlayerController::onVerticalDragEnd() {
-    m_isDraggingVolume = false;
-    m_isDraggingBrightness = false;
-    m_overlayLabel.clear();
-    m_labelTimer.stop();
-    emit changed();
-}
-
 void PlayerController::progressDragStart(double value) {
     m_isSeeking = true;
     m_seekValue = std::clamp(value, 0.0, 1.0);
@@ -541,7 +412,7 @@ void PlayerController::progressDragStart(double value) {
 void PlayerController::progressDragChange(double value) {
     m_seekValue = std::clamp(value, 0.0, 1.0);
     emit changed();
-    resetHideTimer();
+    m_overlay->resetHideTimer();
 }
 
 void PlayerController::progressDragEnd() {
@@ -551,33 +422,15 @@ void PlayerController::progressDragEnd() {
     emit changed();
 }
 
-void PlayerController::cycleFit() {
-    m_fitIndex = (m_fitIndex + 1) % 4;
-    setOverlayLabel(fitLabel(m_fitIndex), true);
-    resetHideTimer();
-}
-
 void PlayerController::toggleFullScreen() {
     emit fullScreenToggleRequested();
-    resetHideTimer();
-}
-
-void PlayerController::lock() {
-    m_isLocked = true;
-    emit changed();
-    resetHideTimer();
-}
-
-void PlayerController::unlock() {
-    m_isLocked = false;
-    emit changed();
-    resetHideTimer();
+    m_overlay->resetHideTimer();
 }
 
 void PlayerController::toggleSettings() {
     m_showSettings = !m_showSettings;
     emit changed();
-    resetHideTimer();
+    m_overlay->resetHideTimer();
 }
 
 void PlayerController::chooseAudioTrack(int id) {
@@ -620,12 +473,12 @@ void PlayerController::goBack() {
 }
 
 void PlayerController::retry() {
-    m_currentUrlIndex = 0;
+    m_fallback.restart();
     loadStream();
 }
 
 void PlayerController::systemBack() {
-    if (m_isLocked)
+    if (m_overlay->isLocked())
         return;
     goBack();
 }
@@ -633,7 +486,7 @@ void PlayerController::systemBack() {
 // --- keyboard -------------------------------------------------------------------------------------
 
 bool PlayerController::handleKeyPress(int key, bool autoRepeat) {
-    if (m_isLocked)
+    if (m_overlay->isLocked())
         return true;
     switch (key) {
     case Qt::Key_Space:
@@ -650,10 +503,8 @@ bool PlayerController::handleKeyPress(int key, bool autoRepeat) {
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        setVolumeFromUser(m_volume + (key == Qt::Key_Up ? kVolumeStep : -kVolumeStep));
         // Unlike a drag, nothing ends a key press later: the label goes after a while.
-        setOverlayLabel(QStringLiteral("Volume: ") + percent(m_volume), true);
-        resetHideTimer();
+        m_overlay->stepVolume(key == Qt::Key_Up ? 1 : -1);
         return true;
     case Qt::Key_F:
         if (!autoRepeat)
@@ -662,14 +513,7 @@ bool PlayerController::handleKeyPress(int key, bool autoRepeat) {
     case Qt::Key_M:
         if (autoRepeat)
             return true;
-        if (m_volume > 0) {
-            emit volumeRequested(0);
-            m_volume = 0;
-        } else {
-            emit volumeRequested(100);
-            m_volume = 1;
-        }
-        emit changed();
+        m_overlay->toggleMute();
         return true;
     default:
         return false;
@@ -684,7 +528,7 @@ bool PlayerController::handleKeyRelease(int key, bool autoRepeat) {
     m_spaceTimer.stop();
     if (m_spaceHoldActive)
         endSpeedBoost();
-    else if (!m_isLocked)
+    else if (!m_overlay->isLocked())
         togglePlayPause();
     m_spaceDown = false;
     m_spaceHoldActive = false;

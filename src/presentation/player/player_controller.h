@@ -1,6 +1,8 @@
 #pragma once
 
 #include "player/media_player_engine.h"
+#include "presentation/shared/address_fallback.h"
+#include "presentation/shared/playback_overlay.h"
 
 #include <QJSValue>
 #include <QList>
@@ -31,6 +33,7 @@ class PlayerController : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QVariantMap routeArgs READ routeArgs WRITE setRouteArgs NOTIFY changed)
     Q_PROPERTY(MediaPlayerEngine *engine READ engine CONSTANT)
+    Q_PROPERTY(PlaybackOverlay *overlay READ overlay CONSTANT)
     Q_PROPERTY(QString url READ url NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString backRoute READ backRoute NOTIFY changed)
@@ -46,36 +49,24 @@ class PlayerController : public QObject {
     Q_PROPERTY(QString positionText READ positionText NOTIFY changed)
     Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
     Q_PROPERTY(double progress READ progress NOTIFY changed)
-    Q_PROPERTY(double volume READ volume NOTIFY changed)
-    Q_PROPERTY(double brightness READ brightness NOTIFY changed)
-    Q_PROPERTY(double dimOpacity READ dimOpacity NOTIFY changed)
     Q_PROPERTY(double speed READ speed NOTIFY changed)
     Q_PROPERTY(QString speedText READ speedText NOTIFY changed)
     Q_PROPERTY(bool speedBoost READ speedBoost NOTIFY changed)
-    Q_PROPERTY(bool showControls READ showControls NOTIFY changed)
     Q_PROPERTY(bool isSeeking READ isSeeking NOTIFY changed)
     Q_PROPERTY(double seekValue READ seekValue NOTIFY changed)
-    Q_PROPERTY(bool isDraggingVolume READ isDraggingVolume NOTIFY changed)
-    Q_PROPERTY(bool isDraggingBrightness READ isDraggingBrightness NOTIFY changed)
-    Q_PROPERTY(QString overlayLabel READ overlayLabel NOTIFY changed)
     Q_PROPERTY(bool showForwardRipple READ showForwardRipple NOTIFY changed)
     Q_PROPERTY(bool showBackwardRipple READ showBackwardRipple NOTIFY changed)
     Q_PROPERTY(bool showSettings READ showSettings NOTIFY changed)
-    Q_PROPERTY(bool isLocked READ isLocked NOTIFY changed)
     Q_PROPERTY(QVariantList audioTracks READ audioTrackRows NOTIFY changed)
     Q_PROPERTY(QVariantList subtitleTracks READ subtitleTrackRows NOTIFY changed)
-    Q_PROPERTY(int fitIndex READ fitIndex NOTIFY changed)
-    Q_PROPERTY(MediaPlayerEngine::FitMode fitMode READ fitMode NOTIFY changed)
     Q_PROPERTY(QVariantList speeds READ speeds CONSTANT)
 
 public:
     static constexpr int kHideControlsMs = 4000;
     static constexpr int kSaveIntervalMs = 10000;
     static constexpr int kRippleMs = 800;
-    static constexpr int kLabelMs = 2000;
     static constexpr int kSpaceHoldMs = 300;
     static constexpr double kSeekStepSeconds = 10;
-    static constexpr double kVolumeStep = 0.05;
     static constexpr double kBoostRate = 2.0;
     static constexpr int kResumeAfterSeconds = 10; // saved positions up to this are not restored
     static constexpr int kMinSavedSeconds = 10;    // positions under this are not saved
@@ -96,17 +87,15 @@ public:
     // Wires the engine's events in and this controller's requests out. Call before open().
     void attachEngine(MediaPlayerEngine *engine);
     MediaPlayerEngine *engine() const { return m_engine; }
+    // The controls' visibility, lock, drags, dimming, fit mode and volume.
+    PlaybackOverlay *overlay() const { return m_overlay; }
 
-    // The address variants to try, in order: the address itself, then its extension variants
-    // (none for an address with a query).
-    static QStringList buildUrlList(const QString &url);
     // 65 s → "01:05"; 3725 s → "1:02:05".
     Q_INVOKABLE static QString fmt(double seconds);
     // 0.5 → "0.5x", 1 → "1.0x", 1.25 → "1.25x".
     Q_INVOKABLE static QString speedLabel(double rate);
     // The title; else the language; else "Audio " / "Sub " and the 1-based position in its list.
     static QString trackLabel(const MediaTrack &track, int index, bool subtitle);
-    static QString fitLabel(int fitIndex);
 
     QVariantMap routeArgs() const { return m_routeArgs; }
     // Before open(): the arguments to open with. After: a different "url" changes the address.
@@ -117,8 +106,8 @@ public:
     QString backRoute() const { return m_backRoute; }
     bool hasNext() const { return m_onNext.isCallable(); }
     bool hasPrevious() const { return m_onPrevious.isCallable(); }
-    QStringList urls() const { return m_urls; }
-    int currentUrlIndex() const { return m_currentUrlIndex; }
+    QStringList urls() const { return m_fallback.candidates(); }
+    int currentUrlIndex() const { return m_fallback.index(); }
     bool hasError() const { return m_hasError; }
     bool isBuffering() const { return m_isBuffering; }
     bool isPlaying() const { return m_isPlaying; }
@@ -127,29 +116,19 @@ public:
     QString positionText() const { return fmt(m_position); }
     QString durationText() const { return fmt(m_duration); }
     double progress() const;
-    double volume() const { return m_volume; }
-    double brightness() const { return m_brightness; }
-    double dimOpacity() const;
     double speed() const { return m_speed; }
     QString speedText() const { return speedLabel(m_speed); }
     bool speedBoost() const { return m_speedBoost; }
-    bool showControls() const { return m_showControls; }
     bool isSeeking() const { return m_isSeeking; }
     double seekValue() const { return m_seekValue; }
-    bool isDraggingVolume() const { return m_isDraggingVolume; }
-    bool isDraggingBrightness() const { return m_isDraggingBrightness; }
-    QString overlayLabel() const { return m_overlayLabel; }
     bool showForwardRipple() const { return m_showForwardRipple; }
     bool showBackwardRipple() const { return m_showBackwardRipple; }
     bool showSettings() const { return m_showSettings; }
-    bool isLocked() const { return m_isLocked; }
     QList<MediaTrack> audioTracks() const { return m_audioTracks; }
     QList<MediaTrack> subtitleTracks() const { return m_subtitleTracks; }
     // Rows for the settings panel: {id, label}.
     QVariantList audioTrackRows() const;
     QVariantList subtitleTrackRows() const;
-    int fitIndex() const { return m_fitIndex; }
-    MediaPlayerEngine::FitMode fitMode() const;
     static QVariantList speeds();
     bool isOpen() const { return m_shown; }
     bool isSaveTimerActive() const { return m_saveTimer.isActive(); }
@@ -158,27 +137,18 @@ public:
     Q_INVOKABLE void open();
     Q_INVOKABLE void close();
     Q_INVOKABLE void loadStream();
-    Q_INVOKABLE void resetHideTimer();
     void initWatchPosition();
     Q_INVOKABLE void saveCurrentPosition();
     Q_INVOKABLE void seekBackward();
     Q_INVOKABLE void seekForward();
     Q_INVOKABLE void togglePlayPause();
     Q_INVOKABLE void setSpeed(double rate);
-    Q_INVOKABLE void toggleControls();
     Q_INVOKABLE void startSpeedBoost();
     Q_INVOKABLE void endSpeedBoost();
-    // y: the pointer's vertical position; height: the screen's height.
-    Q_INVOKABLE void onVerticalDragStart(bool isVolume, double y);
-    Q_INVOKABLE void onVerticalDragUpdate(bool isVolume, double y, double height);
-    Q_INVOKABLE void onVerticalDragEnd();
     Q_INVOKABLE void progressDragStart(double value);
     Q_INVOKABLE void progressDragChange(double value);
     Q_INVOKABLE void progressDragEnd();
-    Q_INVOKABLE void cycleFit();
     Q_INVOKABLE void toggleFullScreen();
-    Q_INVOKABLE void lock();
-    Q_INVOKABLE void unlock();
     Q_INVOKABLE void toggleSettings();
     Q_INVOKABLE void chooseAudioTrack(int id);
     Q_INVOKABLE void chooseSubtitleTrack(int id);
@@ -221,12 +191,10 @@ private:
     void readArguments(const QVariantMap &args);
     void changeAddress();
     void armResume();
-    void setOverlayLabel(const QString &label, bool expires);
-    void setVolumeFromUser(double value);
-    void hideControlsIfIdle();
     void callAction(const QJSValue &action);
 
     Services m_services;
+    PlaybackOverlay *m_overlay;
     QPointer<MediaPlayerEngine> m_engine;
     bool m_ownsEngine = false;
     QList<QMetaObject::Connection> m_subscriptions;
@@ -238,33 +206,22 @@ private:
     QJSValue m_onNext;
     QJSValue m_onPrevious;
 
-    QStringList m_urls;
-    int m_currentUrlIndex = 0;
+    AddressFallback m_fallback;
     bool m_hasError = false;
     bool m_isBuffering = true;
     bool m_isPlaying = false;
     double m_position = 0;
     double m_duration = 0;
-    double m_volume = 1.0;
-    double m_brightness = 0.5; // the picture starts dimmed
     double m_speed = 1.0;
     bool m_speedBoost = false;
     double m_speedBeforeBoost = 1.0;
-    bool m_showControls = true;
     bool m_isSeeking = false;
     double m_seekValue = 0;
-    bool m_isDraggingVolume = false;
-    bool m_isDraggingBrightness = false;
-    double m_dragStartY = 0;
-    double m_dragStartValue = 0;
-    QString m_overlayLabel;
     bool m_showForwardRipple = false;
     bool m_showBackwardRipple = false;
     bool m_showSettings = false;
-    bool m_isLocked = false;
     QList<MediaTrack> m_audioTracks;
     QList<MediaTrack> m_subtitleTracks;
-    int m_fitIndex = 0;
     bool m_spaceDown = false;
     bool m_spaceHoldActive = false;
 
@@ -274,10 +231,8 @@ private:
     // The saved position to restore once the loading address reports a longer duration.
     std::optional<int> m_resumeSeconds;
 
-    QTimer m_hideTimer;
     QTimer m_saveTimer;
     QTimer m_forwardRippleTimer;
     QTimer m_backwardRippleTimer;
-    QTimer m_labelTimer;
     QTimer m_spaceTimer;
 };

@@ -15,6 +15,7 @@ Rectangle {
     color: selected ? Qt.rgba(0.8, 0, 0, 0.12) : (hover.hovered ? Qt.rgba(1, 1, 1, 0.04) : "transparent")
 
     Rectangle {
+        objectName: "categoryMarker"
         visible: tile.selected
         width: 4
         height: parent.height
@@ -23,6 +24,7 @@ Rectangle {
 
     Text {
         id: titleText
+        objectName: "categoryTitle"
         anchors { left: parent.left; leftMargin: 16; right: countText.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
         text: tile.title
         elide: Text.ElideRight
@@ -34,6 +36,7 @@ Rectangle {
 
     Text {
         id: countText
+        objectName: "categoryCount"
         anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
         visible: tile.count !== undefined
         width: visible ? implicitWidth : 0

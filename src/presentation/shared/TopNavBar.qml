@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Velomar
@@ -37,7 +38,7 @@ Item {
                     font.pixelSize: 16
                     font.weight: tab.index === bar.activeTab ? Font.Bold : Font.Normal
                     padding: 6
-                    TapHandler { onTapped: bar.tabAction(tab.index) }
+                    TapHandler { onTapped: bar.tabAction.call(bar, tab.index) }
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                 }
                 Text {
@@ -70,7 +71,7 @@ Item {
                 anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
             }
             TapHandler {
-                onTapped: bar.searchAction ? bar.searchAction() : AppRouter.push("/search")
+                onTapped: bar.searchAction ? bar.searchAction.call(bar) : AppRouter.push("/search")
             }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
         }

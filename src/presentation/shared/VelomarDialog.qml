@@ -45,7 +45,10 @@ Popup {
         border.color: Qt.rgba(0.8, 0, 0, 0.5)
     }
 
-    contentItem: ColumnLayout {
+    // Content data rather than the content item, whose assignment is deferred: the frame's ids
+    // are needed at once.
+    contentData: ColumnLayout {
+        anchors.fill: parent
         spacing: 0
 
         Item {

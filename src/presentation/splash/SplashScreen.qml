@@ -56,8 +56,10 @@ Rectangle {
             font.letterSpacing: 4
         }
 
-        NumberAnimation on opacity {
+        NumberAnimation {
             id: fade
+            target: logoGroup
+            property: "opacity"
             from: 0
             to: 1
             duration: 500

@@ -1,8 +1,8 @@
 import QtQuick
 import Velomar
 
-// Covers the locked player and swallows every tap. The unlock button shows at first and after each
-// tap, and hides again 2 seconds later.
+// Covers a locked player and swallows every press, wheel and hover. The unlock button shows at
+// first and after each press, and hides again 2 seconds later; the timer dies with the overlay.
 MouseArea {
     id: overlay
 

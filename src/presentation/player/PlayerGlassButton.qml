@@ -1,0 +1,30 @@
+import QtQuick
+import Velomar
+
+// Round translucent button of a given size with its icon at half that size.
+Rectangle {
+    id: glassButton
+    required property string icon
+    property int size: 36
+    signal clicked()
+
+    width: size
+    height: size
+    radius: size / 2
+    color: tap.pressed ? Qt.rgba(1, 1, 1, 0.28) : Qt.rgba(1, 1, 1, 0.14)
+    border.width: 1
+    border.color: Qt.rgba(1, 1, 1, 0.22)
+
+    VelomarIcon {
+        color: "white"
+        anchors.centerIn: parent
+        width: glassButton.size / 2
+        height: glassButton.size / 2
+        name: glassButton.icon
+    }
+    MouseArea {
+        id: tap
+        anchors.fill: parent
+        onClicked: glassButton.clicked()
+    }
+}

@@ -1,0 +1,28 @@
+import QtQuick
+import Velomar
+
+// Round translucent button 46 across with a 28 icon.
+Rectangle {
+    id: seekButton
+    required property string icon
+    signal clicked()
+    width: 46
+    height: 46
+    radius: 23
+    color: seekTap.pressed ? Qt.rgba(1, 1, 1, 0.26) : Qt.rgba(1, 1, 1, 0.12)
+    border.width: 1
+    border.color: Qt.rgba(1, 1, 1, 0.2)
+
+    VelomarIcon {
+        color: "white"
+        anchors.centerIn: parent
+        width: 28
+        height: 28
+        name: seekButton.icon
+    }
+    MouseArea {
+        id: seekTap
+        anchors.fill: parent
+        onClicked: seekButton.clicked()
+    }
+}

@@ -1,0 +1,41 @@
+import QtQuick
+import Velomar
+
+// A circle icon and a track's label.
+Rectangle {
+    id: trackTile
+    required property string label
+    signal clicked()
+    height: 44
+    radius: 8
+    color: tileTap.pressed ? Qt.rgba(0.8, 0, 0, 0.25) : (tileTap.containsMouse ? Qt.rgba(1, 1, 1, 0.08) : "transparent")
+
+    Row {
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 12
+        VelomarIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 18
+            height: 18
+            name: "circle"
+            color: "#B0B0B0"
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            width: trackTile.width - 54
+            text: trackTile.label
+            color: "white"
+            elide: Text.ElideRight
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 14
+        }
+    }
+    MouseArea {
+        id: tileTap
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: trackTile.clicked()
+    }
+}

@@ -1,0 +1,200 @@
+#include "presentation/shared/playback_overlay.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+PlaybackOverlay::PlaybackOverlay(const Rules &rules, QObject *parent)
+    : QObject(parent)
+    , m_rules(rules)
+    , m_brightness(rules.brightness) {
+    m_hideTimer.setSingleShot(true);
+    m_hideTimer.setInterval(rules.hideDelayMs);
+    connect(&m_hideTimer, &QTimer::timeout, this, &PlaybackOverlay::hideIfAllowed);
+
+    m_labelTimer.setSingleShot(true);
+    m_labelTimer.setInterval(kLabelDelayMs);
+    connect(&m_labelTimer, &QTimer::timeout, this, [this] {
+        // A drag's label stays while the drag lasts.
+        if (!m_overlayLabel.isEmpty() && !m_isDraggingVolume && !m_isDraggingBrightness) {
+            m_overlayLabel.clear();
+            emit changed();
+        }
+    });
+}
+
+double PlaybackOverlay::dimOpacity() const {
+    return std::clamp((1 - m_brightness) * 0.7, 0.0, 1.0);
+}
+
+MediaPlayerEngine::FitMode PlaybackOverlay::fitMode() const {
+    static const MediaPlayerEngine::FitMode modes[] = {
+        MediaPlayerEngine::FitMode::Contain, MediaPlayerEngine::FitMode::Fill,
+        MediaPlayerEngine::FitMode::Cover, MediaPlayerEngine::FitMode::None};
+    return modes[std::clamp(m_fitIndex, 0, 3)];
+}
+
+QString PlaybackOverlay::fitIcon() const {
+    static const QStringList icons = {QStringLiteral("fit_contain"), QStringLiteral("fit_fill"),
+                                      QStringLiteral("fit_cover"), QStringLiteral("fit_none")};
+    return icons.value(m_fitIndex);
+}
+
+QString PlaybackOverlay::fitLabel(int fitIndex) {
+    static const QStringList labels = {QStringLiteral("Fit"), QStringLiteral("Stretch"),
+                                       QStringLiteral("Crop"), QStringLiteral("100%")};
+    return labels.value(fitIndex);
+}
+
+QString PlaybackOverlay::percentText(double value) {
+    return QString::number(std::lround(value * 100)) + QLatin1Char('%');
+}
+
+void PlaybackOverlay::setHideDelayMs(int ms) {
+    if (ms == m_hideTimer.interval())
+        return;
+    m_hideTimer.setInterval(ms);
+    emit timingChanged();
+}
+
+void PlaybackOverlay::setLabelDelayMs(int ms) {
+    if (ms == m_labelTimer.interval())
+        return;
+    m_labelTimer.setInterval(ms);
+    emit timingChanged();
+}
+
+void PlaybackOverlay::resetHideTimer() {
+    m_hideTimer.stop();
+    if (!m_showControls) {
+        m_showControls = true;
+        emit changed();
+    }
+    m_hideTimer.start();
+}
+
+void PlaybackOverlay::resumeHideTimer() {
+    if (m_showControls && !m_hideTimer.isActive())
+        resetHideTimer();
+}
+
+void PlaybackOverlay::hideIfAllowed() {
+    if (m_isLocked || (m_mayHide && !m_mayHide()))
+        return;
+    m_showControls = false;
+    if (m_rules.hidingEndsDrag)
+        endDrag();
+    emit changed();
+}
+
+void PlaybackOverlay::toggleControls() {
+    if (m_isLocked)
+        return;
+    if (m_rules.hidingEndsDrag)
+        endDrag();
+    if (m_showControls) {
+        m_hideTimer.stop();
+        m_showControls = false;
+        emit changed();
+    } else {
+        resetHideTimer();
+        emit changed();
+    }
+}
+
+void PlaybackOverlay::lock() {
+    m_isLocked = true;
+    emit changed();
+    resetHideTimer();
+}
+
+void PlaybackOverlay::unlock() {
+    m_isLocked = false;
+    emit changed();
+    resetHideTimer();
+}
+
+void PlaybackOverlay::cycleFit() {
+    m_fitIndex = (m_fitIndex + 1) % 4;
+    setLabel(fitLabel(m_fitIndex), true);
+    resetHideTimer();
+}
+
+void PlaybackOverlay::setLabel(const QString &label, bool expires) {
+    m_overlayLabel = label;
+    if (expires)
+        m_labelTimer.start();
+    else
+        m_labelTimer.stop();
+    emit changed();
+}
+
+void PlaybackOverlay::setVolumeFromUser(double value) {
+    m_volume = std::clamp(value, 0.0, 1.0);
+    emit volumeRequested(int(std::lround(m_volume * 100)));
+}
+
+void PlaybackOverlay::onVerticalDragStart(bool isVolume, double y) {
+    m_dragStartY = y;
+    m_dragStartValue = isVolume ? m_volume : m_brightness;
+    m_isDraggingVolume = isVolume;
+    m_isDraggingBrightness = !isVolume;
+    emit changed();
+}
+
+void PlaybackOverlay::onVerticalDragUpdate(bool isVolume, double y, double height) {
+    if (height <= 0)
+        return;
+    const double value = std::clamp(m_dragStartValue + (m_dragStartY - y) / height, 0.0, 1.0);
+    if (isVolume) {
+        setVolumeFromUser(value);
+        setLabel(QStringLiteral("Volume: ") + percentText(value), false);
+    } else {
+        m_brightness = value;
+        setLabel(QStringLiteral("Brightness: ") + percentText(value), false);
+    }
+    resetHideTimer();
+}
+
+void PlaybackOverlay::endDrag() {
+    m_isDraggingVolume = false;
+    m_isDraggingBrightness = false;
+    m_overlayLabel.clear();
+    m_labelTimer.stop();
+}
+
+void PlaybackOverlay::onVerticalDragEnd() {
+    endDrag();
+    emit changed();
+}
+
+void PlaybackOverlay::stepVolume(int direction) {
+    setVolumeFromUser(m_volume + (direction > 0 ? kVolumeStep : -kVolumeStep));
+    setLabel(QStringLiteral("Volume: ") + percentText(m_volume), m_rules.keyLabelExpires);
+    resetHideTimer();
+}
+
+void PlaybackOverlay::toggleMute() {
+    if (m_volume > 0) {
+        m_volume = 0;
+        emit volumeRequested(0);
+    } else {
+        m_volume = 1;
+        emit volumeRequested(100);
+    }
+    emit changed();
+}
+
+void PlaybackOverlay::applyVolume(int volume) {
+    const double value = volume / 100.0;
+    if (m_volume == value)
+        return;
+    m_volume = value;
+    emit changed();
+}
+
+void PlaybackOverlay::stop() {
+    m_hideTimer.stop();
+    m_labelTimer.stop();
+}
