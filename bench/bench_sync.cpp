@@ -224,7 +224,8 @@ int runSyncBench(const QStringList &args) {
     }
     std::printf("total        %8.1f ms  refreshAllData, peak memory (VmHWM) %lld MiB\n", total,
                 peakKiB / 1024);
-    std::printf("checkpoint   %8.1f ms  after the end, in the background (not in the total)\n", checkpointTail);
+    std::printf("checkpoint   %8.1f ms  after the end, in the background (not in the total)\n",
+                checkpointTail);
     std::fflush(stdout);
 
     // The reference, second part: the bare insert of the rows now stored.

@@ -6,8 +6,8 @@
 #include "app/platform_init.h"
 #include "app/velomar_tv_app.h"
 #include "app/wake_lock.h"
-#include "core/constants/app_strings.h"
 #include "core/constants/app_paths.h"
+#include "core/constants/app_strings.h"
 #include "core/utils/task_wait.h"
 #include "data/local/favorites_db.h"
 #include "data/local/iptv_cache_db.h"
@@ -20,8 +20,7 @@
 #include <execinfo.h>
 
 namespace {
-QString stackTrace()
-{
+QString stackTrace() {
     void *frames[32];
     const int count = backtrace(frames, 32);
     char **symbols = backtrace_symbols(frames, count);
@@ -33,10 +32,10 @@ QString stackTrace()
 }
 } // namespace
 
-AppStartup::AppStartup() : m_imageCache(AppPaths::imageCacheDir()) {}
+AppStartup::AppStartup()
+    : m_imageCache(AppPaths::imageCacheDir()) {}
 
-AppStartup::~AppStartup()
-{
+AppStartup::~AppStartup() {
     // Screens go before the holders they bind to, the holders before the stores.
     if (m_window)
         m_window->setProperty("contentSource", QUrl());
@@ -44,8 +43,7 @@ AppStartup::~AppStartup()
     DesktopWindow::setInstance(nullptr);
 }
 
-QString AppStartup::start()
-{
+QString AppStartup::start() {
     if (const QString error = PlatformInit::initDesktopDatabase(); !error.isEmpty())
         return error;
 
@@ -53,8 +51,9 @@ QString AppStartup::start()
     m_engine.setNetworkAccessManagerFactory(&m_imageCache);
     AppStrings::attachEngine(&m_engine);
     m_engine.load(QUrl(QStringLiteral("qrc:/Velomar/app/Main.qml")));
-    m_window = m_engine.rootObjects().isEmpty() ? nullptr
-                                                : qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
+    m_window = m_engine.rootObjects().isEmpty()
+                   ? nullptr
+                   : qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
     if (!m_window)
         return QStringLiteral("the main window could not be created (is a display available?)");
     m_desktopWindow = std::make_unique<DesktopWindow>(m_window, AppPaths::settingsFile());

@@ -14,15 +14,13 @@ const QString kMaximized = QStringLiteral("window_maximized");
 DesktopWindow::DesktopWindow(QWindow *window, const QString &settingsFile, QObject *parent)
     : QObject(parent)
     , m_window(window)
-    , m_settings(settingsFile, QSettings::IniFormat)
-{
+    , m_settings(settingsFile, QSettings::IniFormat) {
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(kSaveDelayMs);
     connect(&m_saveTimer, &QTimer::timeout, this, &DesktopWindow::saveSize);
 }
 
-void DesktopWindow::initDesktopWindow()
-{
+void DesktopWindow::initDesktopWindow() {
     const double width = m_settings.value(kWidth, 1280.0).toDouble();
     const double height = m_settings.value(kHeight, 720.0).toDouble();
     const bool maximized = m_settings.value(kMaximized, true).toBool();
@@ -48,15 +46,13 @@ void DesktopWindow::initDesktopWindow()
     connect(m_window, &QWindow::windowStateChanged, this, &DesktopWindow::onWindowStateChanged);
 }
 
-bool DesktopWindow::eventFilter(QObject *watched, QEvent *event)
-{
+bool DesktopWindow::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_window && event->type() == QEvent::Resize)
         m_saveTimer.start(); // a drag of the edge gives one save, after the last resize
     return QObject::eventFilter(watched, event);
 }
 
-void DesktopWindow::saveSize()
-{
+void DesktopWindow::saveSize() {
     if (!m_window)
         return;
     const auto states = m_window->windowStates();
@@ -67,8 +63,7 @@ void DesktopWindow::saveSize()
     m_settings.sync();
 }
 
-void DesktopWindow::onWindowStateChanged(Qt::WindowState state)
-{
+void DesktopWindow::onWindowStateChanged(Qt::WindowState state) {
     if (const bool fullScreen = isFullScreen(); fullScreen != m_fullScreen) {
         m_fullScreen = fullScreen;
         emit fullScreenChanged();
@@ -80,13 +75,11 @@ void DesktopWindow::onWindowStateChanged(Qt::WindowState state)
     m_settings.sync();
 }
 
-bool DesktopWindow::isFullScreen() const
-{
+bool DesktopWindow::isFullScreen() const {
     return m_window && (m_window->windowStates() & Qt::WindowFullScreen);
 }
 
-void DesktopWindow::toggleFullScreen()
-{
+void DesktopWindow::toggleFullScreen() {
     if (!m_window)
         return;
     if (isFullScreen()) {
@@ -97,8 +90,7 @@ void DesktopWindow::toggleFullScreen()
     m_window->showFullScreen();
 }
 
-void DesktopWindow::leaveFullScreen()
-{
+void DesktopWindow::leaveFullScreen() {
     if (!isFullScreen())
         return;
     if (m_stateBeforeFullScreen & Qt::WindowMaximized)
@@ -107,10 +99,11 @@ void DesktopWindow::leaveFullScreen()
         m_window->showNormal();
 }
 
-DesktopWindow *DesktopWindow::create(QQmlEngine *, QJSEngine *)
-{
+DesktopWindow *DesktopWindow::create(QQmlEngine *, QJSEngine *) {
     QJSEngine::setObjectOwnership(s_instance.data(), QJSEngine::CppOwnership);
     return s_instance.data();
 }
 
-void DesktopWindow::setInstance(DesktopWindow *instance) { s_instance = instance; }
+void DesktopWindow::setInstance(DesktopWindow *instance) {
+    s_instance = instance;
+}

@@ -10,8 +10,7 @@
 
 Q_IMPORT_QML_PLUGIN(VelomarPlugin)
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     // libmpv renders through OpenGL, so the scene graph must use it too.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);

@@ -6,8 +6,7 @@
 
 namespace PlatformInit {
 
-QString initDesktopDatabase()
-{
+QString initDesktopDatabase() {
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     QString error;
@@ -19,8 +18,7 @@ QString initDesktopDatabase()
     return error;
 }
 
-QString initMediaEngine()
-{
+QString initMediaEngine() {
     // libmpv refuses to start unless numbers are formatted the C way.
     std::setlocale(LC_NUMERIC, "C");
     mpv_handle *probe = mpv_create();

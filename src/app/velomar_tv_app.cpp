@@ -42,7 +42,8 @@ VelomarTvApp::VelomarTvApp(PreferencesHelper &preferences, FavoritesDb &favorite
     s_instance = this;
     installControllerServices();
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        connect(app, &QGuiApplication::applicationStateChanged, this, &VelomarTvApp::onApplicationStateChanged);
+        connect(app, &QGuiApplication::applicationStateChanged, this,
+                &VelomarTvApp::onApplicationStateChanged);
     m_wakeLock.enable();
 }
 

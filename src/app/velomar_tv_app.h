@@ -30,8 +30,8 @@ class XtreamApiService;
 class VelomarTvApp : public QObject {
     Q_OBJECT
 public:
-    VelomarTvApp(PreferencesHelper &preferences, FavoritesDb &favorites, IptvCacheDb &cache, WakeLock &wakeLock,
-                 QObject *parent = nullptr);
+    VelomarTvApp(PreferencesHelper &preferences, FavoritesDb &favorites, IptvCacheDb &cache,
+                 WakeLock &wakeLock, QObject *parent = nullptr);
     ~VelomarTvApp() override;
 
     // For the QML singletons' factories (app/qml_singletons.h) only.

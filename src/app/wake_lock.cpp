@@ -14,17 +14,16 @@ const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 } // namespace
 
 WakeLock::WakeLock(QObject *parent)
-    : QObject(parent)
-{
+    : QObject(parent) {}
+
+WakeLock::~WakeLock() {
+    disable();
 }
 
-WakeLock::~WakeLock() { disable(); }
-
-void WakeLock::enable()
-{
+void WakeLock::enable() {
     auto bus = QDBusConnection::sessionBus();
-    const bool present = bus.isConnected() && bus.interface()
-                         && bus.interface()->isServiceRegistered(kService).value();
+    const bool present =
+        bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kService).value();
     if (!present) {
         if (!m_unavailableLogged)
             qCInfo(lcApp) << "WakeLock: no screen saver service on the session bus; the display may sleep";
@@ -41,8 +40,7 @@ void WakeLock::enable()
         qCInfo(lcApp) << "WakeLock: Inhibit failed:" << reply.error().message();
 }
 
-void WakeLock::disable()
-{
+void WakeLock::disable() {
     if (m_cookie == 0)
         return;
     QDBusInterface screenSaver(kService, kPath, kService, QDBusConnection::sessionBus());

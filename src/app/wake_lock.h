@@ -11,7 +11,7 @@ public:
     explicit WakeLock(QObject *parent = nullptr);
     ~WakeLock() override;
 
-    void enable();  // idempotent: a held inhibition is renewed, not stacked
+    void enable(); // idempotent: a held inhibition is renewed, not stacked
     void disable();
     bool isHeld() const { return m_cookie != 0; }
 

@@ -54,8 +54,8 @@ private slots:
         AppStartup startup;
         QCOMPARE(startup.start(), QString());
         QVERIFY(QTest::qWaitForWindowExposed(startup.window()));
-        QTRY_VERIFY_WITH_TIMEOUT(startup.root()->holder<AppRouter>()->currentPath() == QStringLiteral("/login"),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            startup.root()->holder<AppRouter>()->currentPath() == QStringLiteral("/login"), 20000);
     }
 
     void splashLeadsOn_data() {

@@ -14,8 +14,7 @@
 #include <QtTest>
 
 namespace {
-struct Got
-{
+struct Got {
     int status = 0;
     QByteArray body;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
@@ -31,8 +30,7 @@ struct Got
 };
 } // namespace
 
-class DemoProviderTest : public QObject
-{
+class DemoProviderTest : public QObject {
     Q_OBJECT
 
 private:
@@ -41,8 +39,8 @@ private:
 
     DemoProvider &provider(const QString &mode) { return mode == u"xui" ? *m_xui : *m_xc; }
 
-    Got get(const QString &url, const QList<QPair<QByteArray, QByteArray>> &headers = {}, int timeoutMs = 30000)
-    {
+    Got get(const QString &url, const QList<QPair<QByteArray, QByteArray>> &headers = {},
+            int timeoutMs = 30000) {
         QNetworkRequest request{QUrl(url)};
         request.setTransferTimeout(timeoutMs);
         for (const auto &h : headers)
@@ -67,33 +65,33 @@ private:
         return got;
     }
 
-    QJsonArray list(const QString &mode, const QString &action)
-    {
+    QJsonArray list(const QString &mode, const QString &action) {
         const Got got = get(provider(mode).playerApi(u"demo"_qs, u"demo"_qs, action));
         [&] { QCOMPARE(got.status, 200); }();
         return got.array();
     }
 
-    QTimeZone serverZone()
-    {
+    QTimeZone serverZone() {
         const QJsonObject info = get(m_xc->playerApi()).object().value(u"server_info").toObject();
         return QTimeZone(info.value(u"timezone").toString().toUtf8());
     }
 
     // A series with a season 2 (so its seasons are never just 0 and 1), found through xui, whose
     // episodes are always keyed by season.
-    QString seriesWithSeasonTwo()
-    {
+    QString seriesWithSeasonTwo() {
         for (int id = 1; id <= 50; ++id) {
-            const QJsonObject eps = get(m_xui->playerApi() + u"&action=get_series_info&series_id="_qs + QString::number(id)).object().value(u"episodes").toObject();
+            const QJsonObject eps =
+                get(m_xui->playerApi() + u"&action=get_series_info&series_id="_qs + QString::number(id))
+                    .object()
+                    .value(u"episodes")
+                    .toObject();
             if (eps.contains(u"2"))
                 return QString::number(id);
         }
         return {};
     }
 
-    QJsonObject firstWhere(const QJsonArray &items, const std::function<bool(const QJsonObject &)> &pred)
-    {
+    QJsonObject firstWhere(const QJsonArray &items, const std::function<bool(const QJsonObject &)> &pred) {
         for (const QJsonValue &v : items)
             if (pred(v.toObject()))
                 return v.toObject();
@@ -101,8 +99,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         m_xc = std::make_unique<DemoProvider>();
         QVERIFY2(m_xc->isRunning(), qPrintable(m_xc->errorString()));
         m_xui = std::make_unique<DemoProvider>(QStringList{"--mode", "xui"});
@@ -110,16 +107,14 @@ private slots:
         QVERIFY(QRegularExpression(u"^http://127\\.0\\.0\\.1:\\d+$"_qs).match(m_xc->url()).hasMatch());
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         QVERIFY(m_xc->resetFaults());
         QVERIFY(m_xui->resetFaults());
     }
 
     // --- player API shapes ------------------------------------------------------------------
 
-    void categories_data()
-    {
+    void categories_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("count");
@@ -129,8 +124,7 @@ private slots:
             QTest::addRow("%s series", mode) << mode << "get_series_categories" << 10;
         }
     }
-    void categories()
-    {
+    void categories() {
         QFETCH(QString, mode);
         QFETCH(QString, action);
         QFETCH(int, count);
@@ -150,20 +144,21 @@ private slots:
         QVERIFY(restricted);
     }
 
-    void fullLists_data()
-    {
+    void fullLists_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("idKey");
         QTest::addColumn<int>("count");
         for (const char *mode : {"xc", "xui"}) {
-            QTest::addRow("%s live", mode) << mode << "get_live_streams" << "stream_id" << 150;
-            QTest::addRow("%s vod", mode) << mode << "get_vod_streams" << "stream_id" << 1500;
-            QTest::addRow("%s series", mode) << mode << "get_series" << "series_id" << 200;
+            QTest::addRow("%s live", mode) << mode << "get_live_streams"
+                                           << "stream_id" << 150;
+            QTest::addRow("%s vod", mode) << mode << "get_vod_streams"
+                                          << "stream_id" << 1500;
+            QTest::addRow("%s series", mode) << mode << "get_series"
+                                             << "series_id" << 200;
         }
     }
-    void fullLists()
-    {
+    void fullLists() {
         QFETCH(QString, mode);
         QFETCH(QString, action);
         QFETCH(QString, idKey);
@@ -191,8 +186,7 @@ private slots:
         QCOMPARE(ids.size(), count);
     }
 
-    void liveQuirks()
-    {
+    void liveQuirks() {
         const QJsonArray channels = list(u"xc"_qs, u"get_live_streams"_qs);
         bool offAsNumber = false, onAsText = false, nullCategory = false;
         for (const QJsonValue &v : channels) {
@@ -213,20 +207,20 @@ private slots:
         QVERIFY(nullCategory);
     }
 
-    void liveByCategory()
-    {
+    void liveByCategory() {
         const QJsonArray all = list(u"xc"_qs, u"get_live_streams"_qs);
         const QString category = all.at(0).toObject().value(u"category_id").toString();
-        const QJsonArray some = get(m_xc->playerApi() + u"&action=get_live_streams&category_id="_qs + category).array();
+        const QJsonArray some =
+            get(m_xc->playerApi() + u"&action=get_live_streams&category_id="_qs + category).array();
         QVERIFY(!some.isEmpty());
         QVERIFY(some.size() < all.size());
         for (const QJsonValue &v : some)
             QCOMPARE(v.toObject().value(u"category_id").toString(), category);
-        QCOMPARE(get(m_xc->playerApi() + u"&action=get_live_streams&category_id=999999"_qs).array().size(), 0);
+        QCOMPARE(get(m_xc->playerApi() + u"&action=get_live_streams&category_id=999999"_qs).array().size(),
+                 0);
     }
 
-    void ratingForm_data()
-    {
+    void ratingForm_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("action");
         for (const char *action : {"get_vod_streams", "get_series"}) {
@@ -234,8 +228,7 @@ private slots:
             QTest::addRow("xui %s", action) << "xui" << action;
         }
     }
-    void ratingForm()
-    {
+    void ratingForm() {
         QFETCH(QString, mode);
         QFETCH(QString, action);
         bool empty = false, text = false;
@@ -255,8 +248,7 @@ private slots:
         }
     }
 
-    void backdropVariants()
-    {
+    void backdropVariants() {
         bool array = false, empty = false, null = false;
         for (const QJsonValue &v : list(u"xc"_qs, u"get_series"_qs)) {
             const QJsonValue b = v.toObject().value(u"backdrop_path");
@@ -269,14 +261,12 @@ private slots:
         QVERIFY(null);
     }
 
-    void vodInfo_data()
-    {
+    void vodInfo_data() {
         QTest::addColumn<QString>("mode");
         QTest::newRow("xc") << "xc";
         QTest::newRow("xui") << "xui";
     }
-    void vodInfo()
-    {
+    void vodInfo() {
         QFETCH(QString, mode);
         DemoProvider &p = provider(mode);
         const QJsonObject movie = list(mode, u"get_vod_streams"_qs).at(0).toObject();
@@ -286,7 +276,8 @@ private slots:
         QVERIFY(!info.value(u"name").toString().isEmpty());
         QVERIFY(info.contains(u"releasedate") || info.contains(u"release_date"));
         QVERIFY(info.value(u"tmdb_id").isString());
-        QVERIFY(info.value(u"duration").toString().contains(QRegularExpression(u"^\\d\\d:\\d\\d:\\d\\d$"_qs)));
+        QVERIFY(
+            info.value(u"duration").toString().contains(QRegularExpression(u"^\\d\\d:\\d\\d:\\d\\d$"_qs)));
         const QJsonObject data = reply.value(u"movie_data").toObject();
         QCOMPARE(data.value(u"container_extension"), movie.value(u"container_extension"));
         QCOMPARE(data.value(u"stream_id"), movie.value(u"stream_id"));
@@ -295,21 +286,31 @@ private slots:
         QCOMPARE(unknown.body, QByteArray("{\"info\":[]}"));
     }
 
-    void seriesInfo_data()
-    {
+    void seriesInfo_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("episodes"); // object, list, none, bare
         // Series 4 has exactly the seasons 0 and 1.
-        QTest::newRow("xc seasons 0 and 1") << "xc" << "4" << "list";
-        QTest::newRow("xui seasons 0 and 1") << "xui" << "4" << "object";
-        QTest::newRow("xc more seasons") << "xc" << "more" << "object";
-        QTest::newRow("xui more seasons") << "xui" << "more" << "object";
-        QTest::newRow("xc unknown") << "xc" << "999999" << "bare";
-        QTest::newRow("xui unknown") << "xui" << "999999" << "none";
+        QTest::newRow("xc seasons 0 and 1") << "xc"
+                                            << "4"
+                                            << "list";
+        QTest::newRow("xui seasons 0 and 1") << "xui"
+                                             << "4"
+                                             << "object";
+        QTest::newRow("xc more seasons") << "xc"
+                                         << "more"
+                                         << "object";
+        QTest::newRow("xui more seasons") << "xui"
+                                          << "more"
+                                          << "object";
+        QTest::newRow("xc unknown") << "xc"
+                                    << "999999"
+                                    << "bare";
+        QTest::newRow("xui unknown") << "xui"
+                                     << "999999"
+                                     << "none";
     }
-    void seriesInfo()
-    {
+    void seriesInfo() {
         QFETCH(QString, mode);
         QFETCH(QString, id);
         QFETCH(QString, episodes);
@@ -363,21 +364,25 @@ private slots:
 
     // --- guides -------------------------------------------------------------------------------
 
-    void shortGuide_data()
-    {
+    void shortGuide_data() {
         QTest::addColumn<QString>("mode");
         QTest::newRow("xc") << "xc";
         QTest::newRow("xui") << "xui";
     }
-    void shortGuide()
-    {
+    void shortGuide() {
         QFETCH(QString, mode);
         const QTimeZone zone = serverZone();
         QVERIFY(zone.isValid());
         QVERIFY(zone.offsetFromUtc(QDateTime::currentDateTimeUtc()) != 0);
-        const QJsonObject channel = firstWhere(list(mode, u"get_live_streams"_qs), [](const QJsonObject &c) { return c.value(u"epg_channel_id").isString(); });
+        const QJsonObject channel = firstWhere(list(mode, u"get_live_streams"_qs), [](const QJsonObject &c) {
+            return c.value(u"epg_channel_id").isString();
+        });
         const QString id = QString::number(channel.value(u"stream_id").toInteger());
-        const QJsonArray listings = get(provider(mode).playerApi() + u"&action=get_short_epg&stream_id="_qs + id + u"&limit=2"_qs).object().value(u"epg_listings").toArray();
+        const QJsonArray listings =
+            get(provider(mode).playerApi() + u"&action=get_short_epg&stream_id="_qs + id + u"&limit=2"_qs)
+                .object()
+                .value(u"epg_listings")
+                .toArray();
         QCOMPARE(listings.size(), 2);
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         const QJsonObject onNow = listings.at(0).toObject();
@@ -385,10 +390,13 @@ private slots:
         const qint64 stop = onNow.value(u"stop_timestamp").toString().toLongLong();
         QVERIFY(start <= now && now < stop);
         QCOMPARE(listings.at(1).toObject().value(u"start_timestamp").toString().toLongLong(), stop);
-        const QString title = QString::fromUtf8(QByteArray::fromBase64(onNow.value(u"title").toString().toLatin1()));
+        const QString title =
+            QString::fromUtf8(QByteArray::fromBase64(onNow.value(u"title").toString().toLatin1()));
         QVERIFY(!title.isEmpty());
         QVERIFY(!QByteArray::fromBase64(onNow.value(u"description").toString().toLatin1()).isEmpty());
-        auto text = [&](qint64 t) { return QDateTime::fromSecsSinceEpoch(t, zone).toString(u"yyyy-MM-dd HH:mm:ss"_qs); };
+        auto text = [&](qint64 t) {
+            return QDateTime::fromSecsSinceEpoch(t, zone).toString(u"yyyy-MM-dd HH:mm:ss"_qs);
+        };
         QCOMPARE(onNow.value(u"start").toString(), text(start));
         if (mode == u"xc") {
             QCOMPARE(onNow.value(u"end").toString(), text(stop));
@@ -398,12 +406,17 @@ private slots:
         }
     }
 
-    void guideTable()
-    {
-        const QJsonObject channel = firstWhere(list(u"xc"_qs, u"get_live_streams"_qs), [](const QJsonObject &c) { return c.value(u"tv_archive").toInt() == 1; });
+    void guideTable() {
+        const QJsonObject channel =
+            firstWhere(list(u"xc"_qs, u"get_live_streams"_qs),
+                       [](const QJsonObject &c) { return c.value(u"tv_archive").toInt() == 1; });
         QVERIFY(!channel.isEmpty());
         const QString id = QString::number(channel.value(u"stream_id").toInteger());
-        const QJsonArray listings = get(m_xc->playerApi() + u"&action=get_simple_data_table&stream_id="_qs + id).object().value(u"epg_listings").toArray();
+        const QJsonArray listings =
+            get(m_xc->playerApi() + u"&action=get_simple_data_table&stream_id="_qs + id)
+                .object()
+                .value(u"epg_listings")
+                .toArray();
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         int playing = 0, archived = 0, past = 0;
         for (const QJsonValue &v : listings) {
@@ -419,17 +432,18 @@ private slots:
 
     // --- accounts -----------------------------------------------------------------------------
 
-    void signIn_data()
-    {
+    void signIn_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("expired");
-        QTest::newRow("demo") << "demo" << "Active" << false;
-        QTest::newRow("expired") << "expired" << "Expired" << true;
-        QTest::newRow("banned") << "banned" << "Banned" << false;
+        QTest::newRow("demo") << "demo"
+                              << "Active" << false;
+        QTest::newRow("expired") << "expired"
+                                 << "Expired" << true;
+        QTest::newRow("banned") << "banned"
+                                << "Banned" << false;
     }
-    void signIn()
-    {
+    void signIn() {
         QFETCH(QString, user);
         QFETCH(QString, status);
         QFETCH(bool, expired);
@@ -440,11 +454,11 @@ private slots:
         QCOMPARE(info.value(u"status").toString(), status);
         const qint64 expiry = info.value(u"exp_date").toString().toLongLong();
         QCOMPARE(expiry < QDateTime::currentSecsSinceEpoch(), expired);
-        QCOMPARE(reply.value(u"server_info").toObject().value(u"port").toString(), QString::number(m_xc->port()));
+        QCOMPARE(reply.value(u"server_info").toObject().value(u"port").toString(),
+                 QString::number(m_xc->port()));
     }
 
-    void wrongCredentials()
-    {
+    void wrongCredentials() {
         const Got xc = get(m_xc->playerApi(u"demo"_qs, u"wrong"_qs, u"get_vod_streams"_qs));
         QCOMPARE(xc.status, 200);
         QCOMPARE(xc.object(), QJsonObject({{"user_info", QJsonObject{{"auth", 0}}}}));
@@ -455,17 +469,16 @@ private slots:
         QVERIFY(xui.contentType.startsWith("text/html"));
     }
 
-    void expiredGetsAccountInsteadOfList()
-    {
-        const QJsonDocument reply = get(m_xc->playerApi(u"expired"_qs, u"demo"_qs, u"get_vod_streams"_qs)).json();
+    void expiredGetsAccountInsteadOfList() {
+        const QJsonDocument reply =
+            get(m_xc->playerApi(u"expired"_qs, u"demo"_qs, u"get_vod_streams"_qs)).json();
         QVERIFY(reply.isObject());
         QCOMPARE(reply.object().value(u"user_info").toObject().value(u"status").toString(), u"Expired"_qs);
     }
 
     // --- streams ------------------------------------------------------------------------------
 
-    void livePlaylist()
-    {
+    void livePlaylist() {
         const Got playlist = get(m_xc->url() + u"/live/demo/demo/1.m3u8"_qs);
         QCOMPARE(playlist.status, 200);
         QVERIFY(playlist.body.startsWith("#EXTM3U"));
@@ -473,15 +486,15 @@ private slots:
         const qint64 first = sequence.match(QString::fromLatin1(playlist.body)).captured(1).toLongLong();
         // The window follows the wall clock: its sequence numbers count segments since the epoch.
         QVERIFY(first > QDateTime::currentSecsSinceEpoch() / 10);
-        const QStringList segments = QString::fromLatin1(playlist.body).split(u'\n').filter(QRegularExpression(u"^/.*\\.ts$"_qs));
+        const QStringList segments =
+            QString::fromLatin1(playlist.body).split(u'\n').filter(QRegularExpression(u"^/.*\\.ts$"_qs));
         QVERIFY(segments.size() >= 3);
         const Got segment = get(m_xc->url() + segments.last());
         QCOMPARE(segment.status, 200);
         QVERIFY(segment.body.size() > 188 && segment.body.at(0) == 0x47);
     }
 
-    void liveTransportStream()
-    {
+    void liveTransportStream() {
         // Endless: read the first packets, then hang up.
         QNetworkRequest request(QUrl(m_xc->url() + u"/live/demo/demo/1.ts"_qs));
         std::unique_ptr<QNetworkReply> reply(m_nam.get(request));
@@ -494,8 +507,7 @@ private slots:
         reply->abort();
     }
 
-    void liveStatus_data()
-    {
+    void liveStatus_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");
         // Channel 8 has no HLS form; channel 12 has none at all.
@@ -508,15 +520,13 @@ private slots:
         QTest::newRow("expired account") << "/live/expired/demo/1.m3u8" << 403;
         QTest::newRow("wrong password movie") << "/movie/demo/nope/151.mp4" << 401;
     }
-    void liveStatus()
-    {
+    void liveStatus() {
         QFETCH(QString, path);
         QFETCH(int, status);
         QCOMPARE(get(m_xc->url() + path).status, status);
     }
 
-    void hlsMissingFallsBackToTs()
-    {
+    void hlsMissingFallsBackToTs() {
         QNetworkRequest request(QUrl(m_xc->url() + u"/live/demo/demo/8.ts"_qs));
         std::unique_ptr<QNetworkReply> reply(m_nam.get(request));
         QTRY_VERIFY_WITH_TIMEOUT(reply->bytesAvailable() >= 188 || reply->isFinished(), 20000);
@@ -524,23 +534,25 @@ private slots:
         reply->abort();
     }
 
-    void vodFiles_data()
-    {
+    void vodFiles_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("range");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("contentRange"); // "" or a regular expression
         for (const char *kind : {"movie", "episode"}) {
             QTest::addRow("%s whole", kind) << kind << QByteArray() << 200 << QByteArray();
-            QTest::addRow("%s range", kind) << kind << QByteArray("bytes=100-1123") << 206 << QByteArray("^bytes 100-1123/\\d+$");
-            QTest::addRow("%s open range", kind) << kind << QByteArray("bytes=1000-") << 206 << QByteArray("^bytes 1000-\\d+/\\d+$");
-            QTest::addRow("%s suffix", kind) << kind << QByteArray("bytes=-500") << 206 << QByteArray("^bytes \\d+-\\d+/\\d+$");
-            QTest::addRow("%s past the end", kind) << kind << QByteArray("bytes=999999999-") << 416 << QByteArray("^bytes \\*/\\d+$");
+            QTest::addRow("%s range", kind)
+                << kind << QByteArray("bytes=100-1123") << 206 << QByteArray("^bytes 100-1123/\\d+$");
+            QTest::addRow("%s open range", kind)
+                << kind << QByteArray("bytes=1000-") << 206 << QByteArray("^bytes 1000-\\d+/\\d+$");
+            QTest::addRow("%s suffix", kind)
+                << kind << QByteArray("bytes=-500") << 206 << QByteArray("^bytes \\d+-\\d+/\\d+$");
+            QTest::addRow("%s past the end", kind)
+                << kind << QByteArray("bytes=999999999-") << 416 << QByteArray("^bytes \\*/\\d+$");
             QTest::addRow("%s other container", kind) << kind << QByteArray("other") << 404 << QByteArray();
         }
     }
-    void vodFiles()
-    {
+    void vodFiles() {
         QFETCH(QString, kind);
         QFETCH(QByteArray, range);
         QFETCH(int, status);
@@ -553,7 +565,10 @@ private slots:
         } else {
             const QString series = seriesWithSeasonTwo();
             QVERIFY(!series.isEmpty());
-            const QJsonObject eps = get(m_xc->playerApi() + u"&action=get_series_info&series_id="_qs + series).object().value(u"episodes").toObject();
+            const QJsonObject eps = get(m_xc->playerApi() + u"&action=get_series_info&series_id="_qs + series)
+                                        .object()
+                                        .value(u"episodes")
+                                        .toObject();
             const QJsonObject e = eps.value(u"2").toArray().at(0).toObject();
             id = e.value(u"id").toString();
             ext = e.value(u"container_extension").toString();
@@ -566,12 +581,18 @@ private slots:
         QList<QPair<QByteArray, QByteArray>> headers;
         if (!range.isEmpty())
             headers.append({"Range", range});
-        const Got got = get(m_xc->url() + u'/' + (kind == u"movie" ? u"movie"_qs : u"series"_qs) + u"/demo/demo/"_qs + id + u'.' + ext, headers);
+        const Got got = get(m_xc->url() + u'/' + (kind == u"movie" ? u"movie"_qs : u"series"_qs) +
+                                u"/demo/demo/"_qs + id + u'.' + ext,
+                            headers);
         QCOMPARE(got.status, status);
         if (!contentRange.isEmpty())
-            QVERIFY2(QRegularExpression(QString::fromLatin1(contentRange)).match(QString::fromLatin1(got.contentRange)).hasMatch(), got.contentRange.constData());
+            QVERIFY2(QRegularExpression(QString::fromLatin1(contentRange))
+                         .match(QString::fromLatin1(got.contentRange))
+                         .hasMatch(),
+                     got.contentRange.constData());
         if (status == 206) {
-            const QStringList span = QString::fromLatin1(got.contentRange.mid(6)).split(QRegularExpression(u"[-/]"_qs));
+            const QStringList span =
+                QString::fromLatin1(got.contentRange.mid(6)).split(QRegularExpression(u"[-/]"_qs));
             QCOMPARE(got.body.size(), span[1].toLongLong() - span[0].toLongLong() + 1);
         }
         if (range == "bytes=-500")
@@ -582,8 +603,7 @@ private slots:
         }
     }
 
-    void timeshift_data()
-    {
+    void timeshift_data() {
         QTest::addColumn<QString>("when"); // good, raw, old, future, noarchive
         QTest::addColumn<int>("status");
         QTest::newRow("server form") << "good" << 200;
@@ -592,14 +612,15 @@ private slots:
         QTest::newRow("in the future") << "future" << 404;
         QTest::newRow("channel without archive") << "noarchive" << 404;
     }
-    void timeshift()
-    {
+    void timeshift() {
         QFETCH(QString, when);
         QFETCH(int, status);
         const QTimeZone zone = serverZone();
         const QJsonArray channels = list(u"xc"_qs, u"get_live_streams"_qs);
         const bool archive = when != u"noarchive";
-        const QJsonObject channel = firstWhere(channels, [&](const QJsonObject &c) { return c.value(u"tv_archive").toInt() == (archive ? 1 : 0); });
+        const QJsonObject channel = firstWhere(channels, [&](const QJsonObject &c) {
+            return c.value(u"tv_archive").toInt() == (archive ? 1 : 0);
+        });
         const int days = channel.value(u"tv_archive_duration").toString().toInt();
         const QDateTime now = QDateTime::currentDateTime().toTimeZone(zone);
         QString start;
@@ -611,7 +632,8 @@ private slots:
             start = now.addSecs(3600).toString(u"yyyy-MM-dd:HH-mm"_qs);
         else
             start = now.addSecs(-7200).toString(u"yyyy-MM-dd:HH-mm"_qs);
-        const QString url = m_xc->url() + u"/timeshift/demo/demo/60/"_qs + start + u'/' + QString::number(channel.value(u"stream_id").toInteger()) + u".ts"_qs;
+        const QString url = m_xc->url() + u"/timeshift/demo/demo/60/"_qs + start + u'/' +
+                            QString::number(channel.value(u"stream_id").toInteger()) + u".ts"_qs;
         const Got got = get(url);
         QCOMPARE(got.status, status);
         if (status == 200)
@@ -620,17 +642,18 @@ private slots:
 
     // --- account-login service, metadata proxy, images -----------------------------------------
 
-    void accountService_data()
-    {
+    void accountService_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("success");
-        QTest::newRow("demo") << "demo" << "demo" << true;
-        QTest::newRow("wrong password") << "demo" << "nope" << false;
-        QTest::newRow("banned") << "banned" << "demo" << false;
+        QTest::newRow("demo") << "demo"
+                              << "demo" << true;
+        QTest::newRow("wrong password") << "demo"
+                                        << "nope" << false;
+        QTest::newRow("banned") << "banned"
+                                << "demo" << false;
     }
-    void accountService()
-    {
+    void accountService() {
         QFETCH(QString, user);
         QFETCH(QString, password);
         QFETCH(bool, success);
@@ -644,14 +667,20 @@ private slots:
             QCOMPARE(reply.value(u"password").toString(), password);
             QCOMPARE(reply.value(u"user_info").toObject().value(u"status").toString(), u"Active"_qs);
             // The address it hands out works for the player API.
-            QCOMPARE(get(reply.value(u"server_url").toString() + u"/player_api.php?username=demo&password=demo"_qs).object().value(u"user_info").toObject().value(u"auth").toInt(), 1);
+            QCOMPARE(
+                get(reply.value(u"server_url").toString() + u"/player_api.php?username=demo&password=demo"_qs)
+                    .object()
+                    .value(u"user_info")
+                    .toObject()
+                    .value(u"auth")
+                    .toInt(),
+                1);
         } else {
             QVERIFY(!reply.value(u"message").toString().isEmpty());
         }
     }
 
-    void metadataSearchAndDetails()
-    {
+    void metadataSearchAndDetails() {
         // Find a catalogue movie whose title the proxy knows, searching as the app does: with the
         // decorated name, brackets and quality words removed.
         const QJsonArray movies = list(u"xc"_qs, u"get_vod_streams"_qs);
@@ -660,11 +689,16 @@ private slots:
         for (int i = 0; i < 40; ++i) {
             QString name = movies.at(i).toObject().value(u"name").toString();
             name.remove(QRegularExpression(u"\\[.*?\\]"_qs)).remove(QRegularExpression(u"\\(.*?\\)"_qs));
-            name.remove(QRegularExpression(u"\\b(FHD|HD|SD|4K|EN|AR|FR|UK|US)\\b"_qs, QRegularExpression::CaseInsensitiveOption));
+            name.remove(QRegularExpression(u"\\b(FHD|HD|SD|4K|EN|AR|FR|UK|US)\\b"_qs,
+                                           QRegularExpression::CaseInsensitiveOption));
             QUrlQuery q;
             q.addQueryItem(u"query"_qs, name.trimmed());
             q.addQueryItem(u"language"_qs, u"ar"_qs);
-            const QJsonArray results = get(m_xc->url() + u"/tmdb/search/movie?"_qs + q.toString(QUrl::FullyEncoded)).object().value(u"results").toArray();
+            const QJsonArray results =
+                get(m_xc->url() + u"/tmdb/search/movie?"_qs + q.toString(QUrl::FullyEncoded))
+                    .object()
+                    .value(u"results")
+                    .toArray();
             if (results.isEmpty()) {
                 ++missing;
                 continue;
@@ -672,7 +706,9 @@ private slots:
             ++found;
             if (details.isEmpty()) {
                 const QString id = QString::number(results.at(0).toObject().value(u"id").toInteger());
-                details = get(m_xc->url() + u"/tmdb/movie/"_qs + id + u"?append_to_response=credits,videos&include_video_language=ar,en,null"_qs).object();
+                details = get(m_xc->url() + u"/tmdb/movie/"_qs + id +
+                              u"?append_to_response=credits,videos&include_video_language=ar,en,null"_qs)
+                              .object();
             }
         }
         QVERIFY(found > 20);
@@ -682,7 +718,8 @@ private slots:
         QVERIFY(details.value(u"genres").toArray().at(0).toObject().contains(u"name"));
         QVERIFY(details.value(u"credits").toObject().value(u"cast").toArray().size() >= 5);
         QVERIFY(details.value(u"videos").toObject().contains(u"results"));
-        QVERIFY(details.value(u"poster_path").toString().startsWith(u'/') || details.value(u"poster_path").isNull());
+        QVERIFY(details.value(u"poster_path").toString().startsWith(u'/') ||
+                details.value(u"poster_path").isNull());
 
         // Without append_to_response there are no credits; an unknown id is a TMDB-style 404.
         const QString id = QString::number(details.value(u"id").toInteger());
@@ -690,13 +727,13 @@ private slots:
         QCOMPARE(get(m_xc->url() + u"/tmdb/movie/1"_qs).object().value(u"status_code").toInt(), 34);
     }
 
-    void metadataVariety()
-    {
+    void metadataVariety() {
         // Across titles: some have no votes, videos come in several types and sites.
         QSet<QString> types, sites;
         bool zeroVote = false;
         for (int id = 10000; id < 10040; ++id) {
-            const Got got = get(m_xc->url() + u"/tmdb/movie/"_qs + QString::number(id) + u"?append_to_response=credits,videos"_qs);
+            const Got got = get(m_xc->url() + u"/tmdb/movie/"_qs + QString::number(id) +
+                                u"?append_to_response=credits,videos"_qs);
             if (got.status != 200)
                 continue;
             const QJsonObject o = got.object();
@@ -709,13 +746,13 @@ private slots:
         QVERIFY(zeroVote);
         QVERIFY(types.contains(u"Trailer"_qs) && types.contains(u"Teaser"_qs) && types.size() >= 3);
         QVERIFY(sites.contains(u"YouTube"_qs) && sites.size() >= 2);
-        const QJsonObject tv = get(m_xc->url() + u"/tmdb/tv/60000?append_to_response=credits,videos"_qs).object();
+        const QJsonObject tv =
+            get(m_xc->url() + u"/tmdb/tv/60000?append_to_response=credits,videos"_qs).object();
         QVERIFY(!tv.value(u"name").toString().isEmpty());
         QVERIFY(tv.contains(u"first_air_date"));
     }
 
-    void image()
-    {
+    void image() {
         const QJsonObject movie = get(m_xc->url() + u"/tmdb/movie/10000"_qs).object();
         QString poster = movie.value(u"poster_path").toString();
         QVERIFY(!poster.isEmpty());
@@ -729,19 +766,23 @@ private slots:
 
     // --- faults -------------------------------------------------------------------------------
 
-    void faults_data()
-    {
+    void faults_data() {
         QTest::addColumn<QString>("faultQuery");
         QTest::addColumn<QString>("outcome"); // status:N, truncated, empty
         for (int s : {401, 404, 429, 500})
-            QTest::addRow("status %d", s) << QStringLiteral("scope=get_vod_categories&kind=status&status=%1").arg(s) << QStringLiteral("status:%1").arg(s);
-        QTest::newRow("truncated") << "scope=get_vod_categories&kind=truncate" << "truncated";
-        QTest::newRow("empty") << "scope=get_vod_categories&kind=empty" << "empty";
-        QTest::newRow("for all") << "kind=status&status=500" << "status:500";
-        QTest::newRow("for the player API") << "scope=player_api&kind=status&status=429" << "status:429";
+            QTest::addRow("status %d", s)
+                << QStringLiteral("scope=get_vod_categories&kind=status&status=%1").arg(s)
+                << QStringLiteral("status:%1").arg(s);
+        QTest::newRow("truncated") << "scope=get_vod_categories&kind=truncate"
+                                   << "truncated";
+        QTest::newRow("empty") << "scope=get_vod_categories&kind=empty"
+                               << "empty";
+        QTest::newRow("for all") << "kind=status&status=500"
+                                 << "status:500";
+        QTest::newRow("for the player API") << "scope=player_api&kind=status&status=429"
+                                            << "status:429";
     }
-    void faults()
-    {
+    void faults() {
         QFETCH(QString, faultQuery);
         QFETCH(QString, outcome);
         const QString url = m_xc->playerApi(u"demo"_qs, u"demo"_qs, u"get_vod_categories"_qs);
@@ -767,8 +808,7 @@ private slots:
         QCOMPARE(again.array().size(), 20);
     }
 
-    void faultScopeIsRespected()
-    {
+    void faultScopeIsRespected() {
         QVERIFY(m_xc->addFault(u"scope=get_series&kind=status&status=500"_qs));
         QCOMPARE(get(m_xc->playerApi(u"demo"_qs, u"demo"_qs, u"get_series"_qs)).status, 500);
         QCOMPARE(get(m_xc->playerApi(u"demo"_qs, u"demo"_qs, u"get_vod_categories"_qs)).status, 200);
@@ -777,20 +817,20 @@ private slots:
         QVERIFY(!m_xc->addFault(u"kind=nonsense"_qs));
     }
 
-    void delayedHeaders()
-    {
+    void delayedHeaders() {
         QVERIFY(m_xc->addFault(u"scope=auth&kind=delay&ms=60000"_qs));
         const Got got = get(m_xc->url() + u"/auth?username=demo&password=demo"_qs, {}, 1000);
         QVERIFY(!got.headersSeen);
-        QVERIFY(got.error == QNetworkReply::OperationCanceledError || got.error == QNetworkReply::TimeoutError);
+        QVERIFY(got.error == QNetworkReply::OperationCanceledError ||
+                got.error == QNetworkReply::TimeoutError);
     }
 
-    void stalledBody()
-    {
+    void stalledBody() {
         QVERIFY(m_xc->addFault(u"scope=get_series&kind=stall"_qs));
         const Got got = get(m_xc->playerApi(u"demo"_qs, u"demo"_qs, u"get_series"_qs), {}, 1500);
         QVERIFY(got.headersSeen);
-        QVERIFY(got.error == QNetworkReply::OperationCanceledError || got.error == QNetworkReply::TimeoutError);
+        QVERIFY(got.error == QNetworkReply::OperationCanceledError ||
+                got.error == QNetworkReply::TimeoutError);
         QVERIFY(got.contentLength > 0);
     }
 
@@ -807,8 +847,7 @@ private slots:
         QVERIFY2(got.pieces >= 3, qPrintable(QString::number(got.pieces)));
     }
 
-    void faultFromCommandLine()
-    {
+    void faultFromCommandLine() {
         DemoProvider p({"--fault", "scope=sign_in&kind=status&status=401"});
         QVERIFY2(p.isRunning(), qPrintable(p.errorString()));
         QCOMPARE(get(p.playerApi()).status, 401);
@@ -817,8 +856,7 @@ private slots:
 
     // --- the process ----------------------------------------------------------------------------
 
-    void deterministicFromSeed()
-    {
+    void deterministicFromSeed() {
         DemoProvider a({"--seed", "7"}), b({"--seed", "7"}), c({"--seed", "8"});
         QVERIFY(a.isRunning() && b.isRunning() && c.isRunning());
         auto body = [&](DemoProvider &p) {
@@ -831,8 +869,7 @@ private slots:
         QVERIFY(body(c) != first);
     }
 
-    void stopsOnSigterm()
-    {
+    void stopsOnSigterm() {
         DemoProvider p;
         QVERIFY(p.isRunning());
         QVERIFY(p.stop());
@@ -840,8 +877,7 @@ private slots:
         QCOMPARE(p.process().exitCode(), 0);
     }
 
-    void largeCatalogue()
-    {
+    void largeCatalogue() {
         DemoProvider p({"--size", "large"});
         QVERIFY2(p.isRunning(), qPrintable(p.errorString()));
         QCOMPARE(get(p.playerApi(u"demo"_qs, u"demo"_qs, u"get_vod_streams"_qs)).array().size(), 100000);

@@ -1,10 +1,10 @@
 // Passwords with punctuation or spaces stay out of log lines and on-screen error texts, for an
 // account that a later run finds in the keyring (no sign-in in this run).
 #include "core/constants/api_constants.h"
-#include "presentation/shared/external_player_launcher.h"
 #include "core/utils/redaction.h"
 #include "demo_provider.h"
 #include "presentation/live/catch_up_controller.h"
+#include "presentation/shared/external_player_launcher.h"
 #include "repository_fixture.h"
 
 #include <QRegularExpression>

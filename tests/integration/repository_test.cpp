@@ -131,7 +131,8 @@ private slots:
         Fixture f(provider.url());
         wait(f.repo.refreshAllData());
         const int movies = wait(f.cache.getVodItemCount());
-        const QList<VodItemModel> firstPage = wait(f.cache.getVodItemsPaginated({}, 50, 0, QStringLiteral("name ASC")));
+        const QList<VodItemModel> firstPage =
+            wait(f.cache.getVodItemsPaginated({}, 50, 0, QStringLiteral("name ASC")));
         QVERIFY(movies > 0 && f.prefs.allVodCached());
         const qint64 updated = f.prefs.lastDataUpdateMs();
 

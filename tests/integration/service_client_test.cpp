@@ -13,9 +13,7 @@ namespace {
 
 enum class Outcome { Ok, TypeErr, FormatErr, BadResponse, ReceiveTimeout, DeadlineExceeded, ConnectionErr };
 
-template <typename T>
-Outcome outcomeOf(QCoro::Task<T> task, int *status = nullptr)
-{
+template <typename T> Outcome outcomeOf(QCoro::Task<T> task, int *status = nullptr) {
     try {
         TaskWait::waitFor(std::move(task), 60000);
         return Outcome::Ok;
@@ -58,15 +56,13 @@ Outcome outcomeOfCall(XtreamApiService &api, const QString &call, const QString 
 class ServiceClientTest : public QObject {
     Q_OBJECT
 private slots:
-    void everyCall_data()
-    {
+    void everyCall_data() {
         QTest::addColumn<QString>("mode");
         QTest::newRow("xc") << QStringLiteral("xc");
         QTest::newRow("xui") << QStringLiteral("xui");
     }
     // Every call against a server of each dialect gives well-formed records.
-    void everyCall()
-    {
+    void everyCall() {
         QFETCH(QString, mode);
         DemoProvider provider({QStringLiteral("--mode"), mode});
         QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
@@ -91,7 +87,8 @@ private slots:
         QVERIFY(movies.size() > 1000);
         QVERIFY(series.size() > 100);
         // Quoted archive durations stand next to plain ones in the same list.
-        QVERIFY(std::any_of(live.begin(), live.end(), [](const auto &c) { return c.tvArchiveDuration.value_or(0) > 0; }));
+        QVERIFY(std::any_of(live.begin(), live.end(),
+                            [](const auto &c) { return c.tvArchiveDuration.value_or(0) > 0; }));
 
         const QString categoryId = liveCats.first().categoryId;
         const auto inCategory = TaskWait::waitFor(api.getLiveStreams(s, kDemo, kDemo, categoryId), 30000);
@@ -100,18 +97,21 @@ private slots:
             QCOMPARE(channel.categoryId, categoryId);
 
         const QString vodId = QString::number(movies.first().streamId);
-        QVERIFY(TaskWait::waitFor(api.getVodInfo(s, kDemo, kDemo, vodId), 30000).contains(QStringLiteral("info")));
+        QVERIFY(TaskWait::waitFor(api.getVodInfo(s, kDemo, kDemo, vodId), 30000)
+                    .contains(QStringLiteral("info")));
         const QString seriesId = QString::number(series.first().seriesId);
-        QVERIFY(TaskWait::waitFor(api.getSeriesInfo(s, kDemo, kDemo, seriesId), 30000).contains(QStringLiteral("info")));
+        QVERIFY(TaskWait::waitFor(api.getSeriesInfo(s, kDemo, kDemo, seriesId), 30000)
+                    .contains(QStringLiteral("info")));
         const QString streamId = QString::number(live.first().streamId);
         QVERIFY(TaskWait::waitFor(api.getShortEpg(s, kDemo, kDemo, streamId), 30000)
-                    .value(QStringLiteral("epg_listings")).isArray());
+                    .value(QStringLiteral("epg_listings"))
+                    .isArray());
         QVERIFY(TaskWait::waitFor(api.getFullEpg(s, kDemo, kDemo, streamId), 30000)
-                    .value(QStringLiteral("epg_listings")).isArray());
+                    .value(QStringLiteral("epg_listings"))
+                    .isArray());
     }
 
-    void shapesAndFaults_data()
-    {
+    void shapesAndFaults_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("user");
@@ -119,27 +119,41 @@ private slots:
         QTest::addColumn<int>("status");
         // An expired account in this dialect gets its account object instead of a list: no list
         // at all, not an empty one.
-        QTest::newRow("list answered with an object") << "" << "vod_streams" << "expired" << int(Outcome::TypeErr) << 0;
-        QTest::newRow("categories answered with an object") << "" << "vod_categories" << "expired" << int(Outcome::TypeErr) << 0;
-        QTest::newRow("unknown series: bare array") << "" << "series_info_unknown" << "demo" << int(Outcome::TypeErr) << 0;
-        QTest::newRow("401") << "scope=get_vod_categories&kind=status&status=401" << "vod_categories" << "demo"
-                             << int(Outcome::BadResponse) << 401;
-        QTest::newRow("404 html") << "scope=get_series&kind=status&status=404" << "series" << "demo"
-                                  << int(Outcome::BadResponse) << 404;
-        QTest::newRow("429") << "scope=get_vod_streams&kind=status&status=429" << "vod_streams" << "demo"
-                             << int(Outcome::BadResponse) << 429;
-        QTest::newRow("truncated list") << "scope=get_vod_streams&kind=truncate" << "vod_streams" << "demo"
-                                        << int(Outcome::FormatErr) << 0;
-        QTest::newRow("truncated object") << "scope=get_vod_info&kind=truncate" << "vod_info" << "demo"
-                                          << int(Outcome::FormatErr) << 0;
-        QTest::newRow("empty body") << "scope=sign_in&kind=empty" << "auth" << "demo" << int(Outcome::FormatErr) << 0;
-        QTest::newRow("stalled body") << "scope=get_series&kind=stall&ms=20000" << "series" << "demo"
-                                      << int(Outcome::ReceiveTimeout) << 0;
-        QTest::newRow("late headers") << "scope=get_vod_categories&kind=delay&ms=20000" << "vod_categories" << "demo"
-                                      << int(Outcome::ReceiveTimeout) << 0;
+        QTest::newRow("list answered with an object") << ""
+                                                      << "vod_streams"
+                                                      << "expired" << int(Outcome::TypeErr) << 0;
+        QTest::newRow("categories answered with an object") << ""
+                                                            << "vod_categories"
+                                                            << "expired" << int(Outcome::TypeErr) << 0;
+        QTest::newRow("unknown series: bare array") << ""
+                                                    << "series_info_unknown"
+                                                    << "demo" << int(Outcome::TypeErr) << 0;
+        QTest::newRow("401") << "scope=get_vod_categories&kind=status&status=401"
+                             << "vod_categories"
+                             << "demo" << int(Outcome::BadResponse) << 401;
+        QTest::newRow("404 html") << "scope=get_series&kind=status&status=404"
+                                  << "series"
+                                  << "demo" << int(Outcome::BadResponse) << 404;
+        QTest::newRow("429") << "scope=get_vod_streams&kind=status&status=429"
+                             << "vod_streams"
+                             << "demo" << int(Outcome::BadResponse) << 429;
+        QTest::newRow("truncated list") << "scope=get_vod_streams&kind=truncate"
+                                        << "vod_streams"
+                                        << "demo" << int(Outcome::FormatErr) << 0;
+        QTest::newRow("truncated object") << "scope=get_vod_info&kind=truncate"
+                                          << "vod_info"
+                                          << "demo" << int(Outcome::FormatErr) << 0;
+        QTest::newRow("empty body") << "scope=sign_in&kind=empty"
+                                    << "auth"
+                                    << "demo" << int(Outcome::FormatErr) << 0;
+        QTest::newRow("stalled body") << "scope=get_series&kind=stall&ms=20000"
+                                      << "series"
+                                      << "demo" << int(Outcome::ReceiveTimeout) << 0;
+        QTest::newRow("late headers") << "scope=get_vod_categories&kind=delay&ms=20000"
+                                      << "vod_categories"
+                                      << "demo" << int(Outcome::ReceiveTimeout) << 0;
     }
-    void shapesAndFaults()
-    {
+    void shapesAndFaults() {
         QFETCH(QString, fault);
         QFETCH(QString, call);
         QFETCH(QString, user);
@@ -181,8 +195,7 @@ private slots:
         QCOMPARE(outcomeOfCall(api, call, provider.url(), kDemo), Outcome::DeadlineExceeded);
     }
 
-    void closedPortIsConnectionError()
-    {
+    void closedPortIsConnectionError() {
         quint16 port;
         {
             DemoProvider provider;

@@ -21,8 +21,7 @@ public:
     int inhibitCalls = 0;
 
 public slots:
-    uint Inhibit(const QString &, const QString &)
-    {
+    uint Inhibit(const QString &, const QString &) {
         ++inhibitCalls;
         held.insert(++m_next);
         return m_next;
@@ -36,17 +35,16 @@ private:
 class WakeLockTest : public QObject {
     Q_OBJECT
 private slots:
-    void withoutServiceOneLogLineAndNothingElse()
-    {
-        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^WakeLock: no screen saver service")));
+    void withoutServiceOneLogLineAndNothingElse() {
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression(QStringLiteral("^WakeLock: no screen saver service")));
         WakeLock lock;
         lock.enable();
         lock.enable(); // no second line: QTest fails on unexpected messages only when told; count below
         QVERIFY(!lock.isHeld());
     }
 
-    void heldOnceRenewedOnResumeReleasedAtTheEnd()
-    {
+    void heldOnceRenewedOnResumeReleasedAtTheEnd() {
         auto bus = QDBusConnection::sessionBus();
         QVERIFY(bus.isConnected());
         FakeScreenSaver saver;

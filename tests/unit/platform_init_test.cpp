@@ -5,8 +5,7 @@
 class PlatformInitTest : public QObject {
     Q_OBJECT
 private slots:
-    void enginesStart()
-    {
+    void enginesStart() {
         QCOMPARE(PlatformInit::initDesktopDatabase(), QString());
         QCOMPARE(PlatformInit::initMediaEngine(), QString());
     }

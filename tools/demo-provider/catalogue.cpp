@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-quint64 mix(quint64 a, quint64 b, quint64 c, quint64 d)
-{
+quint64 mix(quint64 a, quint64 b, quint64 c, quint64 d) {
     // splitmix64 over the inputs: stable on every platform, unlike std distributions.
     auto step = [](quint64 x) {
         x += 0x9e3779b97f4a7c15ULL;
@@ -19,66 +18,85 @@ quint64 mix(quint64 a, quint64 b, quint64 c, quint64 d)
 namespace {
 constexpr int kEpisodeBase = 1000000;
 
-const char *const kAdjectives[] = {"Silent", "Last", "Hidden", "Broken", "Golden", "Dark", "Lost", "Crimson", "Frozen",
-    "Burning", "Secret", "Final", "Wild", "Distant", "Shattered", "Endless", "Forgotten", "Iron", "Midnight", "Hollow",
-    "Savage", "Brave", "Quiet", "Electric", "Scarlet", "Rising", "Fallen", "Eternal", "Sudden", "Northern", "Deadly",
-    "Bright", "Lonely", "Perfect", "Restless", "Stolen", "Fearless", "Wicked", "Ancient", "Velvet", "Black", "Blue",
-    "Red", "Silver", "Stone", "Glass", "Paper", "Little", "Great", "Young"};
-const char *const kNouns[] = {"River", "Voyage", "Kingdom", "Shadow", "Horizon", "Empire", "Storm", "Garden", "Signal",
-    "Witness", "Harbor", "Frontier", "Mountain", "Island", "Winter", "Summer", "Promise", "Journey", "Legacy", "Hunter",
-    "Station", "Mirror", "Planet", "Detective", "Ocean", "Desert", "Forest", "Castle", "Bridge", "Machine", "Escape",
-    "Mission", "Circle", "Code", "Heart", "Night", "Dawn", "Road", "City", "Line", "Game", "House", "Room", "Door",
-    "Window", "Letter", "Song", "Dream", "War", "Star", "Moon", "Sun", "Fire", "Wolf", "Tiger", "Eagle", "Horse",
-    "Ghost", "Angel", "Soldier"};
-const char *const kPlaces[] = {"Cairo", "Paris", "Tokyo", "London", "Dubai", "Baghdad", "Beirut", "Casablanca",
-    "Berlin", "Rome", "Madrid", "Istanbul", "Alexandria", "Riyadh", "Damascus", "Tunis", "Lisbon", "Vienna", "Chicago",
-    "Texas", "Alaska", "Sahara", "Nile", "Atlas", "Petra", "Marrakech", "Oman", "Havana", "Sydney", "Mumbai"};
-const char16_t *const kArNouns[] = {u"الطريق", u"البحر", u"الليل", u"القمر", u"الصحراء", u"المدينة", u"الحلم",
-    u"السر", u"الوعد", u"الذهب", u"القلب", u"النهر", u"الجبل", u"الظل", u"الفجر", u"الرحيل", u"الغريب", u"البيت",
-    u"الحب", u"الزمن", u"الشمس", u"النجم", u"الباب", u"الحارة", u"الكنز", u"العودة", u"الصقر", u"الفارس",
-    u"الحكاية", u"السفر"};
-const char16_t *const kArAdjectives[] = {u"الأخير", u"المفقود", u"الكبير", u"الصغير", u"البعيد", u"الذهبي",
-    u"الأسود", u"الأبيض", u"الأحمر", u"الخفي", u"الضائع", u"الجميل", u"القديم", u"الجديد", u"الصامت", u"الحزين",
-    u"السعيد", u"الأول", u"الثاني", u"العظيم", u"المجهول", u"الحائر", u"الطويل", u"الهادئ", u"الغامض"};
+const char *const kAdjectives[] = {
+    "Silent",   "Last",   "Hidden",   "Broken", "Golden",  "Dark",      "Lost",    "Crimson",   "Frozen",
+    "Burning",  "Secret", "Final",    "Wild",   "Distant", "Shattered", "Endless", "Forgotten", "Iron",
+    "Midnight", "Hollow", "Savage",   "Brave",  "Quiet",   "Electric",  "Scarlet", "Rising",    "Fallen",
+    "Eternal",  "Sudden", "Northern", "Deadly", "Bright",  "Lonely",    "Perfect", "Restless",  "Stolen",
+    "Fearless", "Wicked", "Ancient",  "Velvet", "Black",   "Blue",      "Red",     "Silver",    "Stone",
+    "Glass",    "Paper",  "Little",   "Great",  "Young"};
+const char *const kNouns[] = {
+    "River",   "Voyage", "Kingdom",  "Shadow",   "Horizon", "Empire",    "Storm",  "Garden",  "Signal",
+    "Witness", "Harbor", "Frontier", "Mountain", "Island",  "Winter",    "Summer", "Promise", "Journey",
+    "Legacy",  "Hunter", "Station",  "Mirror",   "Planet",  "Detective", "Ocean",  "Desert",  "Forest",
+    "Castle",  "Bridge", "Machine",  "Escape",   "Mission", "Circle",    "Code",   "Heart",   "Night",
+    "Dawn",    "Road",   "City",     "Line",     "Game",    "House",     "Room",   "Door",    "Window",
+    "Letter",  "Song",   "Dream",    "War",      "Star",    "Moon",      "Sun",    "Fire",    "Wolf",
+    "Tiger",   "Eagle",  "Horse",    "Ghost",    "Angel",   "Soldier"};
+const char *const kPlaces[] = {"Cairo",      "Paris",      "Tokyo",    "London", "Dubai",  "Baghdad",
+                               "Beirut",     "Casablanca", "Berlin",   "Rome",   "Madrid", "Istanbul",
+                               "Alexandria", "Riyadh",     "Damascus", "Tunis",  "Lisbon", "Vienna",
+                               "Chicago",    "Texas",      "Alaska",   "Sahara", "Nile",   "Atlas",
+                               "Petra",      "Marrakech",  "Oman",     "Havana", "Sydney", "Mumbai"};
+const char16_t *const kArNouns[] = {u"الطريق", u"البحر",  u"الليل", u"القمر",  u"الصحراء", u"المدينة",
+                                    u"الحلم",  u"السر",   u"الوعد", u"الذهب",  u"القلب",   u"النهر",
+                                    u"الجبل",  u"الظل",   u"الفجر", u"الرحيل", u"الغريب",  u"البيت",
+                                    u"الحب",   u"الزمن",  u"الشمس", u"النجم",  u"الباب",   u"الحارة",
+                                    u"الكنز",  u"العودة", u"الصقر", u"الفارس", u"الحكاية", u"السفر"};
+const char16_t *const kArAdjectives[] = {
+    u"الأخير", u"المفقود", u"الكبير",  u"الصغير", u"البعيد", u"الذهبي", u"الأسود", u"الأبيض", u"الأحمر",
+    u"الخفي",  u"الضائع",  u"الجميل",  u"القديم", u"الجديد", u"الصامت", u"الحزين", u"السعيد", u"الأول",
+    u"الثاني", u"العظيم",  u"المجهول", u"الحائر", u"الطويل", u"الهادئ", u"الغامض"};
 const char16_t *const kArSeriesLead[] = {u"ليالي", u"أسرار", u"حكاية", u"أيام", u"رجال"};
-const char *const kFirstNames[] = {"Omar", "Layla", "James", "Sara", "Karim", "Emma", "Youssef", "Nadia", "Daniel",
-    "Mona", "Adam", "Hana", "Lucas", "Rania", "Samir", "Olivia", "Tariq", "Maya", "Victor", "Dina"};
-const char *const kLastNames[] = {"Haddad", "Walker", "Mansour", "Reed", "Khalil", "Stone", "Farouk", "Hayes",
-    "Nasser", "Brooks", "Saleh", "Turner", "Aziz", "Morgan", "Rahman", "Cole"};
-const char *const kGenres[] = {"Action", "Adventure", "Animation", "Comedy", "Crime", "Documentary", "Drama",
-    "Family", "Fantasy", "History", "Horror", "Music", "Mystery", "Romance", "Science Fiction", "Thriller", "War",
-    "Western"};
-const char *const kEnChannels[] = {"News 24", "World News", "Sports", "Sports Max", "Movies Plus", "Cinema One",
-    "Kids Zone", "Cartoon Time", "Music Hits", "Discovery World", "Nature", "Comedy Club", "Drama Box", "History",
-    "Travel", "Food Network", "Science", "Family", "Action Movies", "Classic TV"};
-const char16_t *const kArChannels[] = {u"الإخبارية", u"الرياضية", u"دراما", u"أطفال", u"الوثائقية", u"موسيقى",
-    u"سينما", u"قرآن كريم", u"الأولى", u"المنوعات", u"الثقافية", u"كرتون", u"الحياة", u"النهار"};
+const char *const kFirstNames[] = {"Omar",  "Layla",  "James", "Sara", "Karim",  "Emma",  "Youssef",
+                                   "Nadia", "Daniel", "Mona",  "Adam", "Hana",   "Lucas", "Rania",
+                                   "Samir", "Olivia", "Tariq", "Maya", "Victor", "Dina"};
+const char *const kLastNames[] = {"Haddad", "Walker", "Mansour", "Reed",   "Khalil", "Stone",
+                                  "Farouk", "Hayes",  "Nasser",  "Brooks", "Saleh",  "Turner",
+                                  "Aziz",   "Morgan", "Rahman",  "Cole"};
+const char *const kGenres[] = {"Action",  "Adventure", "Animation",       "Comedy",   "Crime",  "Documentary",
+                               "Drama",   "Family",    "Fantasy",         "History",  "Horror", "Music",
+                               "Mystery", "Romance",   "Science Fiction", "Thriller", "War",    "Western"};
+const char *const kEnChannels[] = {"News 24",     "World News",      "Sports",        "Sports Max",
+                                   "Movies Plus", "Cinema One",      "Kids Zone",     "Cartoon Time",
+                                   "Music Hits",  "Discovery World", "Nature",        "Comedy Club",
+                                   "Drama Box",   "History",         "Travel",        "Food Network",
+                                   "Science",     "Family",          "Action Movies", "Classic TV"};
+const char16_t *const kArChannels[] = {u"الإخبارية", u"الرياضية", u"دراما",     u"أطفال",  u"الوثائقية",
+                                       u"موسيقى",    u"سينما",    u"قرآن كريم", u"الأولى", u"المنوعات",
+                                       u"الثقافية",  u"كرتون",    u"الحياة",    u"النهار"};
 
-template <typename T, std::size_t N> constexpr int count(T (&)[N]) { return int(N); }
+template <typename T, std::size_t N> constexpr int count(T (&)[N]) {
+    return int(N);
+}
 
-struct CategoryKind
-{
+struct CategoryKind {
     const char16_t *name;
     const char *language;
 };
 
-const CategoryKind kLiveCategories[] = {{u"EN | NEWS", "en"}, {u"EN | SPORTS", "en"}, {u"AR | أخبار", "ar"},
-    {u"AR | رياضة", "ar"}, {u"UK | ENTERTAINMENT", "en"}, {u"KIDS | أطفال", "ar"}, {u"4K | UHD", "en"},
-    {u"AR | دراما رمضان", "ar"}, {u"FR | GÉNÉRALISTES", "fr"}, {u"DOCUMENTARY | وثائقي", "en"},
-    {u"MUSIC | موسيقى", "ar"}, {u"ADULT | XXX 18+", "adult"}};
-const CategoryKind kVodCategories[] = {{u"EN | ACTION", "en"}, {u"AR | أفلام أكشن", "ar"}, {u"EN | DRAMA", "en"},
-    {u"AR | دراما عربي", "ar"}, {u"EN | COMEDY", "en"}, {u"AR | كوميدي", "ar"}, {u"KIDS | CARTOON كرتون", "en"},
-    {u"EN | HORROR", "en"}, {u"EN | SCI-FI", "en"}, {u"4K | UHD MOVIES", "en"}, {u"EN | THRILLER", "en"},
-    {u"AR | أفلام مصرية", "ar"}, {u"EN | DOCUMENTARY", "en"}, {u"TR | TÜRK FİLMLERİ", "tr"},
-    {u"EN | ROMANCE", "en"}, {u"EN | WAR & WESTERN", "en"}, {u"NETFLIX | MOVIES", "en"}, {u"EN | FAMILY", "en"},
-    {u"ADULT | 18+", "adult"}, {u"VOD | NEW 2024", "en"}};
-const CategoryKind kSeriesCategories[] = {{u"EN | DRAMA SERIES", "en"}, {u"AR | مسلسلات عربية", "ar"},
-    {u"TR | مسلسلات تركية", "tr"}, {u"KIDS | أطفال", "ar"}, {u"EN | CRIME", "en"}, {u"EN | SITCOM", "en"},
-    {u"DOCU | وثائقي", "en"}, {u"ANIME | انمي", "en"}, {u"NETFLIX | SERIES", "en"}, {u"XXX | ADULT SERIES", "adult"}};
+const CategoryKind kLiveCategories[] = {{u"EN | NEWS", "en"},          {u"EN | SPORTS", "en"},
+                                        {u"AR | أخبار", "ar"},         {u"AR | رياضة", "ar"},
+                                        {u"UK | ENTERTAINMENT", "en"}, {u"KIDS | أطفال", "ar"},
+                                        {u"4K | UHD", "en"},           {u"AR | دراما رمضان", "ar"},
+                                        {u"FR | GÉNÉRALISTES", "fr"},  {u"DOCUMENTARY | وثائقي", "en"},
+                                        {u"MUSIC | موسيقى", "ar"},     {u"ADULT | XXX 18+", "adult"}};
+const CategoryKind kVodCategories[] = {
+    {u"EN | ACTION", "en"},          {u"AR | أفلام أكشن", "ar"},    {u"EN | DRAMA", "en"},
+    {u"AR | دراما عربي", "ar"},      {u"EN | COMEDY", "en"},        {u"AR | كوميدي", "ar"},
+    {u"KIDS | CARTOON كرتون", "en"}, {u"EN | HORROR", "en"},        {u"EN | SCI-FI", "en"},
+    {u"4K | UHD MOVIES", "en"},      {u"EN | THRILLER", "en"},      {u"AR | أفلام مصرية", "ar"},
+    {u"EN | DOCUMENTARY", "en"},     {u"TR | TÜRK FİLMLERİ", "tr"}, {u"EN | ROMANCE", "en"},
+    {u"EN | WAR & WESTERN", "en"},   {u"NETFLIX | MOVIES", "en"},   {u"EN | FAMILY", "en"},
+    {u"ADULT | 18+", "adult"},       {u"VOD | NEW 2024", "en"}};
+const CategoryKind kSeriesCategories[] = {{u"EN | DRAMA SERIES", "en"},  {u"AR | مسلسلات عربية", "ar"},
+                                          {u"TR | مسلسلات تركية", "tr"}, {u"KIDS | أطفال", "ar"},
+                                          {u"EN | CRIME", "en"},         {u"EN | SITCOM", "en"},
+                                          {u"DOCU | وثائقي", "en"},      {u"ANIME | انمي", "en"},
+                                          {u"NETFLIX | SERIES", "en"},   {u"XXX | ADULT SERIES", "adult"}};
 
 template <std::size_t N>
-QList<Category> makeCategories(const CategoryKind (&kinds)[N], int wanted, int firstId)
-{
+QList<Category> makeCategories(const CategoryKind (&kinds)[N], int wanted, int firstId) {
     QList<Category> out;
     for (int i = 0; i < wanted; ++i) {
         const CategoryKind &s = kinds[i % N];
@@ -96,8 +114,7 @@ QList<Category> makeCategories(const CategoryKind (&kinds)[N], int wanted, int f
     return out;
 }
 
-QString prefixFor(const QString &language)
-{
+QString prefixFor(const QString &language) {
     if (language == u"ar")
         return QStringLiteral("AR | ");
     if (language == u"fr")
@@ -107,20 +124,24 @@ QString prefixFor(const QString &language)
     return QStringLiteral("EN | ");
 }
 
-QString decoration(quint64 h)
-{
+QString decoration(quint64 h) {
     switch (h % 8) {
-    case 0: return QStringLiteral(" [FHD]");
-    case 1: return QStringLiteral(" [HD]");
-    case 2: return QStringLiteral(" HD");
-    case 3: return QStringLiteral(" [4K]");
-    default: return {};
+    case 0:
+        return QStringLiteral(" [FHD]");
+    case 1:
+        return QStringLiteral(" [HD]");
+    case 2:
+        return QStringLiteral(" HD");
+    case 3:
+        return QStringLiteral(" [4K]");
+    default:
+        return {};
     }
 }
 } // namespace
 
-Catalogue::Catalogue(CatalogueSize size, quint64 seed) : m_seed(seed)
-{
+Catalogue::Catalogue(CatalogueSize size, quint64 seed)
+    : m_seed(seed) {
     const bool large = size == CatalogueSize::Large;
     const int nChannels = large ? 20000 : 150, nMovies = large ? 100000 : 1500, nSeries = large ? 20000 : 200;
     liveCategories = makeCategories(kLiveCategories, large ? 60 : 12, 1);
@@ -150,8 +171,8 @@ Catalogue::Catalogue(CatalogueSize size, quint64 seed) : m_seed(seed)
         if (c.adult)
             c.name = QStringLiteral("XXX | Adult ") + base + QStringLiteral(" 18+");
         else
-            c.name = (category.name.startsWith(u"4K") ? QStringLiteral("4K | ") : prefixFor(c.language)) + base
-                     + decoration(h >> 16);
+            c.name = (category.name.startsWith(u"4K") ? QStringLiteral("4K | ") : prefixFor(c.language)) +
+                     base + decoration(h >> 16);
         if ((h >> 20) % 7 != 0)
             c.epgId = QStringLiteral("ch%1.%2").arg(c.id).arg(c.language);
         c.archive = (h >> 24) % 5 == 0 && !c.epgId.isEmpty();
@@ -167,7 +188,8 @@ Catalogue::Catalogue(CatalogueSize size, quint64 seed) : m_seed(seed)
 
     m_firstMovieId = nChannels + 1; // streams share one id space, as on real panels
     movies.reserve(nMovies);
-    const int enTitles = int(std::count_if(movieTitles.begin(), movieTitles.end(), [](const Title &t) { return !t.arabic; }));
+    const int enTitles =
+        int(std::count_if(movieTitles.begin(), movieTitles.end(), [](const Title &t) { return !t.arabic; }));
     const int arTitles = int(movieTitles.size()) - enTitles;
     for (int i = 0; i < nMovies; ++i) {
         const quint64 h = mix(seed, 3, i);
@@ -179,13 +201,15 @@ Catalogue::Catalogue(CatalogueSize size, quint64 seed) : m_seed(seed)
         const bool arabic = category.language == u"ar";
         // Titles are laid out English first, then Arabic; walk them with a stride so that the
         // small catalogue has few repeats and the large one repeats every title evenly.
-        m.title = arabic ? enTitles + int((quint64(i) * 7919 + h % 3) % arTitles) : int((quint64(i) * 104729) % enTitles);
+        m.title = arabic ? enTitles + int((quint64(i) * 7919 + h % 3) % arTitles)
+                         : int((quint64(i) * 104729) % enTitles);
         const Title &t = movieTitles[m.title];
         m.adult = category.adult;
         if (m.adult)
             m.name = QStringLiteral("XXX | ") + t.name + QStringLiteral(" 18+");
         else {
-            const QString prefix = category.name.startsWith(u"4K") ? QStringLiteral("4K | ") : prefixFor(category.language);
+            const QString prefix =
+                category.name.startsWith(u"4K") ? QStringLiteral("4K | ") : prefixFor(category.language);
             m.name = ((h >> 4) % 6 == 0 ? QString() : prefix) + t.name;
             if ((h >> 8) % 5 < 3)
                 m.name += QStringLiteral(" (%1)").arg(t.year);
@@ -201,7 +225,8 @@ Catalogue::Catalogue(CatalogueSize size, quint64 seed) : m_seed(seed)
     }
 
     series.reserve(nSeries);
-    const int enSeries = int(std::count_if(seriesTitles.begin(), seriesTitles.end(), [](const Title &t) { return !t.arabic; }));
+    const int enSeries = int(
+        std::count_if(seriesTitles.begin(), seriesTitles.end(), [](const Title &t) { return !t.arabic; }));
     const int arSeries = int(seriesTitles.size()) - enSeries;
     for (int i = 0; i < nSeries; ++i) {
         const quint64 h = mix(seed, 5, i);
@@ -211,11 +236,13 @@ Catalogue::Catalogue(CatalogueSize size, quint64 seed) : m_seed(seed)
         s.category = int(mix(seed, 6, i) % seriesCategories.size());
         const Category &category = seriesCategories[s.category];
         const bool arabic = category.language != u"en";
-        s.title = arabic ? enSeries + int((quint64(i) * 331 + h % 3) % arSeries) : int((quint64(i) * 7907) % enSeries);
+        s.title = arabic ? enSeries + int((quint64(i) * 331 + h % 3) % arSeries)
+                         : int((quint64(i) * 7907) % enSeries);
         const Title &t = seriesTitles[s.title];
         s.adult = category.adult;
         s.name = s.adult ? QStringLiteral("XXX | ") + t.name + QStringLiteral(" 18+")
-                         : prefixFor(category.language) + t.name + ((h >> 4) % 3 == 0 ? QStringLiteral(" (%1)").arg(t.year) : QString());
+                         : prefixFor(category.language) + t.name +
+                               ((h >> 4) % 3 == 0 ? QStringLiteral(" (%1)").arg(t.year) : QString());
         s.lastModified = addedBase + qint64((h >> 8) % 100000000);
         if ((h >> 36) % 5 != 0)
             s.rating = t.vote > 0 ? t.vote : double((h >> 40) % 90) / 10.0 + 1.0;
@@ -233,7 +260,8 @@ Catalogue::Catalogue(CatalogueSize size, quint64 seed) : m_seed(seed)
                 s.seasons.append(k);
         }
         for (int season : std::as_const(s.seasons))
-            s.episodeCounts.append(season == 0 ? 1 + int(mix(seed, 7, i, season) % 3) : 3 + int(mix(seed, 7, i, season) % 8));
+            s.episodeCounts.append(season == 0 ? 1 + int(mix(seed, 7, i, season) % 3)
+                                               : 3 + int(mix(seed, 7, i, season) % 8));
         s.extension = (h >> 24) % 2 ? QStringLiteral("mkv") : QStringLiteral("mp4");
         s.mixedExtensions = (h >> 26) % 7 == 0;
         s.quotedEpisodeNumbers = (h >> 29) % 4 == 0;
@@ -242,8 +270,7 @@ Catalogue::Catalogue(CatalogueSize size, quint64 seed) : m_seed(seed)
     }
 }
 
-void Catalogue::makeTitles(std::vector<Title> &out, bool isSeries)
-{
+void Catalogue::makeTitles(std::vector<Title> &out, bool isSeries) {
     QStringList en, ar;
     if (!isSeries) {
         for (auto a : kAdjectives)
@@ -283,7 +310,10 @@ void Catalogue::makeTitles(std::vector<Title> &out, bool isSeries)
         title.key = normalise(name);
         title.arabic = arabic;
         title.year = 1975 + int(h % 50);
-        title.releaseDate = QStringLiteral("%1-%2-%3").arg(title.year).arg(1 + (h >> 8) % 12, 2, 10, QChar(u'0')).arg(1 + (h >> 12) % 28, 2, 10, QChar(u'0'));
+        title.releaseDate = QStringLiteral("%1-%2-%3")
+                                .arg(title.year)
+                                .arg(1 + (h >> 8) % 12, 2, 10, QChar(u'0'))
+                                .arg(1 + (h >> 12) % 28, 2, 10, QChar(u'0'));
         title.hasMetadata = t % 11 != 3;
         title.vote = (t % 13 == 5) ? 0.0 : double(40 + (h >> 16) % 50) / 10.0;
         const int g = int((h >> 24) % count(kGenres));
@@ -292,12 +322,17 @@ void Catalogue::makeTitles(std::vector<Title> &out, bool isSeries)
             title.genres << QString::fromLatin1(kGenres[(g + 1 + (h >> 30) % 5) % count(kGenres)]);
         for (int k = 0; k < 8; ++k) {
             const quint64 p = mix(m_seed, kind + 1, t, k);
-            title.cast << QStringLiteral("%1 %2").arg(QLatin1String(kFirstNames[p % count(kFirstNames)]), QLatin1String(kLastNames[(p >> 8) % count(kLastNames)]));
+            title.cast << QStringLiteral("%1 %2").arg(
+                QLatin1String(kFirstNames[p % count(kFirstNames)]),
+                QLatin1String(kLastNames[(p >> 8) % count(kLastNames)]));
         }
         const quint64 d = mix(m_seed, kind + 2, t);
-        title.director = QStringLiteral("%1 %2").arg(QLatin1String(kFirstNames[d % count(kFirstNames)]), QLatin1String(kLastNames[(d >> 8) % count(kLastNames)]));
-        title.plot = arabic ? QStringLiteral("قصة %1: رحلة مليئة بالمفاجآت في عالم من الأسرار.").arg(name)
-                            : QStringLiteral("In %1, an unlikely hero sets out on a journey that changes everything.").arg(name);
+        title.director = QStringLiteral("%1 %2").arg(QLatin1String(kFirstNames[d % count(kFirstNames)]),
+                                                     QLatin1String(kLastNames[(d >> 8) % count(kLastNames)]));
+        title.plot =
+            arabic ? QStringLiteral("قصة %1: رحلة مليئة بالمفاجآت في عالم من الأسرار.").arg(name)
+                   : QStringLiteral("In %1, an unlikely hero sets out on a journey that changes everything.")
+                         .arg(name);
         static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_";
         quint64 k = mix(m_seed, kind + 3, t);
         for (int c = 0; c < 11; ++c, k >>= 5)
@@ -312,8 +347,7 @@ void Catalogue::makeTitles(std::vector<Title> &out, bool isSeries)
         add(n, true);
 }
 
-QString Catalogue::normalise(const QString &text)
-{
+QString Catalogue::normalise(const QString &text) {
     QString out;
     out.reserve(text.size());
     bool space = false;
@@ -331,8 +365,7 @@ QString Catalogue::normalise(const QString &text)
 }
 
 QList<int> Catalogue::search(const std::vector<Title> &titles, const QHash<QString, QList<int>> &index,
-                             const QString &query, int year) const
-{
+                             const QString &query, int year) const {
     const QString key = normalise(query);
     QList<int> found;
     if (key.isEmpty())
@@ -349,32 +382,31 @@ QList<int> Catalogue::search(const std::vector<Title> &titles, const QHash<QStri
     return found;
 }
 
-QList<int> Catalogue::searchMovies(const QString &query, int year) const { return search(movieTitles, m_movieIndex, query, year); }
-QList<int> Catalogue::searchSeries(const QString &query, int year) const { return search(seriesTitles, m_seriesIndex, query, year); }
+QList<int> Catalogue::searchMovies(const QString &query, int year) const {
+    return search(movieTitles, m_movieIndex, query, year);
+}
+QList<int> Catalogue::searchSeries(const QString &query, int year) const {
+    return search(seriesTitles, m_seriesIndex, query, year);
+}
 
-const Channel *Catalogue::channel(qint64 id) const
-{
+const Channel *Catalogue::channel(qint64 id) const {
     return id >= 1 && id <= qint64(channels.size()) ? &channels[id - 1] : nullptr;
 }
 
-const Movie *Catalogue::movie(qint64 id) const
-{
+const Movie *Catalogue::movie(qint64 id) const {
     const qint64 i = id - m_firstMovieId;
     return i >= 0 && i < qint64(movies.size()) ? &movies[i] : nullptr;
 }
 
-const Series *Catalogue::seriesById(qint64 id) const
-{
+const Series *Catalogue::seriesById(qint64 id) const {
     return id >= 1 && id <= qint64(series.size()) ? &series[id - 1] : nullptr;
 }
 
-int Catalogue::episodeId(const Series &s, int season, int number) const
-{
+int Catalogue::episodeId(const Series &s, int season, int number) const {
     return kEpisodeBase + (s.id - 1) * 1000 + season * 50 + number;
 }
 
-QList<Episode> Catalogue::episodes(const Series &s, int season) const
-{
+QList<Episode> Catalogue::episodes(const Series &s, int season) const {
     QList<Episode> out;
     const qsizetype k = s.seasons.indexOf(season);
     if (k < 0)
@@ -387,17 +419,22 @@ QList<Episode> Catalogue::episodes(const Series &s, int season) const
         e.season = season;
         e.number = n;
         if (season == 0)
-            e.title = t.arabic ? QStringLiteral("حلقة خاصة %1").arg(n) : QStringLiteral("Special %1: Behind the Scenes").arg(n);
+            e.title = t.arabic ? QStringLiteral("حلقة خاصة %1").arg(n)
+                               : QStringLiteral("Special %1: Behind the Scenes").arg(n);
         else
-            e.title = QStringLiteral("%1 - S%2E%3").arg(t.name).arg(season, 2, 10, QChar(u'0')).arg(n, 2, 10, QChar(u'0'));
-        e.extension = s.mixedExtensions && n % 2 == 0 ? (s.extension == u"mkv" ? QStringLiteral("mp4") : QStringLiteral("mkv")) : s.extension;
+            e.title = QStringLiteral("%1 - S%2E%3")
+                          .arg(t.name)
+                          .arg(season, 2, 10, QChar(u'0'))
+                          .arg(n, 2, 10, QChar(u'0'));
+        e.extension = s.mixedExtensions && n % 2 == 0
+                          ? (s.extension == u"mkv" ? QStringLiteral("mp4") : QStringLiteral("mkv"))
+                          : s.extension;
         out.append(e);
     }
     return out;
 }
 
-std::optional<Episode> Catalogue::episode(qint64 id) const
-{
+std::optional<Episode> Catalogue::episode(qint64 id) const {
     const qint64 rel = id - kEpisodeBase;
     if (rel < 0)
         return std::nullopt;

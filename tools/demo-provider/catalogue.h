@@ -14,8 +14,7 @@ enum class CatalogueSize { Small, Large };
 
 quint64 mix(quint64 a, quint64 b = 0, quint64 c = 0, quint64 d = 0);
 
-struct Category
-{
+struct Category {
     int id = 0;
     QString name;
     QString language; // "en", "ar", "fr", "tr"
@@ -25,8 +24,7 @@ struct Category
 // How an image field is written: a URL, the empty string, or null.
 enum class Presence { Value, Empty, Null };
 
-struct Channel
-{
+struct Channel {
     int id = 0;
     int num = 0;
     QString name;
@@ -44,8 +42,7 @@ struct Channel
 };
 
 // A title as the metadata database knows it; several catalogue entries may share one.
-struct Title
-{
+struct Title {
     QString name;
     QString key; // normalised for the title search
     int year = 2000;
@@ -61,8 +58,7 @@ struct Title
     int runtime = 90;
 };
 
-struct Movie
-{
+struct Movie {
     int id = 0;
     int num = 0;
     QString name;
@@ -76,8 +72,7 @@ struct Movie
     bool adult = false;
 };
 
-struct Series
-{
+struct Series {
     int id = 0;
     int num = 0;
     QString name;
@@ -87,17 +82,16 @@ struct Series
     std::optional<double> rating;
     Presence backdrop = Presence::Value; // Value: an array
     int backdropCount = 1;
-    QList<int> seasons;        // season numbers, ascending; 0 is the specials
-    QList<int> episodeCounts;  // per season
-    QString extension;         // mkv or mp4; some series mix (see episodeExtension)
+    QList<int> seasons;       // season numbers, ascending; 0 is the specials
+    QList<int> episodeCounts; // per season
+    QString extension;        // mkv or mp4; some series mix (see episodeExtension)
     bool mixedExtensions = false;
     bool quotedEpisodeNumbers = false;
     int runTime = 45;
     bool adult = false;
 };
 
-struct Episode
-{
+struct Episode {
     int id = 0;
     int series = 0; // index
     int season = 0;
@@ -106,8 +100,7 @@ struct Episode
     QString extension;
 };
 
-class Catalogue
-{
+class Catalogue {
 public:
     Catalogue(CatalogueSize size, quint64 seed);
 

@@ -13,33 +13,44 @@ constexpr qint64 kSlice = 64 * 1024;
 constexpr qint64 kMaxQueued = 256 * 1024; // keep the socket's own buffer small
 constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
 
-QByteArray reasonPhrase(int status)
-{
+QByteArray reasonPhrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 206: return "Partial Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 416: return "Range Not Satisfiable";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 206:
+        return "Partial Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 416:
+        return "Range Not Satisfiable";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 } // namespace
 
 BytesSource::BytesSource(QByteArray data, qint64 offset, qint64 length)
-    : m_data(std::move(data)), m_offset(offset), m_length(length < 0 ? m_data.size() - offset : length)
-{
-}
+    : m_data(std::move(data))
+    , m_offset(offset)
+    , m_length(length < 0 ? m_data.size() - offset : length) {}
 
-QByteArray BytesSource::read(qint64 max)
-{
+QByteArray BytesSource::read(qint64 max) {
     const qint64 n = qMin(max, m_length - m_pos);
     if (n <= 0)
         return {};
@@ -49,16 +60,16 @@ QByteArray BytesSource::read(qint64 max)
     return slice;
 }
 
-FileSource::FileSource(const QString &path, qint64 offset, qint64 length) : m_file(path), m_length(length)
-{
+FileSource::FileSource(const QString &path, qint64 offset, qint64 length)
+    : m_file(path)
+    , m_length(length) {
     if (m_file.open(QIODevice::ReadOnly))
         m_file.seek(offset);
     else
         m_length = 0;
 }
 
-QByteArray FileSource::read(qint64 max)
-{
+QByteArray FileSource::read(qint64 max) {
     const qint64 n = qMin(max, m_length - m_pos);
     if (n <= 0)
         return {};
@@ -72,15 +83,15 @@ QByteArray FileSource::read(qint64 max)
 }
 
 LoopSource::LoopSource(const QString &path, double bytesPerSecond, qint64 headStart)
-    : m_file(path), m_rate(bytesPerSecond), m_headStart(headStart)
-{
+    : m_file(path)
+    , m_rate(bytesPerSecond)
+    , m_headStart(headStart) {
     if (!m_file.open(QIODevice::ReadOnly) || m_file.size() == 0)
         m_file.close();
     m_clock.start();
 }
 
-QByteArray LoopSource::read(qint64 max)
-{
+QByteArray LoopSource::read(qint64 max) {
     if (!m_file.isOpen())
         return {};
     const qint64 allowed = m_headStart + qint64(m_rate * m_clock.elapsed() / 1000.0) - m_sent;
@@ -94,8 +105,7 @@ QByteArray LoopSource::read(qint64 max)
     return slice;
 }
 
-HttpResponse HttpResponse::bytes(int status, const QByteArray &contentType, QByteArray body)
-{
+HttpResponse HttpResponse::bytes(int status, const QByteArray &contentType, QByteArray body) {
     HttpResponse r;
     r.status = status;
     r.headers.append({"Content-Type", contentType});
@@ -103,8 +113,7 @@ HttpResponse HttpResponse::bytes(int status, const QByteArray &contentType, QByt
     return r;
 }
 
-void HttpResponse::setHeader(const QByteArray &name, const QByteArray &value)
-{
+void HttpResponse::setHeader(const QByteArray &name, const QByteArray &value) {
     for (auto &h : headers) {
         if (h.first.compare(name, Qt::CaseInsensitive) == 0) {
             h.second = value;
@@ -114,8 +123,7 @@ void HttpResponse::setHeader(const QByteArray &name, const QByteArray &value)
     headers.append({name, value});
 }
 
-QByteArray HttpResponse::header(const QByteArray &name) const
-{
+QByteArray HttpResponse::header(const QByteArray &name) const {
     for (const auto &h : headers)
         if (h.first.compare(name, Qt::CaseInsensitive) == 0)
             return h.second;
@@ -123,8 +131,9 @@ QByteArray HttpResponse::header(const QByteArray &name) const
 }
 
 HttpServer::HttpServer(Handler handler, QObject *parent)
-    : QObject(parent), m_handler(std::move(handler)), m_server(new QTcpServer(this))
-{
+    : QObject(parent)
+    , m_handler(std::move(handler))
+    , m_server(new QTcpServer(this)) {
     connect(m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             // As nginx does on kept-alive connections: without it the body written after the head
@@ -137,17 +146,21 @@ HttpServer::HttpServer(Handler handler, QObject *parent)
 
 HttpServer::~HttpServer() = default;
 
-bool HttpServer::listen(quint16 port)
-{
+bool HttpServer::listen(quint16 port) {
     return m_server->listen(QHostAddress::LocalHost, port);
 }
 
-quint16 HttpServer::port() const { return m_server->serverPort(); }
-QString HttpServer::errorString() const { return m_server->errorString(); }
+quint16 HttpServer::port() const {
+    return m_server->serverPort();
+}
+QString HttpServer::errorString() const {
+    return m_server->errorString();
+}
 
 HttpConnection::HttpConnection(QTcpSocket *socket, HttpServer *server)
-    : QObject(server), m_socket(socket), m_server(server)
-{
+    : QObject(server)
+    , m_socket(socket)
+    , m_server(server) {
     socket->setParent(this);
     m_wait.setSingleShot(true);
     m_wait.setTimerType(Qt::PreciseTimer);
@@ -171,15 +184,13 @@ HttpConnection::HttpConnection(QTcpSocket *socket, HttpServer *server)
     });
 }
 
-void HttpConnection::onReadyRead()
-{
+void HttpConnection::onReadyRead() {
     m_in += m_socket->readAll();
     if (!m_busy)
         tryNextRequest();
 }
 
-void HttpConnection::fail(int status, const QByteArray &text)
-{
+void HttpConnection::fail(int status, const QByteArray &text) {
     m_keepAlive = false;
     m_busy = true;
     m_response = HttpResponse::bytes(status, "text/plain", text);
@@ -187,8 +198,7 @@ void HttpConnection::fail(int status, const QByteArray &text)
     startResponse();
 }
 
-void HttpConnection::tryNextRequest()
-{
+void HttpConnection::tryNextRequest() {
     const qsizetype end = m_in.indexOf("\r\n\r\n");
     if (end < 0) {
         if (m_in.size() > kMaxHeaderBytes)
@@ -242,15 +252,19 @@ void HttpConnection::tryNextRequest()
         startResponse();
 }
 
-void HttpConnection::startResponse()
-{
+void HttpConnection::startResponse() {
     m_sent = 0;
     const qint64 size = m_response.body ? m_response.body->size() : 0;
     if (size < 0)
         m_keepAlive = false;
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(m_response.status) + ' ' + reasonPhrase(m_response.status) + "\r\n";
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(m_response.status) + ' ' + reasonPhrase(m_response.status) + "\r\n";
     head += "Server: nginx\r\n";
-    head += "Date: " + QLocale::c().toString(QDateTime::currentDateTimeUtc(), u"ddd, dd MMM yyyy hh:mm:ss 'GMT'").toLatin1() + "\r\n";
+    head += "Date: " +
+            QLocale::c()
+                .toString(QDateTime::currentDateTimeUtc(), u"ddd, dd MMM yyyy hh:mm:ss 'GMT'")
+                .toLatin1() +
+            "\r\n";
     for (const auto &h : std::as_const(m_response.headers))
         head += h.first + ": " + h.second + "\r\n";
     if (size >= 0)
@@ -264,8 +278,7 @@ void HttpConnection::startResponse()
     pump();
 }
 
-void HttpConnection::pump()
-{
+void HttpConnection::pump() {
     if (!m_busy || m_sent < 0 || !m_response.body || m_stalled || m_dripWait)
         return;
     BodySource *body = m_response.body.get();
@@ -301,8 +314,7 @@ void HttpConnection::pump()
     }
 }
 
-void HttpConnection::finishResponse()
-{
+void HttpConnection::finishResponse() {
     if (!m_busy)
         return;
     m_busy = false;

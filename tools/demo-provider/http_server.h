@@ -20,8 +20,7 @@
 class QTcpServer;
 class QTcpSocket;
 
-struct HttpRequest
-{
+struct HttpRequest {
     QByteArray method;
     QByteArray target; // as received
     QString path;      // percent-decoded
@@ -31,8 +30,7 @@ struct HttpRequest
 };
 
 // Supplies a response body slice by slice.
-class BodySource
-{
+class BodySource {
 public:
     virtual ~BodySource() = default;
     virtual qint64 size() const = 0; // -1: endless, sent without a length until the peer leaves
@@ -41,8 +39,7 @@ public:
     virtual bool atEnd() const = 0;
 };
 
-class BytesSource : public BodySource
-{
+class BytesSource : public BodySource {
 public:
     BytesSource(QByteArray data, qint64 offset = 0, qint64 length = -1);
     qint64 size() const override { return m_length; }
@@ -54,8 +51,7 @@ private:
     qint64 m_offset, m_length, m_pos = 0;
 };
 
-class FileSource : public BodySource
-{
+class FileSource : public BodySource {
 public:
     FileSource(const QString &path, qint64 offset, qint64 length);
     qint64 size() const override { return m_length; }
@@ -69,8 +65,7 @@ private:
 
 // Plays a file again and again, no faster than its own rate after a short head start, the way a
 // live source delivers a transport stream.
-class LoopSource : public BodySource
-{
+class LoopSource : public BodySource {
 public:
     LoopSource(const QString &path, double bytesPerSecond, qint64 headStart);
     qint64 size() const override { return -1; }
@@ -84,12 +79,11 @@ private:
     QElapsedTimer m_clock;
 };
 
-struct HttpResponse
-{
+struct HttpResponse {
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     std::unique_ptr<BodySource> body;
-    int delayHeadersMs = 0;     // wait before anything is sent
+    int delayHeadersMs = 0;      // wait before anything is sent
     qint64 stallAfterBytes = -1; // stop sending the body after this many bytes
     int stallMs = -1;            // resume after this long; -1: never
     qint64 dripBytes = -1;       // send the body this many bytes at a time...
@@ -100,8 +94,7 @@ struct HttpResponse
     QByteArray header(const QByteArray &name) const;
 };
 
-class HttpServer : public QObject
-{
+class HttpServer : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<HttpResponse(const HttpRequest &)>;
@@ -120,8 +113,7 @@ private:
     bool m_verbose = false;
 };
 
-class HttpConnection : public QObject
-{
+class HttpConnection : public QObject {
     Q_OBJECT
 public:
     HttpConnection(QTcpSocket *socket, HttpServer *server);

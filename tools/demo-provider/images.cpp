@@ -7,8 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-QByteArray renderImage(const QString &title, const QString &caption, QSize size, quint64 colourSeed)
-{
+QByteArray renderImage(const QString &title, const QString &caption, QSize size, quint64 colourSeed) {
     QImage image(size, QImage::Format_RGB32);
     {
         QPainter p(&image);

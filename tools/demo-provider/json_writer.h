@@ -9,19 +9,38 @@
 #include <charconv>
 #include <vector>
 
-class JsonWriter
-{
+class JsonWriter {
 public:
     // php: escape as PHP does; otherwise "/" and non-ASCII are written as they are (UTF-8).
-    explicit JsonWriter(qsizetype reserve = 0, bool php = true) : m_php(php) { m_out.reserve(reserve); }
+    explicit JsonWriter(qsizetype reserve = 0, bool php = true)
+        : m_php(php) {
+        m_out.reserve(reserve);
+    }
 
-    JsonWriter &beginObject() { value(); m_out += '{'; m_counts.push_back(0); return *this; }
-    JsonWriter &endObject() { m_out += '}'; m_counts.pop_back(); return *this; }
-    JsonWriter &beginArray() { value(); m_out += '['; m_counts.push_back(0); return *this; }
-    JsonWriter &endArray() { m_out += ']'; m_counts.pop_back(); return *this; }
+    JsonWriter &beginObject() {
+        value();
+        m_out += '{';
+        m_counts.push_back(0);
+        return *this;
+    }
+    JsonWriter &endObject() {
+        m_out += '}';
+        m_counts.pop_back();
+        return *this;
+    }
+    JsonWriter &beginArray() {
+        value();
+        m_out += '[';
+        m_counts.push_back(0);
+        return *this;
+    }
+    JsonWriter &endArray() {
+        m_out += ']';
+        m_counts.pop_back();
+        return *this;
+    }
 
-    JsonWriter &key(const char *name)
-    {
+    JsonWriter &key(const char *name) {
         if (m_counts.back()++)
             m_out += ',';
         m_out += '"';
@@ -31,14 +50,27 @@ public:
         return *this;
     }
 
-    JsonWriter &str(QStringView s) { value(); escape(s); return *this; }
+    JsonWriter &str(QStringView s) {
+        value();
+        escape(s);
+        return *this;
+    }
     JsonWriter &str(const QString &s) { return str(QStringView(s)); }
     JsonWriter &str(const char *s) { return str(QString::fromUtf8(s)); }
-    JsonWriter &num(qint64 n) { value(); m_out += QByteArray::number(n); return *this; }
+    JsonWriter &num(qint64 n) {
+        value();
+        m_out += QByteArray::number(n);
+        return *this;
+    }
     // A whole number written as text, as servers that keep numbers in text columns do.
-    JsonWriter &quoted(qint64 n) { value(); m_out += '"'; m_out += QByteArray::number(n); m_out += '"'; return *this; }
-    JsonWriter &dbl(double d)
-    {
+    JsonWriter &quoted(qint64 n) {
+        value();
+        m_out += '"';
+        m_out += QByteArray::number(n);
+        m_out += '"';
+        return *this;
+    }
+    JsonWriter &dbl(double d) {
         value();
         char buf[32];
         auto res = std::to_chars(buf, buf + sizeof buf, d);
@@ -49,16 +81,27 @@ public:
         m_out += text;
         return *this;
     }
-    JsonWriter &boolean(bool b) { value(); m_out += b ? "true" : "false"; return *this; }
-    JsonWriter &null() { value(); m_out += "null"; return *this; }
+    JsonWriter &boolean(bool b) {
+        value();
+        m_out += b ? "true" : "false";
+        return *this;
+    }
+    JsonWriter &null() {
+        value();
+        m_out += "null";
+        return *this;
+    }
     // Pre-encoded JSON (for example a cached element).
-    JsonWriter &raw(const QByteArray &json) { value(); m_out += json; return *this; }
+    JsonWriter &raw(const QByteArray &json) {
+        value();
+        m_out += json;
+        return *this;
+    }
 
     const QByteArray &data() const { return m_out; }
     QByteArray take() { return std::move(m_out); }
 
-    static void escapeInto(QByteArray &out, QStringView s, bool php = true)
-    {
+    static void escapeInto(QByteArray &out, QStringView s, bool php = true) {
         static const char hex[] = "0123456789abcdef";
         out += '"';
         for (qsizetype i = 0; i < s.size(); ++i) {
@@ -72,17 +115,37 @@ public:
                 continue;
             }
             switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '/': if (php) out += "\\/"; else out += '/'; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '/':
+                if (php)
+                    out += "\\/";
+                else
+                    out += '/';
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20 || c >= 0x80) {
-                    char u[6] = {'\\', 'u', hex[(c >> 12) & 15], hex[(c >> 8) & 15], hex[(c >> 4) & 15], hex[c & 15]};
+                    char u[6] = {'\\',       'u', hex[(c >> 12) & 15], hex[(c >> 8) & 15], hex[(c >> 4) & 15],
+                                 hex[c & 15]};
                     out.append(u, 6);
                 } else {
                     out += char(c);
@@ -93,8 +156,7 @@ public:
     }
 
 private:
-    void value()
-    {
+    void value() {
         if (m_afterKey) {
             m_afterKey = false;
             return;

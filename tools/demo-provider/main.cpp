@@ -19,29 +19,25 @@
 namespace {
 int g_signalPipe[2] = {-1, -1};
 
-void onSignal(int)
-{
+void onSignal(int) {
     const char c = 1;
     [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
 }
 
 // The offscreen platform warns about an unset XDG_RUNTIME_DIR, which a server does not use.
-void logFilter(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
+void logFilter(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     if (message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR"))
         return;
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
-int fail(const QString &message)
-{
+int fail(const QString &message) {
     std::fprintf(stderr, "velomar-demo-provider: %s\n", qPrintable(message));
     return 1;
 }
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     // Images are drawn with QPainter, which needs a GUI application, but never a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(logFilter);
@@ -49,19 +45,39 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("velomar-demo-provider"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Velomar TV demo provider: an Xtream Codes compatible server on 127.0.0.1."));
+    parser.setApplicationDescription(
+        QStringLiteral("Velomar TV demo provider: an Xtream Codes compatible server on 127.0.0.1."));
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."), QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Catalogue size: small or large."), QStringLiteral("small|large"), QStringLiteral("small"));
-    const QCommandLineOption modeOption(QStringLiteral("mode"), QStringLiteral("Server flavour: xc or xui."), QStringLiteral("xc|xui"), QStringLiteral("xc"));
-    const QCommandLineOption mediaOption(QStringLiteral("media-dir"), QStringLiteral("Where the generated media are kept."), QStringLiteral("DIR"));
-    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Catalogue seed."), QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption zoneOption(QStringLiteral("timezone"), QStringLiteral("The server's time zone (IANA id)."), QStringLiteral("ZONE"), QStringLiteral("Asia/Dubai"));
-    const QCommandLineOption faultOption(QStringLiteral("fault"), QStringLiteral("A fault from the start, in the control endpoint's query form (repeatable), e.g. scope=get_vod_streams&kind=status&status=500."), QStringLiteral("QUERY"));
-    const QCommandLineOption prepareOption(QStringLiteral("prepare-media"), QStringLiteral("Make the media if missing, then exit."));
-    const QCommandLineOption parentOption(QStringLiteral("exit-with-parent"), QStringLiteral("Stop when the process that started it ends (for test harnesses)."));
-    const QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("Log each request on standard error."));
-    parser.addOptions({portOption, sizeOption, modeOption, mediaOption, seedOption, zoneOption, faultOption, prepareOption, parentOption, verboseOption});
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port to listen on; 0 picks a free one."),
+                                        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption sizeOption(QStringLiteral("size"),
+                                        QStringLiteral("Catalogue size: small or large."),
+                                        QStringLiteral("small|large"), QStringLiteral("small"));
+    const QCommandLineOption modeOption(QStringLiteral("mode"), QStringLiteral("Server flavour: xc or xui."),
+                                        QStringLiteral("xc|xui"), QStringLiteral("xc"));
+    const QCommandLineOption mediaOption(QStringLiteral("media-dir"),
+                                         QStringLiteral("Where the generated media are kept."),
+                                         QStringLiteral("DIR"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Catalogue seed."),
+                                        QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption zoneOption(QStringLiteral("timezone"),
+                                        QStringLiteral("The server's time zone (IANA id)."),
+                                        QStringLiteral("ZONE"), QStringLiteral("Asia/Dubai"));
+    const QCommandLineOption faultOption(
+        QStringLiteral("fault"),
+        QStringLiteral("A fault from the start, in the control endpoint's query form (repeatable), e.g. "
+                       "scope=get_vod_streams&kind=status&status=500."),
+        QStringLiteral("QUERY"));
+    const QCommandLineOption prepareOption(QStringLiteral("prepare-media"),
+                                           QStringLiteral("Make the media if missing, then exit."));
+    const QCommandLineOption parentOption(
+        QStringLiteral("exit-with-parent"),
+        QStringLiteral("Stop when the process that started it ends (for test harnesses)."));
+    const QCommandLineOption verboseOption(QStringLiteral("verbose"),
+                                           QStringLiteral("Log each request on standard error."));
+    parser.addOptions({portOption, sizeOption, modeOption, mediaOption, seedOption, zoneOption, faultOption,
+                       prepareOption, parentOption, verboseOption});
     parser.process(app);
     if (parser.isSet(parentOption)) {
         // A crashed test must not leave its provider running.

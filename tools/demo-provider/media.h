@@ -6,15 +6,14 @@
 #include <QList>
 #include <QString>
 
-class Media
-{
+class Media {
 public:
     // Makes the media under dir when they are missing; false (with a reason) on failure.
     bool prepare(const QString &dir, QString *error);
 
-    QString movieFile(const QString &extension) const;   // "mp4" or "mkv"
+    QString movieFile(const QString &extension) const; // "mp4" or "mkv"
     QString episodeFile(const QString &extension) const;
-    QString liveFile() const;                             // the whole loop, MPEG-TS
+    QString liveFile() const;                              // the whole loop, MPEG-TS
     double liveDuration() const { return m_liveDuration; } // seconds
     int segmentCount() const { return int(m_segments.size()); }
     QString segmentFile(int index) const;
@@ -24,8 +23,7 @@ public:
     static QString defaultDir();
 
 private:
-    struct Segment
-    {
+    struct Segment {
         QString file;
         double duration = 0;
     };

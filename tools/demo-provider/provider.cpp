@@ -13,42 +13,49 @@ namespace {
 constexpr qint64 kDay = 86400;
 constexpr int kLiveWindow = 5; // segments in a live playlist
 
-qint64 nowSecs() { return QDateTime::currentSecsSinceEpoch(); }
-
-QString base64(const QString &text) { return QString::fromLatin1(text.toUtf8().toBase64()); }
-
-QString hms(int seconds)
-{
-    return QStringLiteral("%1:%2:%3").arg(seconds / 3600, 2, 10, QChar(u'0')).arg(seconds / 60 % 60, 2, 10, QChar(u'0')).arg(seconds % 60, 2, 10, QChar(u'0'));
+qint64 nowSecs() {
+    return QDateTime::currentSecsSinceEpoch();
 }
 
-int genreId(const QString &name)
-{
-    static const QHash<QString, int> ids{{"Action", 28}, {"Adventure", 12}, {"Animation", 16}, {"Comedy", 35},
-        {"Crime", 80}, {"Documentary", 99}, {"Drama", 18}, {"Family", 10751}, {"Fantasy", 14}, {"History", 36},
-        {"Horror", 27}, {"Music", 10402}, {"Mystery", 9648}, {"Romance", 10749}, {"Science Fiction", 878},
-        {"Thriller", 53}, {"War", 10752}, {"Western", 37}};
+QString base64(const QString &text) {
+    return QString::fromLatin1(text.toUtf8().toBase64());
+}
+
+QString hms(int seconds) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QChar(u'0'))
+        .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
+        .arg(seconds % 60, 2, 10, QChar(u'0'));
+}
+
+int genreId(const QString &name) {
+    static const QHash<QString, int> ids{{"Action", 28},    {"Adventure", 12},  {"Animation", 16},
+                                         {"Comedy", 35},    {"Crime", 80},      {"Documentary", 99},
+                                         {"Drama", 18},     {"Family", 10751},  {"Fantasy", 14},
+                                         {"History", 36},   {"Horror", 27},     {"Music", 10402},
+                                         {"Mystery", 9648}, {"Romance", 10749}, {"Science Fiction", 878},
+                                         {"Thriller", 53},  {"War", 10752},     {"Western", 37}};
     return ids.value(name, 18);
 }
 
 // A guide slot: programme lengths that fill three hours, chosen per channel and block.
-const QList<int> kPartitions[] = {{60, 60, 60}, {30, 30, 60, 60}, {90, 90}, {45, 45, 90}, {120, 60},
-                                  {30, 30, 30, 30, 30, 30}, {60, 120}};
-const char *const kEnShows[] = {"Morning News", "World Report", "Live Football", "Documentary Hour",
-    "Cartoon Time", "Evening Movie", "Music Countdown", "Talk Tonight", "Weather & Traffic", "Business Today",
-    "Cooking with Friends", "Classic Series", "Science Now", "Travel Diaries"};
-const char16_t *const kArShows[] = {u"نشرة الأخبار", u"صباح الخير", u"مباراة مباشرة", u"فيلم السهرة",
-    u"برنامج وثائقي", u"أغاني الزمن الجميل", u"مسلسل الحلقة اليومية", u"حوار خاص", u"النشرة الجوية",
-    u"برامج الأطفال", u"المطبخ"};
+const QList<int> kPartitions[] = {{60, 60, 60}, {30, 30, 60, 60},         {90, 90}, {45, 45, 90},
+                                  {120, 60},    {30, 30, 30, 30, 30, 30}, {60, 120}};
+const char *const kEnShows[] = {
+    "Morning News",         "World Report",    "Live Football", "Documentary Hour",  "Cartoon Time",
+    "Evening Movie",        "Music Countdown", "Talk Tonight",  "Weather & Traffic", "Business Today",
+    "Cooking with Friends", "Classic Series",  "Science Now",   "Travel Diaries"};
+const char16_t *const kArShows[] = {u"نشرة الأخبار",         u"صباح الخير",    u"مباراة مباشرة",
+                                    u"فيلم السهرة",          u"برنامج وثائقي", u"أغاني الزمن الجميل",
+                                    u"مسلسل الحلقة اليومية", u"حوار خاص",      u"النشرة الجوية",
+                                    u"برامج الأطفال",        u"المطبخ"};
 
-struct Programme
-{
+struct Programme {
     qint64 start, end;
     QString title, description;
 };
 
-QList<Programme> programmes(const Channel &c, quint64 seed, qint64 from, qint64 to)
-{
+QList<Programme> programmes(const Channel &c, quint64 seed, qint64 from, qint64 to) {
     QList<Programme> out;
     const qint64 block = 3 * 3600;
     for (qint64 b = from / block; b * block < to; ++b) {
@@ -74,20 +81,23 @@ QList<Programme> programmes(const Channel &c, quint64 seed, qint64 from, qint64 
     return out;
 }
 
-QByteArray htmlPage(int status)
-{
-    static const QHash<int, QByteArray> reasons{{400, "Bad Request"}, {401, "Unauthorized"}, {403, "Forbidden"},
-        {404, "Not Found"}, {429, "Too Many Requests"}, {500, "Internal Server Error"}, {502, "Bad Gateway"},
-        {503, "Service Unavailable"}};
+QByteArray htmlPage(int status) {
+    static const QHash<int, QByteArray> reasons{{400, "Bad Request"},       {401, "Unauthorized"},
+                                                {403, "Forbidden"},         {404, "Not Found"},
+                                                {429, "Too Many Requests"}, {500, "Internal Server Error"},
+                                                {502, "Bad Gateway"},       {503, "Service Unavailable"}};
     const QByteArray line = QByteArray::number(status) + ' ' + reasons.value(status, "Error");
-    return "<html>\r\n<head><title>" + line + "</title></head>\r\n<body>\r\n<center><h1>" + line
-           + "</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n";
+    return "<html>\r\n<head><title>" + line + "</title></head>\r\n<body>\r\n<center><h1>" + line +
+           "</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n";
 }
 } // namespace
 
 Provider::Provider(const Catalogue &catalogue, const Media &media, ServerMode mode, const QTimeZone &zone)
-    : m_catalogue(catalogue), m_media(media), m_mode(mode), m_zone(zone), m_images(64 * 1024 * 1024)
-{
+    : m_catalogue(catalogue)
+    , m_media(media)
+    , m_mode(mode)
+    , m_zone(zone)
+    , m_images(64 * 1024 * 1024) {
     const qint64 now = nowSecs();
     m_accounts = {{"demo", "demo", "Active", now + 365 * kDay, now - 200 * kDay},
                   {"expired", "demo", "Expired", now - 30 * kDay, now - 400 * kDay},
@@ -96,43 +106,36 @@ Provider::Provider(const Catalogue &catalogue, const Media &media, ServerMode mo
                   {"careful", "Zq7vaultKx9", "Active", now + 365 * kDay, now - 50 * kDay}};
 }
 
-void Provider::setPort(quint16 port)
-{
+void Provider::setPort(quint16 port) {
     m_port = port;
     m_base = QStringLiteral("http://127.0.0.1:%1").arg(port);
     m_lists.clear();
 }
 
-QString Provider::formatTime(qint64 secs) const
-{
+QString Provider::formatTime(qint64 secs) const {
     return QDateTime::fromSecsSinceEpoch(secs, m_zone).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString Provider::imageUrl(const QString &size, const QString &file) const
-{
+QString Provider::imageUrl(const QString &size, const QString &file) const {
     return m_base + QStringLiteral("/t/p/") + size + u'/' + file;
 }
 
-const Account *Provider::findAccount(const QString &user, const QString &password) const
-{
+const Account *Provider::findAccount(const QString &user, const QString &password) const {
     for (const Account &a : m_accounts)
         if (a.username == user && a.password == password)
             return &a;
     return nullptr;
 }
 
-HttpResponse Provider::json(QByteArray body, int status) const
-{
+HttpResponse Provider::json(QByteArray body, int status) const {
     return HttpResponse::bytes(status, "application/json", std::move(body));
 }
 
-HttpResponse Provider::html(int status) const
-{
+HttpResponse Provider::html(int status) const {
     return HttpResponse::bytes(status, "text/html", htmlPage(status));
 }
 
-QByteArray Provider::cached(const QString &key, const std::function<QByteArray()> &make)
-{
+QByteArray Provider::cached(const QString &key, const std::function<QByteArray()> &make) {
     auto it = m_lists.find(key);
     if (it == m_lists.end())
         it = m_lists.insert(key, make());
@@ -142,13 +145,13 @@ QByteArray Provider::cached(const QString &key, const std::function<QByteArray()
 // ---------------------------------------------------------------------------------------------
 // Dispatch and faults
 
-QStringList Provider::scopesOf(const HttpRequest &request)
-{
+QStringList Provider::scopesOf(const HttpRequest &request) {
     const QStringList parts = request.path.split(u'/');
     const QString first = parts.value(1);
     if (first == u"player_api.php") {
         const QString action = request.query.queryItemValue(QStringLiteral("action"));
-        return {action.isEmpty() ? QStringLiteral("sign_in") : action, QStringLiteral("player_api"), QStringLiteral("all")};
+        return {action.isEmpty() ? QStringLiteral("sign_in") : action, QStringLiteral("player_api"),
+                QStringLiteral("all")};
     }
     if (first == u"control")
         return {};
@@ -161,15 +164,13 @@ QStringList Provider::scopesOf(const HttpRequest &request)
     return {first, QStringLiteral("all")};
 }
 
-HttpResponse Provider::handle(const HttpRequest &request)
-{
+HttpResponse Provider::handle(const HttpRequest &request) {
     HttpResponse response = route(request);
     applyFault(scopesOf(request), response);
     return response;
 }
 
-HttpResponse Provider::route(const HttpRequest &request)
-{
+HttpResponse Provider::route(const HttpRequest &request) {
     const QStringList parts = request.path.split(u'/');
     const QString first = parts.value(1);
     if (first == u"player_api.php" && parts.size() == 2)
@@ -197,8 +198,7 @@ HttpResponse Provider::route(const HttpRequest &request)
     return html(404);
 }
 
-QString Provider::addFault(const QUrlQuery &query)
-{
+QString Provider::addFault(const QUrlQuery &query) {
     Fault f;
     f.scope = query.queryItemValue(QStringLiteral("scope"));
     f.kind = query.queryItemValue(QStringLiteral("kind"));
@@ -229,8 +229,7 @@ QString Provider::addFault(const QUrlQuery &query)
     return {};
 }
 
-void Provider::applyFault(const QStringList &scopes, HttpResponse &response)
-{
+void Provider::applyFault(const QStringList &scopes, HttpResponse &response) {
     for (const QString &scope : scopes) {
         for (qsizetype i = 0; i < m_faults.size(); ++i) {
             Fault &f = m_faults[i];
@@ -268,17 +267,17 @@ void Provider::applyFault(const QStringList &scopes, HttpResponse &response)
     }
 }
 
-HttpResponse Provider::control(const QStringList &parts, const HttpRequest &request)
-{
+HttpResponse Provider::control(const QStringList &parts, const HttpRequest &request) {
     const QString what = parts.value(2);
     if (what == u"fault") {
         const QString error = addFault(request.query);
         if (!error.isEmpty())
-            return HttpResponse::bytes(400, "application/json", "{\"ok\":false,\"error\":" + [&] {
-                QByteArray e;
-                JsonWriter::escapeInto(e, error, false);
-                return e;
-            }() + "}");
+            return HttpResponse::bytes(
+                400, "application/json", "{\"ok\":false,\"error\":" + [&] {
+                    QByteArray e;
+                    JsonWriter::escapeInto(e, error, false);
+                    return e;
+                }() + "}");
         return json("{\"ok\":true,\"faults\":" + QByteArray::number(m_faults.size()) + "}");
     }
     if (what == u"reset") {
@@ -289,8 +288,20 @@ HttpResponse Provider::control(const QStringList &parts, const HttpRequest &requ
         JsonWriter w(0, false);
         w.beginArray();
         for (const Fault &f : std::as_const(m_faults)) {
-            w.beginObject().key("scope").str(f.scope).key("kind").str(f.kind).key("status").num(f.status)
-                .key("ms").num(f.ms).key("bytes").num(f.bytes).key("times").num(f.times).endObject();
+            w.beginObject()
+                .key("scope")
+                .str(f.scope)
+                .key("kind")
+                .str(f.kind)
+                .key("status")
+                .num(f.status)
+                .key("ms")
+                .num(f.ms)
+                .key("bytes")
+                .num(f.bytes)
+                .key("times")
+                .num(f.times)
+                .endObject();
         }
         w.endArray();
         return json(w.take());
@@ -301,8 +312,7 @@ HttpResponse Provider::control(const QStringList &parts, const HttpRequest &requ
 // ---------------------------------------------------------------------------------------------
 // Player API
 
-void Provider::writeUserInfo(JsonWriter &w, const Account &a) const
-{
+void Provider::writeUserInfo(JsonWriter &w, const Account &a) const {
     w.beginObject();
     w.key("username").str(a.username);
     w.key("password").str(a.password);
@@ -318,8 +328,7 @@ void Provider::writeUserInfo(JsonWriter &w, const Account &a) const
     w.endObject();
 }
 
-void Provider::writeServerInfo(JsonWriter &w) const
-{
+void Provider::writeServerInfo(JsonWriter &w) const {
     const qint64 now = nowSecs();
     w.beginObject();
     if (m_mode == ServerMode::Xui)
@@ -336,8 +345,7 @@ void Provider::writeServerInfo(JsonWriter &w) const
     w.endObject();
 }
 
-QByteArray Provider::accountObject(const Account &a) const
-{
+QByteArray Provider::accountObject(const Account &a) const {
     JsonWriter w;
     w.beginObject();
     w.key("user_info");
@@ -348,8 +356,7 @@ QByteArray Provider::accountObject(const Account &a) const
     return w.take();
 }
 
-HttpResponse Provider::playerApi(const HttpRequest &request)
-{
+HttpResponse Provider::playerApi(const HttpRequest &request) {
     const QString user = request.query.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded);
     const QString pass = request.query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
     const QString action = request.query.queryItemValue(QStringLiteral("action"));
@@ -362,9 +369,10 @@ HttpResponse Provider::playerApi(const HttpRequest &request)
     if (action.isEmpty())
         return json(accountObject(*account));
 
-    static const QStringList lists{"get_live_categories", "get_vod_categories", "get_series_categories",
-        "get_live_streams", "get_vod_streams", "get_series", "get_vod_info", "get_series_info", "get_short_epg",
-        "get_simple_data_table"};
+    static const QStringList lists{"get_live_categories",  "get_vod_categories", "get_series_categories",
+                                   "get_live_streams",     "get_vod_streams",    "get_series",
+                                   "get_vod_info",         "get_series_info",    "get_short_epg",
+                                   "get_simple_data_table"};
     if (account->status != u"Active" && lists.contains(action)) {
         // xc panels answer an inactive account's list requests with the account itself.
         if (m_mode == ServerMode::Xc)
@@ -378,11 +386,13 @@ HttpResponse Provider::playerApi(const HttpRequest &request)
     const int filter = categoryText.isEmpty() ? 0 : (hasCategory ? category : -1);
 
     if (action == u"get_live_categories")
-        return json(cached(QStringLiteral("livecat"), [&] { return categories(m_catalogue.liveCategories); }));
+        return json(
+            cached(QStringLiteral("livecat"), [&] { return categories(m_catalogue.liveCategories); }));
     if (action == u"get_vod_categories")
         return json(cached(QStringLiteral("vodcat"), [&] { return categories(m_catalogue.vodCategories); }));
     if (action == u"get_series_categories")
-        return json(cached(QStringLiteral("seriescat"), [&] { return categories(m_catalogue.seriesCategories); }));
+        return json(
+            cached(QStringLiteral("seriescat"), [&] { return categories(m_catalogue.seriesCategories); }));
     // The full lists are encoded once and shared by every request; a category's share is small
     // and made on demand.
     if (action == u"get_live_streams")
@@ -390,7 +400,8 @@ HttpResponse Provider::playerApi(const HttpRequest &request)
     if (action == u"get_vod_streams")
         return json(filter ? vodList(filter) : cached(QStringLiteral("vod"), [&] { return vodList(0); }));
     if (action == u"get_series")
-        return json(filter ? seriesList(filter) : cached(QStringLiteral("series"), [&] { return seriesList(0); }));
+        return json(filter ? seriesList(filter)
+                           : cached(QStringLiteral("series"), [&] { return seriesList(0); }));
     if (action == u"get_vod_info")
         return json(vodInfo(request.query.queryItemValue(QStringLiteral("vod_id")).toLongLong()));
     if (action == u"get_series_info")
@@ -400,25 +411,31 @@ HttpResponse Provider::playerApi(const HttpRequest &request)
         int limit = request.query.queryItemValue(QStringLiteral("limit")).toInt(&ok);
         if (!ok || limit <= 0)
             limit = 4;
-        return json(guide(request.query.queryItemValue(QStringLiteral("stream_id")).toLongLong(), limit, false));
+        return json(
+            guide(request.query.queryItemValue(QStringLiteral("stream_id")).toLongLong(), limit, false));
     }
     if (action == u"get_simple_data_table")
         return json(guide(request.query.queryItemValue(QStringLiteral("stream_id")).toLongLong(), 0, true));
     return json("[]");
 }
 
-QByteArray Provider::categories(const QList<Category> &list) const
-{
+QByteArray Provider::categories(const QList<Category> &list) const {
     JsonWriter w;
     w.beginArray();
     for (const Category &c : list)
-        w.beginObject().key("category_id").str(QString::number(c.id)).key("category_name").str(c.name).key("parent_id").num(0).endObject();
+        w.beginObject()
+            .key("category_id")
+            .str(QString::number(c.id))
+            .key("category_name")
+            .str(c.name)
+            .key("parent_id")
+            .num(0)
+            .endObject();
     w.endArray();
     return w.take();
 }
 
-void Provider::writeRating(JsonWriter &w, const std::optional<double> &rating) const
-{
+void Provider::writeRating(JsonWriter &w, const std::optional<double> &rating) const {
     // xc keeps ratings as text ("6.8", or "" when there is none); xui sends numbers.
     if (m_mode == ServerMode::Xc)
         w.str(rating ? QString::number(*rating, 'f', 1) : QString());
@@ -426,8 +443,7 @@ void Provider::writeRating(JsonWriter &w, const std::optional<double> &rating) c
         w.dbl(rating ? *rating : 0.0);
 }
 
-void Provider::writeChannel(JsonWriter &w, const Channel &c) const
-{
+void Provider::writeChannel(JsonWriter &w, const Channel &c) const {
     const Category *category = c.category >= 0 ? &m_catalogue.liveCategories[c.category] : nullptr;
     w.beginObject();
     w.key("num").num(c.num);
@@ -436,9 +452,15 @@ void Provider::writeChannel(JsonWriter &w, const Channel &c) const
     w.key("stream_id").num(c.id);
     w.key("stream_icon");
     switch (c.icon) {
-    case Presence::Value: w.str(imageUrl(QStringLiteral("w185"), QStringLiteral("lv%1.png").arg(c.id))); break;
-    case Presence::Empty: w.str(""); break;
-    case Presence::Null: w.null(); break;
+    case Presence::Value:
+        w.str(imageUrl(QStringLiteral("w185"), QStringLiteral("lv%1.png").arg(c.id)));
+        break;
+    case Presence::Empty:
+        w.str("");
+        break;
+    case Presence::Null:
+        w.null();
+        break;
     }
     w.key("epg_channel_id");
     if (c.epgId.isEmpty())
@@ -474,8 +496,7 @@ void Provider::writeChannel(JsonWriter &w, const Channel &c) const
     w.endObject();
 }
 
-QByteArray Provider::liveList(int categoryId) const
-{
+QByteArray Provider::liveList(int categoryId) const {
     JsonWriter w(categoryId ? 0 : qsizetype(m_catalogue.channels.size()) * 420);
     w.beginArray();
     if (categoryId >= 0) {
@@ -487,8 +508,7 @@ QByteArray Provider::liveList(int categoryId) const
     return w.take();
 }
 
-void Provider::writeMovie(JsonWriter &w, const Movie &m) const
-{
+void Provider::writeMovie(JsonWriter &w, const Movie &m) const {
     const Category &category = m_catalogue.vodCategories[m.category];
     w.beginObject();
     w.key("num").num(m.num);
@@ -497,9 +517,15 @@ void Provider::writeMovie(JsonWriter &w, const Movie &m) const
     w.key("stream_id").num(m.id);
     w.key("stream_icon");
     switch (m.icon) {
-    case Presence::Value: w.str(imageUrl(QStringLiteral("w500"), QStringLiteral("mv%1-p.png").arg(m.title))); break;
-    case Presence::Empty: w.str(""); break;
-    case Presence::Null: w.null(); break;
+    case Presence::Value:
+        w.str(imageUrl(QStringLiteral("w500"), QStringLiteral("mv%1-p.png").arg(m.title)));
+        break;
+    case Presence::Empty:
+        w.str("");
+        break;
+    case Presence::Null:
+        w.null();
+        break;
     }
     w.key("rating");
     writeRating(w, m.rating);
@@ -516,8 +542,7 @@ void Provider::writeMovie(JsonWriter &w, const Movie &m) const
     w.endObject();
 }
 
-QByteArray Provider::vodList(int categoryId) const
-{
+QByteArray Provider::vodList(int categoryId) const {
     JsonWriter w(categoryId ? 0 : qsizetype(m_catalogue.movies.size()) * 360);
     w.beginArray();
     if (categoryId >= 0) {
@@ -529,8 +554,7 @@ QByteArray Provider::vodList(int categoryId) const
     return w.take();
 }
 
-void Provider::writeBackdrops(JsonWriter &w, const Series &s) const
-{
+void Provider::writeBackdrops(JsonWriter &w, const Series &s) const {
     switch (s.backdrop) {
     case Presence::Value:
         w.beginArray();
@@ -539,13 +563,16 @@ void Provider::writeBackdrops(JsonWriter &w, const Series &s) const
             w.str(imageUrl(QStringLiteral("w1280"), QStringLiteral("tv%1-b2.png").arg(s.title)));
         w.endArray();
         break;
-    case Presence::Empty: w.str(""); break;
-    case Presence::Null: w.null(); break;
+    case Presence::Empty:
+        w.str("");
+        break;
+    case Presence::Null:
+        w.null();
+        break;
     }
 }
 
-void Provider::writeSeries(JsonWriter &w, const Series &s) const
-{
+void Provider::writeSeries(JsonWriter &w, const Series &s) const {
     const Title &t = m_catalogue.seriesTitles[s.title];
     const Category &category = m_catalogue.seriesCategories[s.category];
     w.beginObject();
@@ -574,8 +601,7 @@ void Provider::writeSeries(JsonWriter &w, const Series &s) const
     w.endObject();
 }
 
-QByteArray Provider::seriesList(int categoryId) const
-{
+QByteArray Provider::seriesList(int categoryId) const {
     JsonWriter w(categoryId ? 0 : qsizetype(m_catalogue.series.size()) * 900);
     w.beginArray();
     if (categoryId >= 0) {
@@ -587,8 +613,7 @@ QByteArray Provider::seriesList(int categoryId) const
     return w.take();
 }
 
-QByteArray Provider::vodInfo(qint64 id) const
-{
+QByteArray Provider::vodInfo(qint64 id) const {
     const Movie *m = m_catalogue.movie(id);
     if (!m)
         return "{\"info\":[]}";
@@ -622,10 +647,21 @@ QByteArray Provider::vodInfo(qint64 id) const
     w.key("rating_count_kinopoisk").num(0);
     w.key("country").str(t.arabic ? QStringLiteral("Egypt") : QStringLiteral("United States"));
     w.key("genre").str(t.genres.join(QStringLiteral(", ")));
-    w.key("backdrop_path").beginArray().str(imageUrl(QStringLiteral("w1280"), QStringLiteral("mv%1-b.png").arg(m->title))).endArray();
+    w.key("backdrop_path")
+        .beginArray()
+        .str(imageUrl(QStringLiteral("w1280"), QStringLiteral("mv%1-b.png").arg(m->title)))
+        .endArray();
     w.key("duration_secs").num(t.runtime * 60);
     w.key("duration").str(hms(t.runtime * 60));
-    w.key("video").beginObject().key("codec_name").str("h264").key("width").num(640).key("height").num(360).endObject();
+    w.key("video")
+        .beginObject()
+        .key("codec_name")
+        .str("h264")
+        .key("width")
+        .num(640)
+        .key("height")
+        .num(360)
+        .endObject();
     w.key("audio").beginObject().key("codec_name").str("aac").key("channels").num(1).endObject();
     w.key("bitrate").num(600);
     w.key("rating");
@@ -645,16 +681,16 @@ QByteArray Provider::vodInfo(qint64 id) const
     return w.take();
 }
 
-QByteArray Provider::seriesInfo(qint64 id) const
-{
+QByteArray Provider::seriesInfo(qint64 id) const {
     const Series *s = m_catalogue.seriesById(id);
     if (!s) {
         if (m_mode == ServerMode::Xc)
             return "[]";
         JsonWriter w;
         w.beginObject().key("seasons").beginArray().endArray().key("info").beginObject();
-        for (const char *k : {"name", "cover", "plot", "cast", "director", "genre", "releaseDate", "last_modified",
-                              "rating", "rating_5based", "backdrop_path", "youtube_trailer", "episode_run_time", "category_id"})
+        for (const char *k :
+             {"name", "cover", "plot", "cast", "director", "genre", "releaseDate", "last_modified", "rating",
+              "rating_5based", "backdrop_path", "youtube_trailer", "episode_run_time", "category_id"})
             w.key(k).null();
         w.endObject().endObject();
         return w.take();
@@ -725,8 +761,13 @@ QByteArray Provider::seriesInfo(qint64 id) const
             w.key("title").str(e.title);
             w.key("container_extension").str(e.extension);
             w.key("info").beginObject();
-            w.key("releasedate").str(QStringLiteral("%1-02-%2").arg(t.year + qMax(0, season - 1)).arg(e.number, 2, 10, QChar(u'0')));
-            w.key("plot").str(t.arabic ? QStringLiteral("الحلقة %1.").arg(e.number) : QStringLiteral("Episode %1 of season %2.").arg(e.number).arg(season));
+            w.key("releasedate")
+                .str(QStringLiteral("%1-02-%2")
+                         .arg(t.year + qMax(0, season - 1))
+                         .arg(e.number, 2, 10, QChar(u'0')));
+            w.key("plot").str(t.arabic
+                                  ? QStringLiteral("الحلقة %1.").arg(e.number)
+                                  : QStringLiteral("Episode %1 of season %2.").arg(e.number).arg(season));
             w.key("duration_secs").num(s->runTime * 60);
             w.key("duration").str(hms(s->runTime * 60));
             w.key("movie_image").str(imageUrl(QStringLiteral("w300"), QStringLiteral("ep%1.png").arg(e.id)));
@@ -750,8 +791,7 @@ QByteArray Provider::seriesInfo(qint64 id) const
     return w.take();
 }
 
-QByteArray Provider::guide(qint64 streamId, int limit, bool table) const
-{
+QByteArray Provider::guide(qint64 streamId, int limit, bool table) const {
     const Channel *c = m_catalogue.channel(streamId);
     JsonWriter w;
     w.beginObject().key("epg_listings").beginArray();
@@ -766,7 +806,8 @@ QByteArray Provider::guide(qint64 streamId, int limit, bool table) const
                 break;
             ++written;
             w.beginObject();
-            w.key("id").str(QString::number(mix(m_catalogue.seed(), 32, c->id, p.start) % 90000000 + 10000000));
+            w.key("id").str(
+                QString::number(mix(m_catalogue.seed(), 32, c->id, p.start) % 90000000 + 10000000));
             w.key("epg_id").str("1");
             w.key("title").str(base64(p.title));
             w.key("lang").str(c->language == u"ar" ? QStringLiteral("ar") : QStringLiteral("en"));
@@ -783,7 +824,8 @@ QByteArray Provider::guide(qint64 streamId, int limit, bool table) const
                 w.key("stop").str(formatTime(p.end));
             if (table) {
                 w.key("now_playing").num(p.start <= now && now < p.end ? 1 : 0);
-                w.key("has_archive").num(c->archive && p.end <= now && p.start >= now - c->archiveDays * kDay ? 1 : 0);
+                w.key("has_archive")
+                    .num(c->archive && p.end <= now && p.start >= now - c->archiveDays * kDay ? 1 : 0);
             }
             w.endObject();
         }
@@ -795,16 +837,14 @@ QByteArray Provider::guide(qint64 streamId, int limit, bool table) const
 // ---------------------------------------------------------------------------------------------
 // Streams
 
-HttpResponse Provider::streamAuthFailure(const QString &user, const QString &password) const
-{
+HttpResponse Provider::streamAuthFailure(const QString &user, const QString &password) const {
     for (const Account &a : m_accounts)
         if (a.username == user && a.password == password)
             return html(403); // known but not active
     return html(401);
 }
 
-HttpResponse Provider::file(const HttpRequest &request, const QString &path, const QByteArray &type) const
-{
+HttpResponse Provider::file(const HttpRequest &request, const QString &path, const QByteArray &type) const {
     const qint64 size = QFileInfo(path).size();
     if (size <= 0)
         return html(404);
@@ -838,13 +878,13 @@ HttpResponse Provider::file(const HttpRequest &request, const QString &path, con
     r.setHeader("Content-Type", type);
     r.setHeader("Accept-Ranges", "bytes");
     if (partial)
-        r.setHeader("Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/' + QByteArray::number(size));
+        r.setHeader("Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) +
+                                         '/' + QByteArray::number(size));
     r.body = std::make_unique<FileSource>(path, first, last - first + 1);
     return r;
 }
 
-HttpResponse Provider::liveStream(const QStringList &parts, const HttpRequest &request)
-{
+HttpResponse Provider::liveStream(const QStringList &parts, const HttpRequest &request) {
     // /live/U/P/ID.m3u8, /live/U/P/ID.ts, /live/U/P/ID
     if (parts.size() != 5)
         return html(404);
@@ -877,7 +917,8 @@ HttpResponse Provider::liveStream(const QStringList &parts, const HttpRequest &r
             if (s != firstSeq && s % n == 0)
                 body += "#EXT-X-DISCONTINUITY\n"; // the loop starts over
             body += "#EXTINF:" + QByteArray::number(m_media.segmentDuration(int(s % n)), 'f', 3) + ",\n";
-            body += "/hlsr/" + parts[2].toUtf8() + '/' + parts[3].toUtf8() + '/' + QByteArray::number(c->id) + '/' + QByteArray::number(s) + ".ts\n";
+            body += "/hlsr/" + parts[2].toUtf8() + '/' + parts[3].toUtf8() + '/' + QByteArray::number(c->id) +
+                    '/' + QByteArray::number(s) + ".ts\n";
         }
         HttpResponse r = HttpResponse::bytes(200, "application/vnd.apple.mpegurl", body);
         r.setHeader("Cache-Control", "no-cache");
@@ -891,8 +932,7 @@ HttpResponse Provider::liveStream(const QStringList &parts, const HttpRequest &r
     return r;
 }
 
-HttpResponse Provider::hlsSegment(const QStringList &parts, const HttpRequest &request)
-{
+HttpResponse Provider::hlsSegment(const QStringList &parts, const HttpRequest &request) {
     // /hlsr/U/P/ID/SEQ.ts
     if (parts.size() != 6 || !parts[5].endsWith(u".ts"))
         return html(404);
@@ -907,8 +947,7 @@ HttpResponse Provider::hlsSegment(const QStringList &parts, const HttpRequest &r
     return file(request, m_media.segmentFile(int(seq % m_media.segmentCount())), "video/mp2t");
 }
 
-HttpResponse Provider::vodStream(const QStringList &parts, const HttpRequest &request, bool series)
-{
+HttpResponse Provider::vodStream(const QStringList &parts, const HttpRequest &request, bool series) {
     // /movie/U/P/ID.EXT, /series/U/P/EPISODE.EXT
     if (parts.size() != 5)
         return html(404);
@@ -938,15 +977,15 @@ HttpResponse Provider::vodStream(const QStringList &parts, const HttpRequest &re
     return file(request, path, ext == u"mkv" ? "video/x-matroska" : "video/mp4");
 }
 
-HttpResponse Provider::timeshift(const QStringList &parts, const HttpRequest &request)
-{
+HttpResponse Provider::timeshift(const QStringList &parts, const HttpRequest &request) {
     // /timeshift/U/P/DURATION/START/ID.ts with START as YYYY-MM-DD:HH-MM in the server's zone
     if (parts.size() != 7)
         return html(404);
     const Account *a = findAccount(parts[2], parts[3]);
     if (!a || a->status != u"Active")
         return streamAuthFailure(parts[2], parts[3]);
-    static const QRegularExpression startForm(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}):(\\d{2})-(\\d{2})$"));
+    static const QRegularExpression startForm(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}):(\\d{2})-(\\d{2})$"));
     const QRegularExpressionMatch m = startForm.match(parts[5]);
     bool okDuration = false;
     const int minutes = parts[4].toInt(&okDuration);
@@ -971,8 +1010,7 @@ HttpResponse Provider::timeshift(const QStringList &parts, const HttpRequest &re
 // ---------------------------------------------------------------------------------------------
 // Account-login service
 
-HttpResponse Provider::accountService(const HttpRequest &request)
-{
+HttpResponse Provider::accountService(const HttpRequest &request) {
     const QString user = request.query.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded);
     const QString pass = request.query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
     const Account *a = findAccount(user, pass);
@@ -981,7 +1019,8 @@ HttpResponse Provider::accountService(const HttpRequest &request)
     if (!a) {
         w.key("success").boolean(false).key("message").str("Invalid username or password");
     } else if (a->status == u"Banned") {
-        w.key("success").boolean(false).key("message").str("This account has been suspended. Please contact support.");
+        w.key("success").boolean(false).key("message").str(
+            "This account has been suspended. Please contact support.");
     } else {
         w.key("success").boolean(true);
         w.key("server_url").str(m_base);
@@ -997,10 +1036,11 @@ HttpResponse Provider::accountService(const HttpRequest &request)
 // ---------------------------------------------------------------------------------------------
 // Metadata proxy (TMDB version 3 paths)
 
-HttpResponse Provider::metadata(const QStringList &parts, const HttpRequest &request)
-{
+HttpResponse Provider::metadata(const QStringList &parts, const HttpRequest &request) {
     auto notFound = [this] {
-        return json("{\"success\":false,\"status_code\":34,\"status_message\":\"The resource you requested could not be found.\"}", 404);
+        return json("{\"success\":false,\"status_code\":34,\"status_message\":\"The resource you requested "
+                    "could not be found.\"}",
+                    404);
     };
     const QString kind = parts.value(2);
     const bool movie = kind == u"movie" || (kind == u"search" && parts.value(3) == u"movie");
@@ -1049,12 +1089,15 @@ HttpResponse Provider::metadata(const QStringList &parts, const HttpRequest &req
     };
 
     if (kind == u"search") {
-        const QString query = request.query.queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded).replace(u'+', u' ');
-        QString yearText = request.query.queryItemValue(movie ? QStringLiteral("primary_release_year") : QStringLiteral("first_air_date_year"));
+        const QString query =
+            request.query.queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded).replace(u'+', u' ');
+        QString yearText = request.query.queryItemValue(movie ? QStringLiteral("primary_release_year")
+                                                              : QStringLiteral("first_air_date_year"));
         if (yearText.isEmpty())
             yearText = request.query.queryItemValue(QStringLiteral("year"));
         const int year = yearText.toInt();
-        const QList<int> found = movie ? m_catalogue.searchMovies(query, year) : m_catalogue.searchSeries(query, year);
+        const QList<int> found =
+            movie ? m_catalogue.searchMovies(query, year) : m_catalogue.searchSeries(query, year);
         JsonWriter w(0, false);
         w.beginObject().key("page").num(1).key("results").beginArray();
         for (int t : found) {
@@ -1062,7 +1105,12 @@ HttpResponse Provider::metadata(const QStringList &parts, const HttpRequest &req
             writeCommon(w, t, false);
             w.endObject();
         }
-        w.endArray().key("total_pages").num(found.isEmpty() ? 0 : 1).key("total_results").num(found.size()).endObject();
+        w.endArray()
+            .key("total_pages")
+            .num(found.isEmpty() ? 0 : 1)
+            .key("total_results")
+            .num(found.size())
+            .endObject();
         return json(w.take());
     }
 
@@ -1071,7 +1119,8 @@ HttpResponse Provider::metadata(const QStringList &parts, const HttpRequest &req
     if (!ok || parts.size() != 4 || t < 0 || t >= int(titles.size()) || !titles[t].hasMetadata)
         return notFound();
     const Title &title = titles[t];
-    const QStringList append = request.query.queryItemValue(QStringLiteral("append_to_response"), QUrl::FullyDecoded).split(u',');
+    const QStringList append =
+        request.query.queryItemValue(QStringLiteral("append_to_response"), QUrl::FullyDecoded).split(u',');
     JsonWriter w(0, false);
     w.beginObject();
     writeCommon(w, t, true);
@@ -1099,17 +1148,32 @@ HttpResponse Provider::metadata(const QStringList &parts, const HttpRequest &req
             w.endObject();
         }
         w.endArray().key("crew").beginArray();
-        w.beginObject().key("id").num(900000 + t).key("department").str("Directing").key("job").str("Director").key("name").str(title.director).endObject();
+        w.beginObject()
+            .key("id")
+            .num(900000 + t)
+            .key("department")
+            .str("Directing")
+            .key("job")
+            .str("Director")
+            .key("name")
+            .str(title.director)
+            .endObject();
         w.endArray().endObject();
     }
     if (append.contains(QStringLiteral("videos"))) {
-        struct Video { const char *name, *site, *type; };
+        struct Video {
+            const char *name, *site, *type;
+        };
         static const QList<QList<Video>> variants{
             {{"Teaser", "YouTube", "Teaser"}, {"Official Trailer", "YouTube", "Trailer"}},
-            {{"Behind the Scenes", "YouTube", "Featurette"}, {"Trailer", "YouTube", "Trailer"}, {"Official Clip", "YouTube", "Clip"}},
+            {{"Behind the Scenes", "YouTube", "Featurette"},
+             {"Trailer", "YouTube", "Trailer"},
+             {"Official Clip", "YouTube", "Clip"}},
             {{"Official Trailer", "Vimeo", "Trailer"}},
             {},
-            {{"Clip: The Chase", "YouTube", "Clip"}, {"Teaser 2", "YouTube", "Teaser"}, {"Final Trailer", "YouTube", "Trailer"}},
+            {{"Clip: The Chase", "YouTube", "Clip"},
+             {"Teaser 2", "YouTube", "Teaser"},
+             {"Final Trailer", "YouTube", "Trailer"}},
             {{"Making Of", "YouTube", "Featurette"}},
         };
         const QList<Video> &videos = variants[t % variants.size()];
@@ -1138,8 +1202,7 @@ HttpResponse Provider::metadata(const QStringList &parts, const HttpRequest &req
 // ---------------------------------------------------------------------------------------------
 // Images: /t/p/SIZE/FILE
 
-HttpResponse Provider::image(const QStringList &parts)
-{
+HttpResponse Provider::image(const QStringList &parts) {
     if (parts.size() != 5)
         return html(404);
     static const QRegularExpression form(QStringLiteral("^(lv|mv|tv|ep)(\\d+)(-p|-b|-b2)?\\.png$"));
@@ -1178,10 +1241,14 @@ HttpResponse Provider::image(const QStringList &parts)
     QSize size;
     if (width <= 0) {
         const int height = qBound(32, sm.captured(3).toInt(), 1280);
-        size = kind == u"lv" ? QSize(height, height) : backdrop ? QSize(height * 16 / 9, height) : QSize(height * 2 / 3, height);
+        size = kind == u"lv" ? QSize(height, height)
+               : backdrop    ? QSize(height * 16 / 9, height)
+                             : QSize(height * 2 / 3, height);
     } else {
         width = qBound(32, width, 1280);
-        size = kind == u"lv" ? QSize(width, width) : backdrop ? QSize(width, width * 9 / 16) : QSize(width, width * 3 / 2);
+        size = kind == u"lv" ? QSize(width, width)
+               : backdrop    ? QSize(width, width * 9 / 16)
+                             : QSize(width, width * 3 / 2);
     }
     const QString key = parts[3] + u'/' + parts[4];
     QByteArray png;

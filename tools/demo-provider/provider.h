@@ -16,15 +16,13 @@ class JsonWriter;
 
 enum class ServerMode { Xc, Xui };
 
-struct Account
-{
+struct Account {
     QString username, password, status;
     qint64 expiry = 0, created = 0;
 };
 
 // One fault: what it applies to, what it does, and how many more times.
-struct Fault
-{
+struct Fault {
     QString scope; // "all", "player_api", an action ("get_vod_streams", "sign_in"), or a path kind
     QString kind;  // delay, stall, drip, status, truncate, empty
     int status = 500;
@@ -33,8 +31,7 @@ struct Fault
     int times = -1; // -1: until reset
 };
 
-class Provider
-{
+class Provider {
 public:
     Provider(const Catalogue &catalogue, const Media &media, ServerMode mode, const QTimeZone &zone);
 

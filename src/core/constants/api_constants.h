@@ -6,13 +6,16 @@
 // trimmed or normalised, because servers match these paths literally.
 namespace ApiConstants {
 QString authUrl(const QString &server, const QString &username, const QString &password);
-QString actionUrl(const QString &server, const QString &username, const QString &password, const QString &action);
+QString actionUrl(const QString &server, const QString &username, const QString &password,
+                  const QString &action);
 QString categoryActionUrl(const QString &server, const QString &username, const QString &password,
                           const QString &categoryId);
-QString epgUrl(const QString &server, const QString &username, const QString &password, const QString &streamId);
+QString epgUrl(const QString &server, const QString &username, const QString &password,
+               const QString &streamId);
 QString fullEpgUrl(const QString &server, const QString &username, const QString &password,
                    const QString &streamId);
-QString vodInfoUrl(const QString &server, const QString &username, const QString &password, const QString &vodId);
+QString vodInfoUrl(const QString &server, const QString &username, const QString &password,
+                   const QString &vodId);
 QString seriesInfoUrl(const QString &server, const QString &username, const QString &password,
                       const QString &seriesId);
 

@@ -6,35 +6,35 @@
 
 namespace AppPaths {
 
-void setApplicationIdentity()
-{
+void setApplicationIdentity() {
     QCoreApplication::setOrganizationName(QStringLiteral("velomar"));
     QCoreApplication::setApplicationName(QStringLiteral("velomar-tv"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELOMAR_VERSION));
 }
 
-QString settingsFile()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/velomar/velomar-tv.ini");
+QString settingsFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/velomar/velomar-tv.ini");
 }
 
-QString dataDir()
-{
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                        + QStringLiteral("/velomar/velomar-tv");
+QString dataDir() {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                        QStringLiteral("/velomar/velomar-tv");
     QDir().mkpath(dir);
     return dir;
 }
 
-QString cacheDatabaseFile() { return dataDir() + QStringLiteral("/iptv_cache.db"); }
+QString cacheDatabaseFile() {
+    return dataDir() + QStringLiteral("/iptv_cache.db");
+}
 
-QString favoritesFile() { return dataDir() + QStringLiteral("/favorites.db"); }
+QString favoritesFile() {
+    return dataDir() + QStringLiteral("/favorites.db");
+}
 
-QString imageCacheDir()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-           + QStringLiteral("/velomar/velomar-tv/images");
+QString imageCacheDir() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/velomar/velomar-tv/images");
 }
 
 QString caBundleFile() {

@@ -13,8 +13,7 @@ namespace Redaction {
 namespace {
 const QString kMask = QStringLiteral("***");
 
-QMutex &secretsMutex()
-{
+QMutex &secretsMutex() {
     static QMutex mutex;
     return mutex;
 }
@@ -27,8 +26,7 @@ QStringList &secrets() {
 QtMessageHandler s_previousHandler = nullptr;
 bool s_installed = false;
 
-void filteredHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
+void filteredHandler(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     const QString clean = redact(message);
     if (s_previousHandler) {
         s_previousHandler(type, context, clean);
@@ -39,8 +37,7 @@ void filteredHandler(QtMsgType type, const QMessageLogContext &context, const QS
 }
 } // namespace
 
-QString redact(const QString &text)
-{
+QString redact(const QString &text) {
     static const QRegularExpression queryPassword(QStringLiteral("([?&]password=)[^&#\\s\"']*"),
                                                   QRegularExpression::CaseInsensitiveOption);
     // /live/USER/PASS/..., /movie/..., /series/..., /timeshift/...
@@ -59,8 +56,7 @@ QString redact(const QString &text)
     return out;
 }
 
-void addSecret(const QString &secret)
-{
+void addSecret(const QString &secret) {
     if (secret.size() < 3)
         return;
     // As written, fully percent-encoded, as QUrl writes it inside an address (only what must be
@@ -79,14 +75,12 @@ void addSecret(const QString &secret)
                      [](const QString &a, const QString &b) { return a.size() > b.size(); });
 }
 
-void clearSecrets()
-{
+void clearSecrets() {
     QMutexLocker lock(&secretsMutex());
     secrets().clear();
 }
 
-void installMessageFilter()
-{
+void installMessageFilter() {
     if (s_installed)
         return;
     s_installed = true;

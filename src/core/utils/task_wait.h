@@ -16,14 +16,10 @@ namespace TaskWait {
 
 struct TimedOut : std::runtime_error {
     TimedOut()
-        : std::runtime_error("task did not finish in time")
-    {
-    }
+        : std::runtime_error("task did not finish in time") {}
 };
 
-template <typename T>
-T waitFor(QCoro::Task<T> task, int timeoutMs = -1)
-{
+template <typename T> T waitFor(QCoro::Task<T> task, int timeoutMs = -1) {
     QEventLoop loop;
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
     std::exception_ptr error;

@@ -128,11 +128,10 @@ QCoro::Task<QList<CategoryModel>> XtreamApiService::getSeriesCategories(QString 
 
 QCoro::Task<QList<LiveChannelModel>> XtreamApiService::getLiveStreams(QString server, QString username,
                                                                       QString password,
-                                                                      std::optional<QString> categoryId)
-{
-    const QString url = categoryId ? ApiConstants::categoryActionUrl(server, username, password, *categoryId)
-                                   : ApiConstants::actionUrl(server, username, password,
-                                                             QStringLiteral("get_live_streams"));
+                                                                      std::optional<QString> categoryId) {
+    const QString url =
+        categoryId ? ApiConstants::categoryActionUrl(server, username, password, *categoryId)
+                   : ApiConstants::actionUrl(server, username, password, QStringLiteral("get_live_streams"));
     HttpResponse response = co_await m_http.get(QUrl(url), HttpClient::ReplySize::FullList);
     co_return co_await decodeOffThread<LiveChannelModel>(std::move(response.body), &parseLiveChannelList);
 }
@@ -167,7 +166,8 @@ QCoro::Task<> XtreamApiService::getVodStreamPieces(QString server, QString usern
     HttpResponse response = co_await m_http.get(
         QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_vod_streams"))),
         HttpClient::ReplySize::FullList);
-    co_await decodePiecesOffThread<VodItemModel>(std::move(response.body), std::move(piece), &decodeVodItemList);
+    co_await decodePiecesOffThread<VodItemModel>(std::move(response.body), std::move(piece),
+                                                 &decodeVodItemList);
 }
 
 QCoro::Task<> XtreamApiService::getSeriesPieces(QString server, QString username, QString password,
@@ -175,7 +175,8 @@ QCoro::Task<> XtreamApiService::getSeriesPieces(QString server, QString username
     HttpResponse response = co_await m_http.get(
         QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_series"))),
         HttpClient::ReplySize::FullList);
-    co_await decodePiecesOffThread<SeriesModel>(std::move(response.body), std::move(piece), &decodeSeriesList);
+    co_await decodePiecesOffThread<SeriesModel>(std::move(response.body), std::move(piece),
+                                                &decodeSeriesList);
 }
 
 QCoro::Task<QJsonObject> XtreamApiService::getVodInfo(QString server, QString username, QString password,

@@ -20,28 +20,29 @@ public:
     QCoro::Task<QList<CategoryModel>> getVodCategories() override;
     QCoro::Task<QList<CategoryModel>> getSeriesCategories() override;
 
-    QCoro::Task<QList<LiveChannelModel>> getLiveStreams(std::optional<QString> categoryId = std::nullopt) override;
-    QCoro::Task<QList<LiveChannelModel>> getLiveStreamsPaginated(int limit, int offset,
-                                                                 std::optional<QString> categoryId
-                                                                 = std::nullopt) override;
+    QCoro::Task<QList<LiveChannelModel>>
+    getLiveStreams(std::optional<QString> categoryId = std::nullopt) override;
+    QCoro::Task<QList<LiveChannelModel>>
+    getLiveStreamsPaginated(int limit, int offset, std::optional<QString> categoryId = std::nullopt) override;
     QCoro::Task<int> getLiveChannelCount() override;
     QCoro::Task<> ensureLiveChannelsCached() override;
 
     QCoro::Task<QList<VodItemModel>> getVodStreams() override;
-    QCoro::Task<QList<VodItemModel>> getVodStreamsPaginated(int limit, int offset, std::optional<QString> orderBy,
-                                                            std::optional<QStringList> categoryIds
-                                                            = std::nullopt) override;
+    QCoro::Task<QList<VodItemModel>>
+    getVodStreamsPaginated(int limit, int offset, std::optional<QString> orderBy,
+                           std::optional<QStringList> categoryIds = std::nullopt) override;
     QCoro::Task<int> getVodStreamCount(std::optional<QStringList> categoryIds = std::nullopt) override;
     QCoro::Task<> ensureVodStreamsCached() override;
 
     QCoro::Task<QList<SeriesModel>> getSeries() override;
-    QCoro::Task<QList<SeriesModel>> getSeriesPaginated(int limit, int offset, std::optional<QString> orderBy,
-                                                       std::optional<QStringList> categoryIds
-                                                       = std::nullopt) override;
+    QCoro::Task<QList<SeriesModel>>
+    getSeriesPaginated(int limit, int offset, std::optional<QString> orderBy,
+                       std::optional<QStringList> categoryIds = std::nullopt) override;
     QCoro::Task<int> getSeriesCount(std::optional<QStringList> categoryIds = std::nullopt) override;
     QCoro::Task<> ensureSeriesCached() override;
 
-    QCoro::Task<QList<LiveChannelModel>> searchLiveChannels(QString query, int limit, int offset = 0) override;
+    QCoro::Task<QList<LiveChannelModel>> searchLiveChannels(QString query, int limit,
+                                                            int offset = 0) override;
     QCoro::Task<QList<VodItemModel>> searchVodStreams(QString query, int limit, int offset = 0) override;
     QCoro::Task<QList<SeriesModel>> searchSeries(QString query, int limit, int offset = 0) override;
 

@@ -24,29 +24,29 @@ public:
     virtual QCoro::Task<QList<CategoryModel>> getVodCategories() = 0;
     virtual QCoro::Task<QList<CategoryModel>> getSeriesCategories() = 0;
 
-    virtual QCoro::Task<QList<LiveChannelModel>> getLiveStreams(std::optional<QString> categoryId = std::nullopt) = 0;
-    virtual QCoro::Task<QList<LiveChannelModel>> getLiveStreamsPaginated(int limit, int offset,
-                                                                         std::optional<QString> categoryId
-                                                                         = std::nullopt) = 0;
+    virtual QCoro::Task<QList<LiveChannelModel>>
+    getLiveStreams(std::optional<QString> categoryId = std::nullopt) = 0;
+    virtual QCoro::Task<QList<LiveChannelModel>>
+    getLiveStreamsPaginated(int limit, int offset, std::optional<QString> categoryId = std::nullopt) = 0;
     virtual QCoro::Task<int> getLiveChannelCount() = 0;
     virtual QCoro::Task<> ensureLiveChannelsCached() = 0;
 
     virtual QCoro::Task<QList<VodItemModel>> getVodStreams() = 0;
-    virtual QCoro::Task<QList<VodItemModel>> getVodStreamsPaginated(int limit, int offset,
-                                                                    std::optional<QString> orderBy,
-                                                                    std::optional<QStringList> categoryIds
-                                                                    = std::nullopt) = 0;
+    virtual QCoro::Task<QList<VodItemModel>>
+    getVodStreamsPaginated(int limit, int offset, std::optional<QString> orderBy,
+                           std::optional<QStringList> categoryIds = std::nullopt) = 0;
     virtual QCoro::Task<int> getVodStreamCount(std::optional<QStringList> categoryIds = std::nullopt) = 0;
     virtual QCoro::Task<> ensureVodStreamsCached() = 0;
 
     virtual QCoro::Task<QList<SeriesModel>> getSeries() = 0;
-    virtual QCoro::Task<QList<SeriesModel>> getSeriesPaginated(int limit, int offset, std::optional<QString> orderBy,
-                                                               std::optional<QStringList> categoryIds
-                                                               = std::nullopt) = 0;
+    virtual QCoro::Task<QList<SeriesModel>>
+    getSeriesPaginated(int limit, int offset, std::optional<QString> orderBy,
+                       std::optional<QStringList> categoryIds = std::nullopt) = 0;
     virtual QCoro::Task<int> getSeriesCount(std::optional<QStringList> categoryIds = std::nullopt) = 0;
     virtual QCoro::Task<> ensureSeriesCached() = 0;
 
-    virtual QCoro::Task<QList<LiveChannelModel>> searchLiveChannels(QString query, int limit, int offset = 0) = 0;
+    virtual QCoro::Task<QList<LiveChannelModel>> searchLiveChannels(QString query, int limit,
+                                                                    int offset = 0) = 0;
     virtual QCoro::Task<QList<VodItemModel>> searchVodStreams(QString query, int limit, int offset = 0) = 0;
     virtual QCoro::Task<QList<SeriesModel>> searchSeries(QString query, int limit, int offset = 0) = 0;
 

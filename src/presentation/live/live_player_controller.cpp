@@ -1,5 +1,7 @@
 #include "presentation/live/live_player_controller.h"
 
+#include "presentation/shared/engine_link.h"
+
 LivePlayerController::LivePlayerController(QObject *parent)
     : LivePlayerController(MediaPlayerEngine::Options{}, parent) {}
 
@@ -22,19 +24,9 @@ void LivePlayerController::attachEngine(MediaPlayerEngine *engine) {
     if (!engine || m_engine)
         return;
     m_engine = engine;
-    // In: each subscription is kept so that closing cancels them all.
-    m_subscriptions
-        << connect(engine, &MediaPlayerEngine::playingChanged, this, &LivePlayerController::applyPlaying)
-        << connect(engine, &MediaPlayerEngine::bufferingChanged, this, &LivePlayerController::applyBuffering)
-        << connect(engine, &MediaPlayerEngine::volumeChanged, this, &LivePlayerController::applyVolume)
-        << connect(engine, &MediaPlayerEngine::errorOccurred, this, &LivePlayerController::applyError);
-    // Out.
-    connect(this, &LivePlayerController::openRequested, engine, &MediaPlayerEngine::open);
+    m_subscriptions = linkEngine(engine, this);
     connect(this, &LivePlayerController::playRequested, engine, &MediaPlayerEngine::play);
     connect(this, &LivePlayerController::pauseRequested, engine, &MediaPlayerEngine::pause);
-    connect(this, &LivePlayerController::seekRequested, engine, &MediaPlayerEngine::seek);
-    connect(this, &LivePlayerController::stopRequested, engine, &MediaPlayerEngine::stop);
-    connect(this, &LivePlayerController::volumeRequested, engine, &MediaPlayerEngine::setVolume);
 }
 
 void LivePlayerController::playWithFallback(const QStringList &addresses) {

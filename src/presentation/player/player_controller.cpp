@@ -1,5 +1,7 @@
 #include "presentation/player/player_controller.h"
 
+#include "presentation/shared/engine_link.h"
+
 #include "core/utils/log_categories.h"
 
 #include "core/errors/errors.h"
@@ -78,21 +80,13 @@ void PlayerController::attachEngine(MediaPlayerEngine *engine) {
     if (!engine || m_engine)
         return;
     m_engine = engine;
-    // In: each subscription is kept so that closing cancels them all.
+    // Each subscription is kept so that closing cancels them all.
+    m_subscriptions = linkEngine(engine, this);
     m_subscriptions
-        << connect(engine, &MediaPlayerEngine::playingChanged, this, &PlayerController::applyPlaying)
-        << connect(engine, &MediaPlayerEngine::bufferingChanged, this, &PlayerController::applyBuffering)
         << connect(engine, &MediaPlayerEngine::positionChanged, this, &PlayerController::applyPosition)
         << connect(engine, &MediaPlayerEngine::durationChanged, this, &PlayerController::applyDuration)
-        << connect(engine, &MediaPlayerEngine::volumeChanged, this, &PlayerController::applyVolume)
-        << connect(engine, &MediaPlayerEngine::tracksChanged, this, &PlayerController::applyTracks)
-        << connect(engine, &MediaPlayerEngine::errorOccurred, this, &PlayerController::applyError);
-    // Out.
-    connect(this, &PlayerController::openRequested, engine, &MediaPlayerEngine::open);
-    connect(this, &PlayerController::stopRequested, engine, &MediaPlayerEngine::stop);
-    connect(this, &PlayerController::seekRequested, engine, &MediaPlayerEngine::seek);
+        << connect(engine, &MediaPlayerEngine::tracksChanged, this, &PlayerController::applyTracks);
     connect(this, &PlayerController::rateRequested, engine, &MediaPlayerEngine::setRate);
-    connect(this, &PlayerController::volumeRequested, engine, &MediaPlayerEngine::setVolume);
     connect(this, &PlayerController::playOrPauseRequested, engine, &MediaPlayerEngine::playOrPause);
     connect(this, &PlayerController::audioTrackRequested, engine, &MediaPlayerEngine::setAudioTrack);
     connect(this, &PlayerController::subtitleTrackRequested, engine, &MediaPlayerEngine::setSubtitleTrack);

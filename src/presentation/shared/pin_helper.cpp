@@ -3,7 +3,6 @@
 #include "core/utils/parental_rules.h"
 #include "presentation/settings/settings_provider.h"
 
-
 PinHelper::PinHelper(SettingsProvider &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings) {}

@@ -11,7 +11,7 @@ Item {
     Component {
         id: tileComponent
         CategoryListTile {
-            width: root.width
+            width: 400
             title: "Sports"
         }
     }

@@ -15,7 +15,7 @@ Item {
     Component {
         id: barComponent
         TopNavBar {
-            width: root.width
+            width: 1000
             activeTab: 1
             tabAction: (index) => { root.tapped = root.tapped.concat([index]) }
         }
