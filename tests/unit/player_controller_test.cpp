@@ -324,13 +324,27 @@ private slots:
         QCOMPARE(m_router->currentPath(), QStringLiteral("/home"));
     }
 
-    // Without a screen to return to, back goes to the caller's back route.
+    // Without a screen to return to, back goes to the caller's back route, read as the router
+    // reads it: "/home" when none is given.
+    void backWithoutScreenBelow_data() {
+        QTest::addColumn<QVariant>("backRoute");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("given") << QVariant(QStringLiteral("/live")) << "/live";
+        QTest::newRow("missing") << QVariant() << "/home";
+        QTest::newRow("null") << QVariant::fromValue(nullptr) << "/home";
+    }
     void backWithoutScreenBelow() {
+        QFETCH(QVariant, backRoute);
+        QFETCH(QString, expected);
         m_router->go(QStringLiteral("/player"));
-        auto controller = makeController({{"url", kMovie}, {"backRoute", "/live"}});
+        QVariantMap args{{"url", kMovie}};
+        if (backRoute.isValid())
+            args.insert("backRoute", backRoute);
+        auto controller = makeController(args);
+        QCOMPARE(controller->backRoute(), expected);
         controller->open();
         controller->goBack();
-        QCOMPARE(m_router->stackPaths(), QStringList{"/live"});
+        QCOMPARE(m_router->stackPaths(), QStringList{expected});
     }
 
     void nextAndPrevious() {

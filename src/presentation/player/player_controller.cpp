@@ -156,20 +156,24 @@ QVariantList PlayerController::subtitleTrackRows() const {
 
 // --- arguments and lifecycle ----------------------------------------------------------------------
 
+// The route's own reading, so the player and the router never disagree about an argument.
+RouteArguments PlayerController::parse(const QVariantMap &args) {
+    return AppRouter::readArguments(QStringLiteral("/player"), args).value_or(RouteArguments());
+}
+
 void PlayerController::readArguments(const QVariantMap &args) {
     m_routeArgs = args;
-    m_url = args.value(QStringLiteral("url")).toString();
-    m_title = args.value(QStringLiteral("title")).toString();
-    m_backRoute = args.contains(QStringLiteral("backRoute"))
-                      ? args.value(QStringLiteral("backRoute")).toString()
-                      : QStringLiteral("/home");
-    m_onNext = AppRouter::actionMember(args, QStringLiteral("onNext"));
-    m_onPrevious = AppRouter::actionMember(args, QStringLiteral("onPrevious"));
+    RouteArguments read = parse(args);
+    m_url = read.url;
+    m_title = read.title;
+    m_backRoute = read.backRoute;
+    m_onNext = read.onNext;
+    m_onPrevious = read.onPrevious;
 }
 
 void PlayerController::setRouteArgs(const QVariantMap &args) {
     const QString previousUrl = m_url;
-    const bool sameUrl = args.value(QStringLiteral("url")).toString() == previousUrl;
+    const bool sameUrl = parse(args).url == previousUrl;
     if (m_opened && sameUrl)
         return; // the same address changes nothing
     if (m_opened && m_shown) {

@@ -2,6 +2,7 @@
 
 #include "player/media_player_engine.h"
 #include "presentation/shared/address_fallback.h"
+#include "presentation/shared/app_router.h"
 #include "presentation/shared/playback_overlay.h"
 
 #include <QJSValue>
@@ -188,6 +189,7 @@ signals:
     void fullScreenToggleRequested();
 
 private:
+    static RouteArguments parse(const QVariantMap &args);
     void readArguments(const QVariantMap &args);
     void changeAddress();
     void armResume();
