@@ -8,9 +8,12 @@
 #include "data/models/vod_item_model.h"
 #include "data/remote/xtream_api_service.h"
 
+#include <functional>
+
 // What differs between the three catalogues (live channels, movies, series) where the repository
 // treats them alike: the server's calls, the cache's table and calls, and the "whole list cached"
-// flag. The repository's rules are written once over these.
+// flag. The repository's rules are written once over these; each entry is called through
+// std::invoke with the service, the cache or the preferences first.
 template <typename Record> struct CatalogueKind;
 
 template <> struct CatalogueKind<LiveChannelModel> {
@@ -20,20 +23,16 @@ template <> struct CatalogueKind<LiveChannelModel> {
     static constexpr auto fetchPieces = &XtreamApiService::getLiveStreamPieces;
     static constexpr auto allCached = &PreferencesHelper::allLiveCached;
     static constexpr auto setAllCached = &PreferencesHelper::setAllLiveCached;
-    static QCoro::Task<QList<LiveChannelModel>> fetchAll(XtreamApiService &api, QString server,
-                                                         QString username, QString password) {
+    // Live channels are also fetched and kept one category at a time; these are the whole list.
+    static constexpr auto fetchAll = [](XtreamApiService &api, QString server, QString username,
+                                        QString password) {
         return api.getLiveStreams(std::move(server), std::move(username), std::move(password), std::nullopt);
-    }
-    static QCoro::Task<QList<LiveChannelModel>> cachedAll(IptvCacheDb &cache) {
-        return cache.getLiveChannels();
-    }
-    static QCoro::Task<> save(IptvCacheDb &cache, QList<LiveChannelModel> all) {
+    };
+    static constexpr auto cachedAll = [](IptvCacheDb &cache) { return cache.getLiveChannels(); };
+    static constexpr auto save = [](IptvCacheDb &cache, QList<LiveChannelModel> all) {
         return cache.saveLiveChannels(std::move(all));
-    }
-    static QCoro::Task<QList<LiveChannelModel>> search(IptvCacheDb &cache, QString query, int limit,
-                                                       int offset) {
-        return cache.searchLiveChannels(std::move(query), limit, offset);
-    }
+    };
+    static constexpr auto search = &IptvCacheDb::searchLiveChannels;
 };
 
 template <> struct CatalogueKind<VodItemModel> {
@@ -43,24 +42,12 @@ template <> struct CatalogueKind<VodItemModel> {
     static constexpr auto fetchPieces = &XtreamApiService::getVodStreamPieces;
     static constexpr auto allCached = &PreferencesHelper::allVodCached;
     static constexpr auto setAllCached = &PreferencesHelper::setAllVodCached;
-    static QCoro::Task<QList<VodItemModel>> fetchAll(XtreamApiService &api, QString server, QString username,
-                                                     QString password) {
-        return api.getVodStreams(std::move(server), std::move(username), std::move(password));
-    }
-    static QCoro::Task<QList<VodItemModel>> cachedAll(IptvCacheDb &cache) { return cache.getVodItems(); }
-    static QCoro::Task<> save(IptvCacheDb &cache, QList<VodItemModel> all) {
-        return cache.saveVodItems(std::move(all));
-    }
-    static QCoro::Task<QList<VodItemModel>> search(IptvCacheDb &cache, QString query, int limit, int offset) {
-        return cache.searchVodItems(std::move(query), limit, offset);
-    }
-    static QCoro::Task<QList<VodItemModel>> page(IptvCacheDb &cache, std::optional<QStringList> categoryIds,
-                                                 int limit, int offset, std::optional<QString> orderBy) {
-        return cache.getVodItemsPaginated(std::move(categoryIds), limit, offset, std::move(orderBy));
-    }
-    static QCoro::Task<int> count(IptvCacheDb &cache, std::optional<QStringList> categoryIds) {
-        return cache.getVodItemCount(std::move(categoryIds));
-    }
+    static constexpr auto fetchAll = &XtreamApiService::getVodStreams;
+    static constexpr auto cachedAll = &IptvCacheDb::getVodItems;
+    static constexpr auto save = &IptvCacheDb::saveVodItems;
+    static constexpr auto search = &IptvCacheDb::searchVodItems;
+    static constexpr auto page = &IptvCacheDb::getVodItemsPaginated;
+    static constexpr auto count = &IptvCacheDb::getVodItemCount;
 };
 
 template <> struct CatalogueKind<SeriesModel> {
@@ -70,22 +57,10 @@ template <> struct CatalogueKind<SeriesModel> {
     static constexpr auto fetchPieces = &XtreamApiService::getSeriesPieces;
     static constexpr auto allCached = &PreferencesHelper::allSeriesCached;
     static constexpr auto setAllCached = &PreferencesHelper::setAllSeriesCached;
-    static QCoro::Task<QList<SeriesModel>> fetchAll(XtreamApiService &api, QString server, QString username,
-                                                    QString password) {
-        return api.getSeries(std::move(server), std::move(username), std::move(password));
-    }
-    static QCoro::Task<QList<SeriesModel>> cachedAll(IptvCacheDb &cache) { return cache.getSeriesItems(); }
-    static QCoro::Task<> save(IptvCacheDb &cache, QList<SeriesModel> all) {
-        return cache.saveSeriesItems(std::move(all));
-    }
-    static QCoro::Task<QList<SeriesModel>> search(IptvCacheDb &cache, QString query, int limit, int offset) {
-        return cache.searchSeriesItems(std::move(query), limit, offset);
-    }
-    static QCoro::Task<QList<SeriesModel>> page(IptvCacheDb &cache, std::optional<QStringList> categoryIds,
-                                                int limit, int offset, std::optional<QString> orderBy) {
-        return cache.getSeriesItemsPaginated(std::move(categoryIds), limit, offset, std::move(orderBy));
-    }
-    static QCoro::Task<int> count(IptvCacheDb &cache, std::optional<QStringList> categoryIds) {
-        return cache.getSeriesItemCount(std::move(categoryIds));
-    }
+    static constexpr auto fetchAll = &XtreamApiService::getSeries;
+    static constexpr auto cachedAll = &IptvCacheDb::getSeriesItems;
+    static constexpr auto save = &IptvCacheDb::saveSeriesItems;
+    static constexpr auto search = &IptvCacheDb::searchSeriesItems;
+    static constexpr auto page = &IptvCacheDb::getSeriesItemsPaginated;
+    static constexpr auto count = &IptvCacheDb::getSeriesItemCount;
 };

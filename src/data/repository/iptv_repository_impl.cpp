@@ -118,7 +118,8 @@ template <typename Record> QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl:
     if (!cached.isEmpty())
         co_return cached;
     const Account a = account();
-    QList<CategoryModel> fresh = co_await (m_api.*Kind::fetchCategories)(a.server, a.username, a.password);
+    QList<CategoryModel> fresh =
+        co_await std::invoke(Kind::fetchCategories, m_api, a.server, a.username, a.password);
     co_await m_cache.saveCategories(type, fresh);
     co_return fresh;
 }
@@ -126,12 +127,12 @@ template <typename Record> QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl:
 template <typename Record> QCoro::Task<QList<Record>> IptvRepositoryImpl::allOf() {
     using Kind = CatalogueKind<Record>;
     claimCache();
-    QList<Record> cached = co_await Kind::cachedAll(m_cache);
+    QList<Record> cached = co_await std::invoke(Kind::cachedAll, m_cache);
     if (!cached.isEmpty())
         co_return cached;
     const Account a = account();
-    QList<Record> fresh = co_await Kind::fetchAll(m_api, a.server, a.username, a.password);
-    co_await Kind::save(m_cache, fresh);
+    QList<Record> fresh = co_await std::invoke(Kind::fetchAll, m_api, a.server, a.username, a.password);
+    co_await std::invoke(Kind::save, m_cache, fresh);
     co_return fresh;
 }
 
@@ -140,7 +141,8 @@ QCoro::Task<QList<Record>> IptvRepositoryImpl::pageOf(int limit, int offset, std
                                                       std::optional<QStringList> categoryIds) {
     claimCache();
     if (m_cache.hasDatabase())
-        co_return co_await CatalogueKind<Record>::page(m_cache, categoryIds, limit, offset, orderBy);
+        co_return co_await std::invoke(CatalogueKind<Record>::page, m_cache, categoryIds, limit, offset,
+                                       orderBy);
     co_return page(inCategories(co_await allOf<Record>(), categoryIds), limit, offset);
 }
 
@@ -148,19 +150,19 @@ template <typename Record>
 QCoro::Task<int> IptvRepositoryImpl::countOf(std::optional<QStringList> categoryIds) {
     claimCache();
     if (m_cache.hasDatabase())
-        co_return co_await CatalogueKind<Record>::count(m_cache, categoryIds);
+        co_return co_await std::invoke(CatalogueKind<Record>::count, m_cache, categoryIds);
     co_return int(inCategories(co_await allOf<Record>(), categoryIds).size());
 }
 
 template <typename Record> QCoro::Task<> IptvRepositoryImpl::ensureCached() {
     using Kind = CatalogueKind<Record>;
     claimCache();
-    if (!m_cache.hasDatabase() || (m_prefs.*Kind::allCached)())
+    if (!m_cache.hasDatabase() || std::invoke(Kind::allCached, m_prefs))
         co_return;
     const Account a = account();
-    QList<Record> all = co_await Kind::fetchAll(m_api, a.server, a.username, a.password);
-    co_await Kind::save(m_cache, std::move(all));
-    (m_prefs.*Kind::setAllCached)();
+    QList<Record> all = co_await std::invoke(Kind::fetchAll, m_api, a.server, a.username, a.password);
+    co_await std::invoke(Kind::save, m_cache, std::move(all));
+    std::invoke(Kind::setAllCached, m_prefs);
 }
 
 template <typename Record>
@@ -168,7 +170,7 @@ QCoro::Task<QList<Record>> IptvRepositoryImpl::search(QString query, int limit, 
     claimCache();
     const QString q = normalizeQuery(query);
     if (m_cache.hasDatabase())
-        co_return co_await CatalogueKind<Record>::search(m_cache, q, limit, offset);
+        co_return co_await std::invoke(CatalogueKind<Record>::search, m_cache, q, limit, offset);
     co_return nameContains(co_await allOf<Record>(), q, limit, offset);
 }
 
@@ -345,14 +347,14 @@ template <typename Record> QCoro::Task<> IptvRepositoryImpl::refreshCategories()
     const Account a = account();
     co_await m_cache.saveCategories(
         QString::fromLatin1(Kind::categoryType),
-        co_await (m_api.*Kind::fetchCategories)(a.server, a.username, a.password));
+        co_await std::invoke(Kind::fetchCategories, m_api, a.server, a.username, a.password));
 }
 
 template <typename Record> QCoro::Task<std::shared_ptr<CatalogueRows>> IptvRepositoryImpl::downloadRows() {
     using Kind = CatalogueKind<Record>;
     const Account a = account();
     auto rows = std::make_shared<CatalogueRows>(Kind::table);
-    co_await (m_api.*Kind::fetchPieces)(a.server, a.username, a.password, into<Record>(rows));
+    co_await std::invoke(Kind::fetchPieces, m_api, a.server, a.username, a.password, into<Record>(rows));
     co_return rows;
 }
 
@@ -391,7 +393,7 @@ QCoro::Task<> IptvRepositoryImpl::refreshAllData() {
                 }
             }
             co_await save;
-            (m_prefs.*steps[i].setAllCached)();
+            std::invoke(steps[i].setAllCached, m_prefs);
             if (failure)
                 std::rethrow_exception(failure);
             rows = std::move(next);
