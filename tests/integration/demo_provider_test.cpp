@@ -21,6 +21,7 @@ struct Got {
     bool headersSeen = false;
     QByteArray contentType;
     QByteArray contentRange;
+    QByteArray retryAfter;
     qint64 contentLength = -1;
     int pieces = 0; // how many times more of the body arrived
 
@@ -60,6 +61,7 @@ private:
         got.error = reply->error();
         got.contentType = reply->rawHeader("Content-Type");
         got.contentRange = reply->rawHeader("Content-Range");
+        got.retryAfter = reply->rawHeader("Retry-After");
         if (reply->hasRawHeader("Content-Length"))
             got.contentLength = reply->rawHeader("Content-Length").toLongLong();
         return got;
@@ -469,6 +471,50 @@ private slots:
         QVERIFY(xui.contentType.startsWith("text/html"));
     }
 
+    // Actions a panel does not know (get_profile, get_server_info) answer as the sign-in does.
+    void unknownAction_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("status"); // the account status, or "" for a refusal
+        QTest::newRow("xc get_profile") << "xc"
+                                        << "demo"
+                                        << "demo"
+                                        << "Active";
+        QTest::newRow("xui get_server_info") << "xui"
+                                             << "demo"
+                                             << "demo"
+                                             << "Active";
+        QTest::newRow("expired account") << "xc"
+                                         << "expired"
+                                         << "demo"
+                                         << "Expired";
+        QTest::newRow("wrong password") << "xc"
+                                        << "demo"
+                                        << "wrong"
+                                        << "";
+    }
+    void unknownAction() {
+        QFETCH(QString, mode);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, status);
+        const QString action = mode == u"xc" ? u"get_profile"_qs : u"get_server_info"_qs;
+        const Got got = get(provider(mode).playerApi(user, password, action));
+        QCOMPARE(got.status, 200);
+        const QJsonObject reply = got.object();
+        if (status.isEmpty()) {
+            QCOMPARE(reply, QJsonObject({{"user_info", QJsonObject{{"auth", 0}}}}));
+            return;
+        }
+        const QJsonObject info = reply.value(u"user_info").toObject();
+        QCOMPARE(info.value(u"auth").toInt(), 1);
+        QCOMPARE(info.value(u"username").toString(), user);
+        QCOMPARE(info.value(u"status").toString(), status);
+        QCOMPARE(reply.value(u"server_info").toObject().value(u"port").toString(),
+                 QString::number(provider(mode).port()));
+    }
+
     void expiredGetsAccountInsteadOfList() {
         const QJsonDocument reply =
             get(m_xc->playerApi(u"expired"_qs, u"demo"_qs, u"get_vod_streams"_qs)).json();
@@ -764,7 +810,123 @@ private slots:
         QCOMPARE(get(m_xc->url() + u"/t/p/w342/nothing.png"_qs).status, 404);
     }
 
+    // The video keys the metadata and the player API hand out open a watch page whose video is a
+    // manifest of demo streams; any other key is unknown.
+    void watchPage_data() {
+        QTest::addColumn<QString>("key"); // a key, or where to take one from
+        QTest::addColumn<int>("status");
+        QTest::newRow("movie video") << "movie" << 200;
+        QTest::newRow("series video") << "tv" << 200;
+        QTest::newRow("player API trailer") << "panel" << 200;
+        QTest::newRow("unknown key") << "zzzzzzzzzzz" << 404;
+        QTest::newRow("video past the list") << "past" << 404;
+        QTest::newRow("empty key") << "" << 404;
+    }
+    void watchPage() {
+        QFETCH(QString, key);
+        QFETCH(int, status);
+        // The last video of the first title that lists two or more (a varied key, not the first).
+        auto lastVideo = [&](const QString &kind, int from, bool past) {
+            for (int id = from; id < from + 40; ++id) {
+                const QJsonArray videos = get(m_xc->url() + u"/tmdb/"_qs + kind + u'/' + QString::number(id) +
+                                              u"?append_to_response=videos"_qs)
+                                              .object()
+                                              .value(u"videos")
+                                              .toObject()
+                                              .value(u"results")
+                                              .toArray();
+                if (videos.size() >= 2) {
+                    QString k = videos.last().toObject().value(u"key").toString();
+                    if (past) // the letter after the last video's
+                        k[k.size() - 1] = QChar(k.back().unicode() + 1);
+                    return k;
+                }
+            }
+            return QString();
+        };
+        const bool derived = key == u"movie" || key == u"past" || key == u"tv" || key == u"panel";
+        if (key == u"movie" || key == u"past")
+            key = lastVideo(u"movie"_qs, 10000, key == u"past");
+        else if (key == u"tv")
+            key = lastVideo(u"tv"_qs, 60000, false);
+        else if (key == u"panel")
+            key = firstWhere(
+                      list(u"xc"_qs, u"get_series"_qs),
+                      [](const QJsonObject &s) { return !s.value(u"youtube_trailer").toString().isEmpty(); })
+                      .value(u"youtube_trailer")
+                      .toString();
+        QVERIFY(!derived || key.size() == 11);
+        const Got page = get(m_xc->url() + u"/watch?v="_qs + key);
+        QCOMPARE(page.status, status);
+        if (status != 200)
+            return;
+        QVERIFY(page.contentType.startsWith("text/html"));
+        const QRegularExpressionMatch source =
+            QRegularExpression(u"<video[^>]*>\\s*<source src=\"([^\"]+)\""_qs)
+                .match(QString::fromUtf8(page.body));
+        QVERIFY2(source.hasMatch(), page.body.constData());
+        const QString manifestUrl = source.captured(1);
+        QVERIFY(manifestUrl.startsWith(m_xc->url() + u'/'));
+        const Got manifest = get(manifestUrl);
+        QCOMPARE(manifest.status, 200);
+        QCOMPARE(manifest.contentType, QByteArray("application/dash+xml"));
+        // The combined stream is the one with both codecs; it plays, in ranges.
+        const QRegularExpressionMatch combined =
+            QRegularExpression(u"codecs=\"avc1[^,\"]*,mp4a[^\"]*\"[^>]*><BaseURL>([^<]+)</BaseURL>"_qs)
+                .match(QString::fromUtf8(manifest.body));
+        QVERIFY2(combined.hasMatch(), manifest.body.constData());
+        const Got clip = get(combined.captured(1), {{"Range", "bytes=0-1023"}});
+        QCOMPARE(clip.status, 206);
+        QCOMPARE(clip.contentType, QByteArray("video/mp4"));
+        QCOMPARE(clip.body.mid(4, 4), QByteArray("ftyp"));
+        // Its streams are there for handed-out keys only.
+        QString other = combined.captured(1);
+        other.replace(key, u"zzzzzzzzzzz"_qs);
+        QCOMPARE(get(other).status, 404);
+    }
+
     // --- faults -------------------------------------------------------------------------------
+
+    // Requests are counted by the scopes faults use; control requests are not; a reset zeroes them.
+    void requestCounts() {
+        const QString base = m_xc->url();
+        QCOMPARE(m_xc->requests(), QJsonObject());
+        get(base + u"/tmdb/search/movie?query=anything"_qs);
+        get(base + u"/tmdb/search/tv?query=anything"_qs);
+        get(base + u"/tmdb/movie/10000?append_to_response=videos"_qs);
+        get(m_xc->playerApi(u"demo"_qs, u"demo"_qs, u"get_vod_categories"_qs));
+        QVERIFY(m_xc->addFault(u"scope=image&kind=empty&times=1"_qs));
+        QCOMPARE(m_xc->requests(), QJsonObject({{"tmdb_search", 2},
+                                                {"tmdb_details", 1},
+                                                {"tmdb", 3},
+                                                {"get_vod_categories", 1},
+                                                {"player_api", 1},
+                                                {"all", 4}}));
+        QVERIFY(m_xc->resetFaults());
+        QCOMPARE(m_xc->requests(), QJsonObject());
+
+        // The finer metadata scopes take faults of their own.
+        QVERIFY(m_xc->addFault(u"scope=tmdb_details&kind=status&status=500"_qs));
+        QCOMPARE(get(base + u"/tmdb/movie/10000"_qs).status, 500);
+        QCOMPARE(get(base + u"/tmdb/search/movie?query=anything"_qs).status, 200);
+    }
+
+    void retryAfter_data() {
+        QTest::addColumn<QString>("faultQuery");
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("with retry_after") << "kind=status&status=429&retry_after=7" << QByteArray("7");
+        QTest::newRow("without") << "kind=status&status=429" << QByteArray();
+    }
+    void retryAfter() {
+        QFETCH(QString, faultQuery);
+        QFETCH(QByteArray, header);
+        QVERIFY(m_xc->addFault(u"scope=tmdb_search&times=1&"_qs + faultQuery));
+        const Got got = get(m_xc->url() + u"/tmdb/search/movie?query=anything"_qs);
+        QCOMPARE(got.status, 429);
+        QCOMPARE(got.retryAfter, header);
+        // Only a status fault has one.
+        QVERIFY(!m_xc->addFault(u"scope=tmdb&kind=delay&retry_after=7"_qs));
+    }
 
     void faults_data() {
         QTest::addColumn<QString>("faultQuery");

@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -112,7 +113,14 @@ public:
     bool addFault(const QString &faultQuery) {
         return control(QStringLiteral("/control/fault?") + faultQuery);
     }
+    // Removes every fault and zeroes the request counts.
     bool resetFaults() { return control(QStringLiteral("/control/reset")); }
+
+    // How many requests the provider has handled since it started or was last reset, by scope:
+    // {"tmdb_search": 2, "tmdb": 3, "all": 3, ...}. Control requests are not counted.
+    QJsonObject requests() const {
+        return QJsonDocument::fromJson(fetch(QStringLiteral("/control/requests"))).object();
+    }
 
     // Sends SIGTERM and waits for the provider to end; true when it ended on its own with code 0.
     bool stop(int timeoutMs = 10000) {
@@ -128,9 +136,10 @@ public:
     }
 
 private:
-    bool control(const QString &path) {
+    // The body of a control request; empty when it failed.
+    QByteArray fetch(const QString &path) const {
         if (!isRunning())
-            return false;
+            return {};
         QNetworkAccessManager nam;
         QNetworkRequest request(QUrl(m_url + path));
         request.setTransferTimeout(10000);
@@ -139,8 +148,9 @@ private:
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         if (!reply->isFinished())
             loop.exec();
-        return reply->error() == QNetworkReply::NoError && reply->readAll().contains("\"ok\":true");
+        return reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     }
+    bool control(const QString &path) { return fetch(path).contains("\"ok\":true"); }
 
     QProcess m_process;
     QString m_url;

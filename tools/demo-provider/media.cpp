@@ -161,6 +161,10 @@ bool makeClip(const QString &dir, const QString &name, const QString &label, con
 }
 } // namespace
 
+int Media::clipSeconds() {
+    return kClipSeconds;
+}
+
 QString Media::defaultDir() {
     const QByteArray env = qgetenv("VELOMAR_DEMO_MEDIA_DIR");
     if (!env.isEmpty())

@@ -20,6 +20,8 @@ public:
     double segmentDuration(int index) const { return m_segments.value(index).duration; }
     double targetDuration() const;
 
+    static int clipSeconds(); // the movie and episode clips' length
+
     static QString defaultDir();
 
 private:

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -81,6 +83,34 @@ QList<Programme> programmes(const Channel &c, quint64 seed, qint64 from, qint64 
     return out;
 }
 
+struct Video {
+    const char *name, *site, *type;
+};
+
+// The videos a title's metadata lists; their keys are the title's trailer key with the last
+// character varied (videoKey).
+const QList<Video> &videosOf(int title) {
+    static const QList<QList<Video>> variants{
+        {{"Teaser", "YouTube", "Teaser"}, {"Official Trailer", "YouTube", "Trailer"}},
+        {{"Behind the Scenes", "YouTube", "Featurette"},
+         {"Trailer", "YouTube", "Trailer"},
+         {"Official Clip", "YouTube", "Clip"}},
+        {{"Official Trailer", "Vimeo", "Trailer"}},
+        {},
+        {{"Clip: The Chase", "YouTube", "Clip"},
+         {"Teaser 2", "YouTube", "Teaser"},
+         {"Final Trailer", "YouTube", "Trailer"}},
+        {{"Making Of", "YouTube", "Featurette"}},
+    };
+    return variants[title % variants.size()];
+}
+
+QString videoKey(const Title &title, int index) {
+    QString key = title.trailerKey;
+    key[key.size() - 1] = QChar(u'A' + index);
+    return key;
+}
+
 QByteArray htmlPage(int status) {
     static const QHash<int, QByteArray> reasons{{400, "Bad Request"},       {401, "Unauthorized"},
                                                 {403, "Forbidden"},         {404, "Not Found"},
@@ -155,6 +185,15 @@ QStringList Provider::scopesOf(const HttpRequest &request) {
     }
     if (first == u"control")
         return {};
+    if (first.isEmpty())
+        return {QStringLiteral("all")};
+    if (first == u"tmdb") {
+        const QString kind = parts.value(2);
+        if (kind == u"search")
+            return {QStringLiteral("tmdb_search"), QStringLiteral("tmdb"), QStringLiteral("all")};
+        if (kind == u"movie" || kind == u"tv")
+            return {QStringLiteral("tmdb_details"), QStringLiteral("tmdb"), QStringLiteral("all")};
+    }
     if (first == u"t")
         return {QStringLiteral("image"), QStringLiteral("all")};
     if (first == u"hlsr")
@@ -165,8 +204,11 @@ QStringList Provider::scopesOf(const HttpRequest &request) {
 }
 
 HttpResponse Provider::handle(const HttpRequest &request) {
+    const QStringList scopes = scopesOf(request);
+    for (const QString &scope : scopes)
+        ++m_requests[scope];
     HttpResponse response = route(request);
-    applyFault(scopesOf(request), response);
+    applyFault(scopes, response);
     return response;
 }
 
@@ -191,6 +233,10 @@ HttpResponse Provider::route(const HttpRequest &request) {
         return metadata(parts, request);
     if (first == u"t" && parts.value(2) == u"p")
         return image(parts);
+    if (first == u"watch" && parts.size() == 2)
+        return watchPage(request);
+    if (first == u"trailer")
+        return trailerClip(parts, request);
     if (first == u"control")
         return control(parts, request);
     if (request.path == u"/")
@@ -221,10 +267,13 @@ QString Provider::addFault(const QUrlQuery &query) {
     f.ms = int(number("ms", -1));
     f.bytes = number("bytes", -1);
     f.times = int(number("times", -1));
+    f.retryAfter = int(number("retry_after", -1));
     if (!ok)
-        return QStringLiteral("status, ms, bytes and times take whole numbers");
+        return QStringLiteral("status, ms, bytes, times and retry_after take whole numbers");
     if (f.kind == u"status" && (f.status < 100 || f.status > 599))
         return QStringLiteral("status must be an HTTP status code");
+    if (query.hasQueryItem(QStringLiteral("retry_after")) && (f.kind != u"status" || f.retryAfter < 0))
+        return QStringLiteral("retry_after takes a number of seconds, and only with kind=status");
     m_faults.append(f);
     return {};
 }
@@ -249,6 +298,8 @@ void Provider::applyFault(const QStringList &scopes, HttpResponse &response) {
                 response.dripMs = fault.ms >= 0 ? fault.ms : 100;
             } else if (fault.kind == u"status") {
                 response = html(fault.status);
+                if (fault.retryAfter >= 0)
+                    response.setHeader("Retry-After", QByteArray::number(fault.retryAfter));
             } else if (fault.kind == u"truncate") {
                 if (response.body && response.body->size() >= 0) {
                     QByteArray all = response.body->read(response.body->size());
@@ -282,7 +333,15 @@ HttpResponse Provider::control(const QStringList &parts, const HttpRequest &requ
     }
     if (what == u"reset") {
         m_faults.clear();
+        m_requests.clear();
         return json("{\"ok\":true,\"faults\":0}");
+    }
+    if (what == u"requests") {
+        // Scope names come from the request (actions), so the encoder escapes them.
+        QJsonObject counts;
+        for (auto it = m_requests.cbegin(); it != m_requests.cend(); ++it)
+            counts.insert(it.key(), it.value());
+        return json(QJsonDocument(counts).toJson(QJsonDocument::Compact));
     }
     if (what == u"faults") {
         JsonWriter w(0, false);
@@ -301,6 +360,8 @@ HttpResponse Provider::control(const QStringList &parts, const HttpRequest &requ
                 .num(f.bytes)
                 .key("times")
                 .num(f.times)
+                .key("retry_after")
+                .num(f.retryAfter)
                 .endObject();
         }
         w.endArray();
@@ -416,7 +477,8 @@ HttpResponse Provider::playerApi(const HttpRequest &request) {
     }
     if (action == u"get_simple_data_table")
         return json(guide(request.query.queryItemValue(QStringLiteral("stream_id")).toLongLong(), 0, true));
-    return json("[]");
+    // Panels answer actions they do not know (get_profile, get_server_info, ...) as a sign-in.
+    return json(accountObject(*account));
 }
 
 QByteArray Provider::categories(const QList<Category> &list) const {
@@ -1161,26 +1223,10 @@ HttpResponse Provider::metadata(const QStringList &parts, const HttpRequest &req
         w.endArray().endObject();
     }
     if (append.contains(QStringLiteral("videos"))) {
-        struct Video {
-            const char *name, *site, *type;
-        };
-        static const QList<QList<Video>> variants{
-            {{"Teaser", "YouTube", "Teaser"}, {"Official Trailer", "YouTube", "Trailer"}},
-            {{"Behind the Scenes", "YouTube", "Featurette"},
-             {"Trailer", "YouTube", "Trailer"},
-             {"Official Clip", "YouTube", "Clip"}},
-            {{"Official Trailer", "Vimeo", "Trailer"}},
-            {},
-            {{"Clip: The Chase", "YouTube", "Clip"},
-             {"Teaser 2", "YouTube", "Teaser"},
-             {"Final Trailer", "YouTube", "Trailer"}},
-            {{"Making Of", "YouTube", "Featurette"}},
-        };
-        const QList<Video> &videos = variants[t % variants.size()];
+        const QList<Video> &videos = videosOf(t);
         w.key("videos").beginObject().key("results").beginArray();
         for (int k = 0; k < videos.size(); ++k) {
-            QString key = title.trailerKey;
-            key[key.size() - 1] = QChar(u'A' + k);
+            const QString key = videoKey(title, k);
             w.beginObject();
             w.key("iso_639_1").str("en").key("iso_3166_1").str("US");
             w.key("name").str(videos[k].name);
@@ -1261,4 +1307,91 @@ HttpResponse Provider::image(const QStringList &parts) {
     HttpResponse r = HttpResponse::bytes(200, "image/png", png);
     r.setHeader("Cache-Control", "public, max-age=86400");
     return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Video pages: /watch?v=KEY, a page a generic extractor (yt-dlp's) resolves to /trailer/KEY.mp4
+
+std::optional<QPair<QString, QString>> Provider::videoOf(const QString &key) {
+    if (m_videos.isEmpty()) {
+        for (const auto *titles : {&m_catalogue.movieTitles, &m_catalogue.seriesTitles}) {
+            for (int t = 0; t < int(titles->size()); ++t) {
+                const Title &title = (*titles)[t];
+                // The player API's youtube_trailer carries the key as it is.
+                m_videos.insert(title.trailerKey, {title.name, QStringLiteral("Trailer")});
+                if (!title.hasMetadata)
+                    continue;
+                const QList<Video> &videos = videosOf(t);
+                for (int k = 0; k < videos.size(); ++k)
+                    m_videos.insert(videoKey(title, k), {title.name, QString::fromLatin1(videos[k].name)});
+            }
+        }
+    }
+    const auto it = m_videos.constFind(key);
+    if (it == m_videos.cend())
+        return std::nullopt;
+    return *it;
+}
+
+HttpResponse Provider::watchPage(const HttpRequest &request) {
+    const QString key = request.query.queryItemValue(QStringLiteral("v"), QUrl::FullyDecoded);
+    const auto video = videoOf(key);
+    if (!video)
+        return html(404);
+    const QString name = (video->first + QStringLiteral(" - ") + video->second).toHtmlEscaped();
+    // The source is a manifest rather than the clip itself: from a bare clip the generic extractor
+    // reports no video codec, from a manifest it reports each stream's codecs and bitrate.
+    const QString page =
+        QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+                       "<meta property=\"og:title\" content=\"%1\">\n</head>\n<body>\n"
+                       "<video controls width=\"640\" height=\"360\">\n"
+                       "<source src=\"%2/trailer/%3/manifest.mpd\" type=\"application/dash+xml\">\n"
+                       "</video>\n</body>\n</html>\n")
+            .arg(name, m_base, key);
+    return HttpResponse::bytes(200, "text/html; charset=utf-8", page.toUtf8());
+}
+
+HttpResponse Provider::trailerClip(const QStringList &parts, const HttpRequest &request) {
+    // /trailer/KEY/manifest.mpd, and the streams it lists: av.mp4, video.mp4, audio.m4a
+    if (parts.size() != 4 || !videoOf(parts[2]))
+        return html(404);
+    const QString movie = m_media.movieFile(QStringLiteral("mp4"));
+    const QString &what = parts[3];
+    if (what == u"av.mp4" || what == u"video.mp4")
+        return file(request, movie, "video/mp4");
+    if (what == u"audio.m4a")
+        return file(request, movie, "audio/mp4");
+    if (what != u"manifest.mpd")
+        return html(404);
+    // As YouTube offers them: one combined stream (itag 18) beside separate video and audio
+    // streams, the video one with the higher bitrate, so that a player of combined streams has
+    // to pass it over. The separate ones serve the same clip; they are there to be skipped.
+    const QByteArray base = (m_base + QStringLiteral("/trailer/") + parts[2] + u'/').toUtf8();
+    const qint64 bps = QFileInfo(movie).size() * 8 / Media::clipSeconds();
+    const QByteArray seconds = QByteArray::number(Media::clipSeconds());
+    const QByteArray mpd =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" type=\"static\" mediaPresentationDuration=\"PT" +
+        seconds +
+        "S\" minBufferTime=\"PT2S\" profiles=\"urn:mpeg:dash:profile:isoff-on-demand:2011\">\n"
+        "<Period>\n"
+        "<AdaptationSet mimeType=\"video/mp4\">\n"
+        "<Representation id=\"18\" codecs=\"avc1.64001e,mp4a.40.2\" bandwidth=\"" +
+        QByteArray::number(bps) + "\" width=\"640\" height=\"360\"><BaseURL>" + base +
+        "av.mp4</BaseURL></Representation>\n"
+        "</AdaptationSet>\n"
+        "<AdaptationSet mimeType=\"video/mp4\">\n"
+        "<Representation id=\"136\" codecs=\"avc1.4d401f\" bandwidth=\"" +
+        QByteArray::number(bps * 2) + "\" width=\"1280\" height=\"720\"><BaseURL>" + base +
+        "video.mp4</BaseURL></Representation>\n"
+        "</AdaptationSet>\n"
+        "<AdaptationSet mimeType=\"audio/mp4\" lang=\"en\">\n"
+        "<Representation id=\"140\" codecs=\"mp4a.40.2\" bandwidth=\"130000\" audioSamplingRate=\"48000\">"
+        "<BaseURL>" +
+        base +
+        "audio.m4a</BaseURL></Representation>\n"
+        "</AdaptationSet>\n"
+        "</Period>\n"
+        "</MPD>\n";
+    return HttpResponse::bytes(200, "application/dash+xml", mpd);
 }

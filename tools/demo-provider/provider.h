@@ -28,7 +28,8 @@ struct Fault {
     int status = 500;
     int ms = -1;
     qint64 bytes = -1;
-    int times = -1; // -1: until reset
+    int times = -1;      // -1: until reset
+    int retryAfter = -1; // status faults: a Retry-After of this many seconds; -1: none
 };
 
 class Provider {
@@ -40,7 +41,8 @@ public:
     // Parses a fault in the control endpoint's query form; empty on success, else the reason.
     QString addFault(const QUrlQuery &query);
 
-    // The scope names a request falls under (for faults), most specific first.
+    // The scope names a request falls under (for faults and request counts), most specific first;
+    // none for the control endpoint.
     static QStringList scopesOf(const HttpRequest &request);
 
 private:
@@ -53,6 +55,11 @@ private:
     HttpResponse accountService(const HttpRequest &request);
     HttpResponse metadata(const QStringList &parts, const HttpRequest &request);
     HttpResponse image(const QStringList &parts);
+    HttpResponse watchPage(const HttpRequest &request);
+    HttpResponse trailerClip(const QStringList &parts, const HttpRequest &request);
+    // The title a video key belongs to (its name and the video's), when the provider hands the key
+    // out: in a metadata answer's videos or as a title's trailer in the player API.
+    std::optional<QPair<QString, QString>> videoOf(const QString &key);
     HttpResponse control(const QStringList &parts, const HttpRequest &request);
     void applyFault(const QStringList &scopes, HttpResponse &response);
 
@@ -90,6 +97,8 @@ private:
     quint16 m_port = 0;
     QList<Account> m_accounts;
     QList<Fault> m_faults;
-    QHash<QString, QByteArray> m_lists; // encoded replies, built once
+    QHash<QString, qint64> m_requests;                // by scope, since the start or the last reset
+    QHash<QString, QPair<QString, QString>> m_videos; // video key -> title and video names, made on first use
+    QHash<QString, QByteArray> m_lists;               // encoded replies, built once
     QCache<QString, QByteArray> m_images;
 };
