@@ -7,6 +7,7 @@
 #include "data/local/preferences_helper.h"
 #include "data/local/watch_history_store.h"
 #include "data/local/watch_position_store.h"
+#include "data/remote/tmdb_api_service.h"
 #include "data/remote/xtream_api_service.h"
 #include "data/repository/iptv_repository_impl.h"
 #include "presentation/live/catch_up_controller.h"
@@ -19,7 +20,9 @@
 #include "presentation/shared/controller_services.h"
 #include "presentation/shared/external_player_launcher.h"
 #include "presentation/shared/message_bar.h"
+#include "presentation/shared/metadata_artwork.h"
 #include "presentation/shared/pin_helper.h"
+#include "presentation/shared/trailer_controller.h"
 #include "presentation/splash/splash_controller.h"
 
 #include <QGuiApplication>
@@ -64,6 +67,12 @@ VelomarTvApp *VelomarTvApp::instance() {
 
 IptvRepository &VelomarTvApp::repository() {
     return *m_repository;
+}
+
+TmdbApiService &VelomarTvApp::metadata() {
+    if (!m_metadata)
+        m_metadata = std::make_unique<TmdbApiService>();
+    return *m_metadata;
 }
 
 template <typename Holder, typename Make> Holder &VelomarTvApp::once(Holder *&slot, Make &&make) {
@@ -122,6 +131,8 @@ void VelomarTvApp::installControllerServices() {
     ControllerServices<PlayerController>::install([this] {
         return PlayerController::Services{m_watchPositions.get(), &router()};
     });
+    ControllerServices<MetadataArtwork>::install([this] { return MetadataArtwork::Services{&metadata()}; });
+    ControllerServices<TrailerController>::install([] { return TrailerController::Services{}; });
 }
 
 void VelomarTvApp::uninstallControllerServices() {
@@ -129,6 +140,8 @@ void VelomarTvApp::uninstallControllerServices() {
     ControllerServices<LiveScreenController>::uninstall();
     ControllerServices<CatchUpController>::uninstall();
     ControllerServices<PlayerController>::uninstall();
+    ControllerServices<MetadataArtwork>::uninstall();
+    ControllerServices<TrailerController>::uninstall();
 }
 
 void VelomarTvApp::onApplicationStateChanged(Qt::ApplicationState state) {

@@ -17,6 +17,7 @@ class MessageBar;
 class PinHelper;
 class PreferencesHelper;
 class SettingsProvider;
+class TmdbApiService;
 class WakeLock;
 class WatchHistoryStore;
 class WatchPositionStore;
@@ -44,6 +45,7 @@ public:
     IptvRepository &repository();
     WatchHistoryStore &watchHistory() { return *m_watchHistory; }
     WatchPositionStore &watchPositions() { return *m_watchPositions; }
+    TmdbApiService &metadata(); // made on first use; its tables live as long as the root
 
     // The state holders, each made on first use.
     AppRouter &router();
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<IptvRepositoryImpl> m_repository;
     std::unique_ptr<WatchHistoryStore> m_watchHistory;
     std::unique_ptr<WatchPositionStore> m_watchPositions;
+    std::unique_ptr<TmdbApiService> m_metadata;
 
     std::vector<std::unique_ptr<QObject>> m_holders; // in the order of their creation
     AppRouter *m_router = nullptr;

@@ -59,8 +59,12 @@ public:
         return m_kind == Kind::ConnectTimeout || m_kind == Kind::ReceiveTimeout ||
                m_kind == Kind::DeadlineExceeded;
     }
+    // For a BadResponse: the seconds a Retry-After header asked to wait, -1 when none was given.
+    int retryAfterSeconds() const { return m_retryAfterSeconds; }
+    void setRetryAfterSeconds(int seconds) { m_retryAfterSeconds = seconds; }
 
 private:
     Kind m_kind;
     int m_status;
+    int m_retryAfterSeconds = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "core/utils/redaction.h"
 
+#include <QDateTime>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -56,6 +57,21 @@ bool drainInto(QNetworkReply &reply, QByteArray &body, qint64 maxBytes) {
     const qint64 got = reply.read(body.data() + at, available);
     body.resize(at + qsizetype(std::max<qint64>(got, 0)));
     return true;
+}
+
+// Retry-After gives either seconds or an HTTP date; -1 when absent or unreadable.
+int retryAfterSeconds(const QByteArray &value) {
+    const QByteArray text = value.trimmed();
+    if (text.isEmpty())
+        return -1;
+    bool ok = false;
+    const qint64 seconds = text.toLongLong(&ok);
+    if (ok)
+        return seconds < 0 ? -1 : int(qMin<qint64>(seconds, 24 * 3600));
+    const QDateTime at = QDateTime::fromString(QString::fromLatin1(text), Qt::RFC2822Date);
+    if (!at.isValid())
+        return -1;
+    return int(qBound(qint64(0), QDateTime::currentDateTimeUtc().secsTo(at), qint64(24 * 3600)));
 }
 
 } // namespace
@@ -218,8 +234,10 @@ QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url, QDeadlineTimer deadline)
             co_return redirect;
         }
         if (status < 200 || status > 299) {
-            throw HttpError(HttpError::Kind::BadResponse,
+            HttpError error(HttpError::Kind::BadResponse,
                             QStringLiteral("Bad response (HTTP %1): %2").arg(status).arg(where), status);
+            error.setRetryAfterSeconds(retryAfterSeconds(reply->rawHeader("Retry-After")));
+            throw error;
         }
     }
     if (reply->error() != QNetworkReply::NoError) {

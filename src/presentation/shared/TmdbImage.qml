@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velomar
+
+// The metadata poster or backdrop of a title, with the provider's picture shown until it arrives
+// or when there is none; a dark box with the film or television icon when nothing can be shown.
+// Pictures load through the network image cache and fill the box (cover).
+Item {
+    id: view
+
+    property string title: ""
+    property string fallbackUrl: ""
+    property bool isMovie: true
+    property bool isBackdrop: false
+    property bool showsRating: false // cards: also look up the metadata rating
+    readonly property alias currentUrl: artwork.currentUrl
+    readonly property alias rating: artwork.rating
+    readonly property bool failed: picture.status === Image.Error || artwork.currentUrl === ""
+
+    clip: true
+
+    MetadataArtwork {
+        id: artwork
+        title: view.title
+        fallbackUrl: view.fallbackUrl
+        isMovie: view.isMovie
+        isBackdrop: view.isBackdrop
+        showsRating: view.showsRating
+    }
+
+    // While the metadata picture loads: the provider's picture, else the placeholder.
+    Image {
+        id: provider
+        objectName: "fallbackPicture"
+        anchors.fill: parent
+        visible: picture.status !== Image.Ready && artwork.currentUrl !== view.fallbackUrl
+                 && view.fallbackUrl !== ""
+        source: visible ? view.fallbackUrl : ""
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        cache: true
+    }
+
+    Rectangle {
+        objectName: "placeholder"
+        anchors.fill: parent
+        visible: artwork.currentUrl !== "" && picture.status === Image.Loading && !provider.visible
+        color: AppTheme.card
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            width: 28
+            height: 28
+            running: parent.visible
+            palette.dark: AppTheme.primary
+        }
+    }
+
+    Image {
+        id: picture
+        objectName: "picture"
+        anchors.fill: parent
+        source: artwork.currentUrl
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        cache: true
+        opacity: status === Image.Ready ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+    }
+
+    Rectangle {
+        objectName: "errorView"
+        anchors.fill: parent
+        visible: view.failed
+        color: AppTheme.card
+
+        VelomarIcon {
+            anchors.centerIn: parent
+            name: view.isMovie ? "movie" : "tv"
+            color: AppTheme.primary
+            width: 48
+            height: 48
+        }
+    }
+}

@@ -1,0 +1,1 @@
+velomar_add_test(metadata_service_test SOURCES metadata_service_test.cpp LABELS integration)

@@ -1,0 +1,1 @@
+velomar_add_test(genre_mapper_test SOURCES genre_mapper_test.cpp)
