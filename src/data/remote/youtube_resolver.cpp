@@ -43,7 +43,8 @@ QString lastErrorLine(const QByteArray &standardError) {
     // The program's tags, advice to its own developers and exception chain mean nothing to a user.
     static const QRegularExpression tags(QStringLiteral("^ERROR:\\s*(\\[[^\\]]*\\]\\s*)?([^:\\s]+:\\s)?"));
     line.remove(tags);
-    for (const QString tail : {QStringLiteral("; please report"), QStringLiteral(" (caused by")}) {
+    for (const QLatin1StringView tail :
+         {QLatin1StringView("; please report"), QLatin1StringView(" (caused by")}) {
         if (const qsizetype at = line.indexOf(tail); at > 0)
             line.truncate(at);
     }
