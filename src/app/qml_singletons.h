@@ -3,6 +3,8 @@
 #include "app/velomar_tv_app.h"
 #include "presentation/live/live_provider.h"
 #include "presentation/login/login_provider.h"
+#include "presentation/movies/movies_provider.h"
+#include "presentation/series/series_provider.h"
 #include "presentation/settings/settings_provider.h"
 #include "presentation/shared/app_router.h"
 #include "presentation/shared/external_player_launcher.h"
@@ -73,6 +75,28 @@ struct LiveProviderSingleton {
     QML_SINGLETON
 public:
     static LiveProvider *create(QQmlEngine *, QJSEngine *) { return QmlSingletons::fromRoot<LiveProvider>(); }
+};
+
+struct MoviesProviderSingleton {
+    Q_GADGET
+    QML_FOREIGN(MoviesProvider)
+    QML_NAMED_ELEMENT(MoviesProvider)
+    QML_SINGLETON
+public:
+    static MoviesProvider *create(QQmlEngine *, QJSEngine *) {
+        return QmlSingletons::fromRoot<MoviesProvider>();
+    }
+};
+
+struct SeriesProviderSingleton {
+    Q_GADGET
+    QML_FOREIGN(SeriesProvider)
+    QML_NAMED_ELEMENT(SeriesProvider)
+    QML_SINGLETON
+public:
+    static SeriesProvider *create(QQmlEngine *, QJSEngine *) {
+        return QmlSingletons::fromRoot<SeriesProvider>();
+    }
 };
 
 struct PinHelperSingleton {

@@ -10,11 +10,14 @@
 #include "data/remote/tmdb_api_service.h"
 #include "data/remote/xtream_api_service.h"
 #include "data/repository/iptv_repository_impl.h"
+#include "presentation/catalogue/catalogue_screen_controller.h"
 #include "presentation/live/catch_up_controller.h"
 #include "presentation/live/live_provider.h"
 #include "presentation/live/live_screen_controller.h"
 #include "presentation/login/login_provider.h"
+#include "presentation/movies/movies_provider.h"
 #include "presentation/player/player_controller.h"
+#include "presentation/series/series_provider.h"
 #include "presentation/settings/settings_provider.h"
 #include "presentation/shared/app_router.h"
 #include "presentation/shared/controller_services.h"
@@ -107,6 +110,14 @@ LiveProvider &VelomarTvApp::live() {
     return once(m_live, [this] { return std::make_unique<LiveProvider>(*m_repository, m_preferences); });
 }
 
+MoviesProvider &VelomarTvApp::movies() {
+    return once(m_movies, [this] { return std::make_unique<MoviesProvider>(*m_repository); });
+}
+
+SeriesProvider &VelomarTvApp::series() {
+    return once(m_series, [this] { return std::make_unique<SeriesProvider>(*m_repository); });
+}
+
 PinHelper &VelomarTvApp::pins() {
     return once(m_pins, [this] { return std::make_unique<PinHelper>(settings()); });
 }
@@ -131,6 +142,10 @@ void VelomarTvApp::installControllerServices() {
     ControllerServices<PlayerController>::install([this] {
         return PlayerController::Services{m_watchPositions.get(), &router()};
     });
+    ControllerServices<CatalogueScreenController>::install([this] {
+        return CatalogueScreenController::Services{&movies(), &series(), m_watchHistory.get(),
+                                                   m_watchPositions.get()};
+    });
     ControllerServices<MetadataArtwork>::install([this] { return MetadataArtwork::Services{&metadata()}; });
     ControllerServices<TrailerController>::install([] { return TrailerController::Services{}; });
 }
@@ -140,6 +155,7 @@ void VelomarTvApp::uninstallControllerServices() {
     ControllerServices<LiveScreenController>::uninstall();
     ControllerServices<CatchUpController>::uninstall();
     ControllerServices<PlayerController>::uninstall();
+    ControllerServices<CatalogueScreenController>::uninstall();
     ControllerServices<MetadataArtwork>::uninstall();
     ControllerServices<TrailerController>::uninstall();
 }

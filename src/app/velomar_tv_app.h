@@ -14,8 +14,10 @@ class IptvRepositoryImpl;
 class LiveProvider;
 class LoginProvider;
 class MessageBar;
+class MoviesProvider;
 class PinHelper;
 class PreferencesHelper;
+class SeriesProvider;
 class SettingsProvider;
 class TmdbApiService;
 class WakeLock;
@@ -53,6 +55,8 @@ public:
     SettingsProvider &settings();
     LoginProvider &login();
     LiveProvider &live();
+    MoviesProvider &movies();
+    SeriesProvider &series();
     PinHelper &pins();
     ExternalPlayerLauncher &launcher();
     int holderCount() const { return int(m_holders.size()); }
@@ -84,6 +88,8 @@ private:
     SettingsProvider *m_settings = nullptr;
     LoginProvider *m_login = nullptr;
     LiveProvider *m_live = nullptr;
+    MoviesProvider *m_movies = nullptr;
+    SeriesProvider *m_series = nullptr;
     PinHelper *m_pins = nullptr;
     ExternalPlayerLauncher *m_launcher = nullptr;
 };
@@ -99,6 +105,10 @@ template <typename Holder> Holder *VelomarTvApp::holder() {
         return &login();
     else if constexpr (std::is_same_v<Holder, LiveProvider>)
         return &live();
+    else if constexpr (std::is_same_v<Holder, MoviesProvider>)
+        return &movies();
+    else if constexpr (std::is_same_v<Holder, SeriesProvider>)
+        return &series();
     else if constexpr (std::is_same_v<Holder, PinHelper>)
         return &pins();
     else if constexpr (std::is_same_v<Holder, ExternalPlayerLauncher>)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 
@@ -47,6 +48,8 @@ public:
 // header; a page that arrives after the selection changed is dropped too.
 class CatalogueBrowser : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("MoviesProvider and SeriesProvider are the root's")
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(bool categoriesLoaded READ categoriesLoaded NOTIFY changed)
     Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY changed)

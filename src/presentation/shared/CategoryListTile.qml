@@ -9,6 +9,7 @@ Rectangle {
     required property string title
     property var count: undefined       // a number, or undefined for none
     property bool selected: false
+    property bool focused: false        // the keyboard's place in the list
     signal tapped()
 
     implicitHeight: 44
@@ -44,6 +45,15 @@ Rectangle {
         color: tile.selected ? AppTheme.primary : AppTheme.textSecondary
         font.family: AppTheme.fontFamily
         font.pixelSize: 13
+    }
+
+    Rectangle {
+        objectName: "categoryFocus"
+        anchors.fill: parent
+        visible: tile.focused
+        color: "transparent"
+        border.width: 2
+        border.color: AppTheme.primary
     }
 
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }

@@ -1,0 +1,245 @@
+// The movies and series screens in the real program's window against the demo provider: from
+// the Home bar to Movies, a genre chip, the order menu, paging by keyboard to a second page, a
+// movie opened and the return, "Resume Watching" with its progress bar, a restricted category
+// behind the PIN, and the series screen. Screenshots go to build/screenshots/.
+#include "app_session.h"
+#include "data/local/watch_history_store.h"
+#include "data/local/watch_position_store.h"
+#include "presentation/catalogue/catalogue_screen_controller.h"
+#include "presentation/movies/movies_provider.h"
+#include "presentation/series/series_provider.h"
+#include "presentation/settings/settings_provider.h"
+#include "presentation/shared/pin_helper.h"
+#include "window_support.h"
+
+#include <memory>
+
+using namespace WindowSupport;
+
+class MoviesWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DemoProvider> m_provider;
+    AppSession m_session;
+    QQuickWindow *m_window = nullptr;
+    AppRouter *m_router = nullptr;
+    MoviesProvider *m_movies = nullptr;
+
+    QQuickItem *item(const QString &name) { return findItem(m_window->contentItem(), name); }
+    QQuickItem *in(QQuickItem *parent, const QString &name) { return findItem(parent, name); }
+
+    QQuickItem *screenOf(const QString &path) {
+        QQuickItem *screen = item(path);
+        return screen && screen->opacity() == 1.0 ? screen : nullptr;
+    }
+
+    CatalogueScreenController *controller(const QString &path) {
+        QQuickItem *screen = item(path);
+        return screen ? screen->property("catalogue").value<CatalogueScreenController *>() : nullptr;
+    }
+
+    QString title() {
+        QQuickItem *text = item(QStringLiteral("catalogueTitle"));
+        return text ? text->property("text").toString() : QString();
+    }
+
+    // Waits until the page's cards have their pictures (metadata or provider) in place.
+    bool picturesShown(const QString &card) {
+        return QTest::qWaitFor(
+            [&] {
+                QQuickItem *found = item(card);
+                QQuickItem *picture = found ? in(found, QStringLiteral("picture")) : nullptr;
+                return picture && picture->property("status").toInt() == 1 && picture->opacity() == 1.0;
+            },
+            30000);
+    }
+
+private slots:
+    void initTestCase() {
+        m_provider = std::make_unique<DemoProvider>();
+        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
+        qputenv("VELOMAR_METADATA_PROXY_URL", (m_provider->url() + "/tmdb").toUtf8());
+        qputenv("VELOMAR_TMDB_IMAGE_URL", (m_provider->url() + "/t/p").toUtf8());
+        QCOMPARE(m_session.start(*m_provider, QSize(1600, 900)), QString());
+        m_window = m_session.window();
+        m_router = m_session.router();
+        m_movies = m_session.root()->holder<MoviesProvider>();
+    }
+
+    void cleanupTestCase() {
+        m_session.stop();
+        m_provider.reset();
+    }
+
+    // Home bar → Movies: the side list, the chips and the first page, paged on by the keyboard.
+    void browseGenreOrderAndPages() {
+        QVERIFY(m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/home")) >= 0);
+        QTRY_VERIFY(item(QStringLiteral("navTab2")));
+        QTRY_VERIFY(screenOf(QStringLiteral("/home")));
+        QVERIFY(click(m_window, item(QStringLiteral("navTab2"))));
+        QTRY_COMPARE(m_router->currentPath(), QStringLiteral("/movies"));
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/movies")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_movies->categoriesLoaded() && !m_movies->isLoading(), 60000);
+        QTRY_VERIFY(item(QStringLiteral("card_0")));
+        QCOMPARE(title(), QStringLiteral("All (%1)").arg(m_movies->totalCount()));
+        QVERIFY(item(QStringLiteral("categoryAll")) && item(QStringLiteral("genreChips")));
+
+        // A genre that some provider categories fall under.
+        QString genreId;
+        for (const MasterGenre &genre : GenreMapper::masterGenres()) {
+            if (!genre.keywords.isEmpty() &&
+                !GenreMapper::getProviderCategoryIdsForMaster(genre, m_movies->categories()).isEmpty()) {
+                genreId = genre.id;
+                break;
+            }
+        }
+        QVERIFY(!genreId.isEmpty());
+        QVERIFY(click(m_window, item(QStringLiteral("chip_") + genreId)));
+        QTRY_VERIFY(m_movies->selectedMasterGenreId() == genreId && !m_movies->isLoading());
+        QCOMPARE(title(), QStringLiteral("%1 (%2)")
+                              .arg(GenreMapper::findMasterGenre(genreId)->name)
+                              .arg(m_movies->totalCount()));
+
+        // The order menu.
+        QVERIFY(click(m_window, item(QStringLiteral("sortButton"))));
+        QTRY_VERIFY(item(QStringLiteral("sort_rating")));
+        QVERIFY(click(m_window, item(QStringLiteral("sort_rating"))));
+        QTRY_VERIFY(m_movies->sortOrder() == QStringLiteral("rating") && !m_movies->isLoading());
+
+        // Back to everything; the keyboard walks down the grid and the next page arrives.
+        QVERIFY(click(m_window, item(QStringLiteral("chip_all"))));
+        QTRY_VERIFY(!m_movies->hasSelectedCategoryIds() && !m_movies->isLoading());
+        QCOMPARE(m_movies->sortOrder(), QStringLiteral("rating"));
+        QTRY_VERIFY(item(QStringLiteral("card_0")));
+        item(QStringLiteral("categoryAll"))->forceActiveFocus(); // any item of the side list
+        QQuickItem *sideList = item(QStringLiteral("catalogueCategories"));
+        sideList->forceActiveFocus();
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY(item(QStringLiteral("card_0"))->hasActiveFocus());
+        QVERIFY(picturesShown(QStringLiteral("card_0")));
+        QVERIFY(save(m_window, QStringLiteral("movies_grid.png")));
+        for (int i = 0; i < 12 && m_movies->items().size() <= 50; ++i) {
+            QTest::keyClick(m_window, Qt::Key_Down);
+            QTest::qWait(0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_movies->items().size() == 100, 10000);
+        QCOMPARE(m_movies->currentPage(), 1);
+        QQuickItem *grid = item(QStringLiteral("catalogueGrid"));
+        const int focused = grid->property("currentIndex").toInt();
+        QVERIFY(focused >= 36);
+        QVERIFY(item(QStringLiteral("card_%1").arg(focused))->hasActiveFocus());
+    }
+
+    // A movie opened from the grid, watched in part: back on the screen its card shows the bar and
+    // it is listed under "Resume Watching".
+    void resumeWatching() {
+        QTRY_VERIFY(screenOf(QStringLiteral("/movies")));
+        const CatalogueCard card = m_movies->items().first();
+        auto *catalogue = controller(QStringLiteral("/movies"));
+        QVERIFY(catalogue);
+        QCOMPARE(catalogue->progressOf(card.streamUrl), 0.0);
+
+        QQuickItem *grid = item(QStringLiteral("catalogueGrid"));
+        QMetaObject::invokeMethod(grid, "positionViewAtBeginning");
+        QTRY_VERIFY(item(QStringLiteral("card_0")));
+        QVERIFY(click(m_window, item(QStringLiteral("card_0"))));
+        QTRY_COMPARE(m_router->currentPath(), QStringLiteral("/movie_detail"));
+        // What the player and the detail screen record while the movie plays.
+        WatchHistoryItem watched;
+        watched.id = card.id;
+        watched.title = card.name;
+        watched.posterUrl = card.imageUrl;
+        watched.streamUrl = card.streamUrl;
+        m_session.root()->watchHistory().addItem(watched);
+        m_session.root()->watchPositions().savePosition(card.streamUrl, 600, 1500);
+        QVERIFY(m_router->pop());
+
+        QTRY_COMPARE(catalogue->progressOf(card.streamUrl), 0.4);
+        QTRY_VERIFY(item(QStringLiteral("card_0")));
+        QTRY_VERIFY(in(item(QStringLiteral("card_0")), QStringLiteral("progressTrack")));
+        QCOMPARE(catalogue->recentItems().size(), 1);
+
+        QVERIFY(click(m_window, item(QStringLiteral("categoryRecent"))));
+        QTRY_VERIFY(catalogue->recentMode());
+        QCOMPARE(title(), QStringLiteral("Resume Watching"));
+        QVERIFY(!item(QStringLiteral("genreChips")));
+        QQuickItem *recent = item(QStringLiteral("recentGrid"));
+        QVERIFY(recent);
+        QTRY_VERIFY(in(recent, QStringLiteral("card_0")));
+        QVERIFY(in(in(recent, QStringLiteral("card_0")), QStringLiteral("progressTrack")));
+        QVERIFY(picturesShown(QStringLiteral("card_0")));
+        QVERIFY(save(m_window, QStringLiteral("movies_resume.png")));
+
+        // A movie rebuilt from the history opens the detail screen too.
+        QVERIFY(click(m_window, in(recent, QStringLiteral("card_0"))));
+        QTRY_COMPARE(m_router->currentPath(), QStringLiteral("/movie_detail"));
+        QVERIFY(m_router->pop());
+        QTRY_VERIFY(screenOf(QStringLiteral("/movies")));
+
+        QVERIFY(click(m_window, item(QStringLiteral("categoryAll"))));
+        QTRY_VERIFY(!catalogue->recentMode());
+        QVERIFY(item(QStringLiteral("genreChips")));
+    }
+
+    // A restricted category asks for the PIN; refusing it leaves the selection as it was.
+    void restrictedCategoryAsksForPin() {
+        auto *settings = m_session.root()->holder<SettingsProvider>();
+        settings->setParentalPIN(PinHelper::digest(QStringLiteral("1234")));
+        QString adultId;
+        for (const CategoryModel &c : m_movies->categories()) {
+            if (PinHelper::isRestricted(c.categoryName))
+                adultId = c.categoryId;
+        }
+        QVERIFY(!adultId.isEmpty());
+        QMetaObject::invokeMethod(item(QStringLiteral("catalogueCategories")), "positionViewAtEnd");
+        QTRY_VERIFY(item(QStringLiteral("category_") + adultId));
+        const std::optional<QString> before = m_movies->selectedProviderCategoryId();
+        QVERIFY(click(m_window, item(QStringLiteral("category_") + adultId)));
+        QTRY_VERIFY(item(QStringLiteral("pinField")));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!item(QStringLiteral("pinField")));
+        QCOMPARE(m_movies->selectedProviderCategoryId(), before);
+
+        QVERIFY(click(m_window, item(QStringLiteral("category_") + adultId)));
+        QTRY_VERIFY(item(QStringLiteral("pinField")));
+        typeText(m_window, QStringLiteral("1234"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(m_movies->selectedProviderCategoryId() == adultId && !m_movies->isLoading(),
+                                 10000);
+        QVERIFY(!item(QStringLiteral("genreChips")));
+        settings->setParentalPIN(QString());
+    }
+
+    void smallWindow() {
+        m_window->resize(800, 500);
+        QTRY_COMPARE(m_window->contentItem()->width(), 800.0);
+        QVERIFY(click(m_window, item(QStringLiteral("categoryAll"))));
+        QTRY_VERIFY(!m_movies->isLoading() && item(QStringLiteral("card_0")));
+        QCOMPARE(item(QStringLiteral("catalogueGrid"))->property("columns").toInt(), 4);
+        QVERIFY(picturesShown(QStringLiteral("card_0")));
+        QVERIFY(save(m_window, QStringLiteral("movies_small.png")));
+        m_window->resize(1600, 900);
+        QTRY_COMPARE(m_window->contentItem()->width(), 1600.0);
+    }
+
+    // The series screen is the same screen over the series: the tab, the television icon, "Recently
+    // Viewed", the series cards.
+    void seriesScreen() {
+        QVERIFY(click(m_window, item(QStringLiteral("navTab3"))));
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/series")), 10000);
+        auto *series = m_session.root()->holder<SeriesProvider>();
+        QTRY_VERIFY_WITH_TIMEOUT(series->categoriesLoaded() && !series->isLoading(), 60000);
+        QTRY_VERIFY(item(QStringLiteral("card_0")));
+        QCOMPARE(title(), QStringLiteral("All (%1)").arg(series->totalCount()));
+        QVERIFY(item(QStringLiteral("categoryRecent"))->property("title").toString() ==
+                QStringLiteral("Recently Viewed"));
+        QVERIFY(picturesShown(QStringLiteral("card_0")));
+        QVERIFY(save(m_window, QStringLiteral("series_grid.png")));
+        QVERIFY(click(m_window, item(QStringLiteral("card_0"))));
+        QTRY_COMPARE(m_router->currentPath(), QStringLiteral("/series_detail"));
+        QVERIFY(m_router->pop());
+    }
+};
+
+QTEST_MAIN(MoviesWindowTest)
+#include "movies_window_test.moc"
