@@ -1,11 +1,15 @@
 // The state behind the movies and series grids, against the demo provider and a real cache file:
 // paging to the end, short pages, the master genres, sort orders kept across filters, a failed
 // page asked for again, and answers for a replaced selection dropped.
+#include "data/local/watch_history_store.h"
+#include "data/local/watch_position_store.h"
 #include "demo_provider.h"
+#include "presentation/catalogue/catalogue_screen_controller.h"
 #include "presentation/movies/movies_provider.h"
 #include "presentation/series/series_provider.h"
 #include "repository_fixture.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -250,6 +254,107 @@ private slots:
         QVERIFY(movies.getMovieStreamUrl(movie).endsWith("/42.mkv"));
         movie.containerExtension = QString();
         QVERIFY(movies.getMovieStreamUrl(movie).endsWith("/42.mp4"));
+    }
+
+    void columns_data() {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("withSidebar");
+        QTest::addColumn<int>("withoutSidebar");
+        QTest::newRow("tv 1920") << "tv" << 1920.0 << 8 << 10;
+        QTest::newRow("tv 900 is narrow") << "tv" << 900.0 << 6 << 7;
+        QTest::newRow("mobile 400") << "mobile" << 400.0 << 4 << 5;
+        QTest::newRow("mobile 901") << "mobile" << 901.0 << 6 << 8;
+        QTest::newRow("unset counts as mobile") << "" << 1600.0 << 6 << 8;
+    }
+    void columns() {
+        QFETCH(QString, device);
+        QFETCH(double, width);
+        QFETCH(int, withSidebar);
+        QFETCH(int, withoutSidebar);
+        QCOMPARE(CatalogueScreenController::columnsFor(width, true, device), withSidebar);
+        QCOMPARE(CatalogueScreenController::columnsFor(width, false, device), withoutSidebar);
+    }
+
+    // Progress bars, the resume list (only movies with a position worth resuming), the series'
+    // recent list, the title, and a movie rebuilt from the history.
+    void screenSide() {
+        RepositoryFixture fixture(m_provider->url());
+        WatchHistoryStore history(fixture.prefs);
+        WatchPositionStore positions(fixture.prefs);
+        MoviesProvider movies(fixture.repo);
+        SeriesProvider series(fixture.repo);
+        CatalogueScreenController screen({&movies, &series, &history, &positions});
+        screen.setKind(QStringLiteral("movies"));
+        QCOMPARE(screen.browser(), &movies);
+
+        const QString halfway = QStringLiteral("http://h/movie/u/p/1.mp4");
+        const QString noDuration = QStringLiteral("http://h/movie/u/p/2.mp4");
+        const QString beyond = QStringLiteral("http://h/movie/u/p/3.mkv");
+        positions.savePosition(halfway, 600, 1200);
+        positions.savePosition(noDuration, 30, 0);
+        positions.savePosition(beyond, 1300, 1200);
+        QCOMPARE(screen.getProgress(halfway), 0.5);
+        QCOMPARE(screen.getProgress(noDuration), std::nullopt);
+        QCOMPARE(screen.getProgress(beyond), 1.0);
+        QCOMPARE(screen.getProgress(std::nullopt), std::nullopt);
+        QCOMPARE(screen.progressOf(QStringLiteral("http://h/movie/u/p/4.mp4")), 0.0);
+
+        WatchHistoryItem started{QStringLiteral("1"),
+                                 QStringLiteral("Started"),
+                                 QStringLiteral("http://h/p.png"),
+                                 halfway,
+                                 QStringLiteral("movie"),
+                                 1};
+        WatchHistoryItem unstarted{QStringLiteral("4"),
+                                   QStringLiteral("Not started"),
+                                   std::nullopt,
+                                   QStringLiteral("http://h/movie/u/p/4.mp4"),
+                                   QStringLiteral("movie"),
+                                   2};
+        WatchHistoryItem show{QStringLiteral("77"), QStringLiteral("A Show"), std::nullopt,
+                              std::nullopt,         QStringLiteral("series"), 3};
+        history.addItem(started);
+        history.addItem(unstarted);
+        history.addItem(show);
+        QSignalSpy redraw(&screen, &CatalogueScreenController::progressChanged);
+        screen.refreshProgress();
+        QCOMPARE(redraw.count(), 1);
+        QCOMPARE(screen.recentItems().size(), 1);
+        QCOMPARE(screen.recentItems().first().id, started.id);
+
+        screen.setRecentMode(true);
+        QCOMPARE(screen.title(), QString("Resume Watching"));
+        QVERIFY(!screen.showsGenres());
+        screen.selectAll();
+        QVERIFY(!screen.recentMode());
+        QTRY_VERIFY(movies.selectedCategoryName() && !movies.isLoading());
+        QCOMPARE(screen.title(), QStringLiteral("All (%1)").arg(movies.totalCount()));
+
+        const QVariantMap detail = screen.recentDetail(0);
+        QCOMPARE(detail.value("path").toString(), QString("/movie_detail"));
+        const VodItemModel movie =
+            VodItemModel::fromJson(QJsonObject::fromVariantMap(detail.value("argument").toMap()));
+        QCOMPARE(movie.streamId, 1);
+        QCOMPARE(movie.name, QString("Started"));
+        QCOMPARE(movie.streamIcon, QString("http://h/p.png"));
+        QCOMPARE(movie.rating5based, QString("0.0"));
+        QCOMPARE(movie.categoryId, QString("0"));
+        QCOMPARE(movie.containerExtension, QString(""));
+        QVERIFY(movies.getMovieStreamUrl(movie).endsWith("/1.mp4"));
+        QCOMPARE(
+            CatalogueScreenController::historyToVodItem({QStringLiteral("x1"), {}, {}, {}, {}, 0}).streamId,
+            0);
+
+        CatalogueScreenController seriesScreen({&movies, &series, &history, &positions});
+        seriesScreen.setKind(QStringLiteral("series"));
+        seriesScreen.refreshProgress();
+        QCOMPARE(seriesScreen.recentItems().size(), 1);
+        QCOMPARE(seriesScreen.recentItems().first().id, show.id);
+        const QVariantMap opened = seriesScreen.recentDetail(0);
+        QCOMPARE(opened.value("path").toString(), QString("/series_detail"));
+        QCOMPARE(opened.value("argument").toMap(),
+                 (QVariantMap{{"id", "77"}, {"name", "A Show"}, {"cover", ""}}));
     }
 };
 
