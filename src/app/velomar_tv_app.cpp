@@ -15,6 +15,7 @@
 #include "presentation/live/live_provider.h"
 #include "presentation/live/live_screen_controller.h"
 #include "presentation/login/login_provider.h"
+#include "presentation/movies/movie_detail_controller.h"
 #include "presentation/movies/movies_provider.h"
 #include "presentation/player/player_controller.h"
 #include "presentation/series/series_provider.h"
@@ -144,7 +145,12 @@ void VelomarTvApp::installControllerServices() {
     });
     ControllerServices<CatalogueScreenController>::install([this] {
         return CatalogueScreenController::Services{&movies(), &series(), m_watchHistory.get(),
-                                                   m_watchPositions.get()};
+                                                   m_watchPositions.get(), m_repository.get()};
+    });
+    ControllerServices<MovieDetailController>::install([this] {
+        return MovieDetailController::Services{
+            m_repository.get(), &metadata(), &m_favorites, m_watchHistory.get(),
+            &movies(),          &launcher(), &router()};
     });
     ControllerServices<MetadataArtwork>::install([this] { return MetadataArtwork::Services{&metadata()}; });
     ControllerServices<TrailerController>::install([] { return TrailerController::Services{}; });
@@ -156,6 +162,7 @@ void VelomarTvApp::uninstallControllerServices() {
     ControllerServices<CatchUpController>::uninstall();
     ControllerServices<PlayerController>::uninstall();
     ControllerServices<CatalogueScreenController>::uninstall();
+    ControllerServices<MovieDetailController>::uninstall();
     ControllerServices<MetadataArtwork>::uninstall();
     ControllerServices<TrailerController>::uninstall();
 }

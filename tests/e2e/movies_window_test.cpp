@@ -1,12 +1,14 @@
 // The movies and series screens in the real program's window against the demo provider: from
 // the Home bar to Movies, a genre chip, the order menu, paging by keyboard to a second page, a
-// movie opened and the return, "Resume Watching" with its progress bar, a restricted category
-// behind the PIN, and the series screen. Screenshots go to build/screenshots/.
+// movie's detail, "Watch Now" playing it, the return with its progress bar and "Resume Watching",
+// a restricted category behind the PIN, and the series screen. Screenshots go to build/screenshots/.
 #include "app_session.h"
 #include "data/local/watch_history_store.h"
 #include "data/local/watch_position_store.h"
+#include "player/video_item.h"
 #include "presentation/catalogue/catalogue_screen_controller.h"
 #include "presentation/movies/movies_provider.h"
+#include "presentation/player/player_controller.h"
 #include "presentation/series/series_provider.h"
 #include "presentation/settings/settings_provider.h"
 #include "presentation/shared/pin_helper.h"
@@ -41,6 +43,19 @@ class MoviesWindowTest : public QObject {
     QString title() {
         QQuickItem *text = item(QStringLiteral("catalogueTitle"));
         return text ? text->property("text").toString() : QString();
+    }
+
+    // The movies screen, opened from Home unless it is shown already.
+    bool openMovies() {
+        if (!screenOf(QStringLiteral("/movies")) &&
+            m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/movies")) < 0)
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                return screenOf(QStringLiteral("/movies")) && m_movies->categoriesLoaded() &&
+                       !m_movies->isLoading();
+            },
+            60000);
     }
 
     // Waits until the page's cards have their pictures (metadata or provider) in place.
@@ -130,31 +145,47 @@ private slots:
         QVERIFY(item(QStringLiteral("card_%1").arg(focused))->hasActiveFocus());
     }
 
-    // A movie opened from the grid, watched in part: back on the screen its card shows the bar and
-    // it is listed under "Resume Watching".
-    void resumeWatching() {
-        QTRY_VERIFY(screenOf(QStringLiteral("/movies")));
-        const CatalogueCard card = m_movies->items().first();
+    // A movie opened from the grid: its detail (metadata poster, plot, cast), "Watch Now" plays it,
+    // and back on the grid its card shows how far it got and it is listed under "Resume Watching".
+    void detailWatchAndResume() {
+        QVERIFY(openMovies());
         auto *catalogue = controller(QStringLiteral("/movies"));
         QVERIFY(catalogue);
-        QCOMPARE(catalogue->progressOf(card.streamUrl), 0.0);
-
         QQuickItem *grid = item(QStringLiteral("catalogueGrid"));
         QMetaObject::invokeMethod(grid, "positionViewAtBeginning");
         QTRY_VERIFY(item(QStringLiteral("card_0")));
-        QVERIFY(click(m_window, item(QStringLiteral("card_0"))));
-        QTRY_COMPARE(m_router->currentPath(), QStringLiteral("/movie_detail"));
-        // What the player and the detail screen record while the movie plays.
-        WatchHistoryItem watched;
-        watched.id = card.id;
-        watched.title = card.name;
-        watched.posterUrl = card.imageUrl;
-        watched.streamUrl = card.streamUrl;
-        m_session.root()->watchHistory().addItem(watched);
-        m_session.root()->watchPositions().savePosition(card.streamUrl, 600, 1500);
-        QVERIFY(m_router->pop());
+        const CatalogueCard card = m_movies->items().first();
+        QCOMPARE(catalogue->progressOf(card.streamUrl), 0.0);
 
-        QTRY_COMPARE(catalogue->progressOf(card.streamUrl), 0.4);
+        QVERIFY(click(m_window, item(QStringLiteral("card_0"))));
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/movie_detail")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("detailPlot")) && item(QStringLiteral("detailCast")),
+                                 30000);
+        QQuickItem *poster = in(item(QStringLiteral("detailPoster")), QStringLiteral("picture"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            poster->property("source").toString().startsWith(m_provider->url() + "/t/p/"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(poster->property("status").toInt() == 1 && poster->opacity() == 1.0, 30000);
+        QCOMPARE(item(QStringLiteral("detailTitle"))->property("text").toString(), card.name);
+        QVERIFY(item(QStringLiteral("watchNow"))->hasActiveFocus());
+        QVERIFY(save(m_window, QStringLiteral("movie_detail.png")));
+
+        // Enter on the focused "Watch Now": the player screen plays the movie; two steps forward.
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/player")), 10000);
+        auto *video = qobject_cast<VideoItem *>(item(QStringLiteral("videoItem")));
+        QVERIFY(video);
+        QTRY_VERIFY_WITH_TIMEOUT(video->framesDrawn() > 5, 30000);
+        auto *player = item(QStringLiteral("/player"))->findChild<PlayerController *>();
+        QVERIFY(player);
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() > 15, 30000);
+        QVERIFY(m_router->back());
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/movie_detail")), 10000);
+        QVERIFY(m_router->back());
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/movies")), 10000);
+
+        QTRY_VERIFY(catalogue->progressOf(card.streamUrl) > 0.3);
         QTRY_VERIFY(item(QStringLiteral("card_0")));
         QTRY_VERIFY(in(item(QStringLiteral("card_0")), QStringLiteral("progressTrack")));
         QCOMPARE(catalogue->recentItems().size(), 1);
@@ -172,9 +203,11 @@ private slots:
 
         // A movie rebuilt from the history opens the detail screen too.
         QVERIFY(click(m_window, in(recent, QStringLiteral("card_0"))));
-        QTRY_COMPARE(m_router->currentPath(), QStringLiteral("/movie_detail"));
-        QVERIFY(m_router->pop());
-        QTRY_VERIFY(screenOf(QStringLiteral("/movies")));
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/movie_detail")), 10000);
+        QTRY_COMPARE(item(QStringLiteral("detailTitle"))->property("text").toString(), card.name);
+        QVERIFY(!item(QStringLiteral("chipFormat")));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/movies")), 10000);
 
         QVERIFY(click(m_window, item(QStringLiteral("categoryAll"))));
         QTRY_VERIFY(!catalogue->recentMode());
@@ -183,6 +216,7 @@ private slots:
 
     // A restricted category asks for the PIN; refusing it leaves the selection as it was.
     void restrictedCategoryAsksForPin() {
+        QVERIFY(openMovies());
         auto *settings = m_session.root()->holder<SettingsProvider>();
         settings->setParentalPIN(PinHelper::digest(QStringLiteral("1234")));
         QString adultId;
@@ -211,6 +245,7 @@ private slots:
     }
 
     void smallWindow() {
+        QVERIFY(openMovies());
         m_window->resize(800, 500);
         QTRY_COMPARE(m_window->contentItem()->width(), 800.0);
         QVERIFY(click(m_window, item(QStringLiteral("categoryAll"))));
@@ -237,6 +272,7 @@ private slots:
         QVERIFY(save(m_window, QStringLiteral("series_grid.png")));
         QVERIFY(click(m_window, item(QStringLiteral("card_0"))));
         QTRY_COMPARE(m_router->currentPath(), QStringLiteral("/series_detail"));
+        QTRY_VERIFY(screenOf(QStringLiteral("/series_detail")));
         QVERIFY(m_router->pop());
     }
 };

@@ -284,7 +284,7 @@ private slots:
         WatchPositionStore positions(fixture.prefs);
         MoviesProvider movies(fixture.repo);
         SeriesProvider series(fixture.repo);
-        CatalogueScreenController screen({&movies, &series, &history, &positions});
+        CatalogueScreenController screen({&movies, &series, &history, &positions, &fixture.repo});
         screen.setKind(QStringLiteral("movies"));
         QCOMPARE(screen.browser(), &movies);
 
@@ -346,7 +346,7 @@ private slots:
             CatalogueScreenController::historyToVodItem({QStringLiteral("x1"), {}, {}, {}, {}, 0}).streamId,
             0);
 
-        CatalogueScreenController seriesScreen({&movies, &series, &history, &positions});
+        CatalogueScreenController seriesScreen({&movies, &series, &history, &positions, &fixture.repo});
         seriesScreen.setKind(QStringLiteral("series"));
         seriesScreen.refreshProgress();
         QCOMPARE(seriesScreen.recentItems().size(), 1);

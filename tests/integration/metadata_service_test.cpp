@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -283,6 +284,33 @@ private slots:
         QCOMPARE(finished, QStringList({"b dropped", "a", "c"}));
         QCOMPARE(requests("tmdb_search") - searches, 2);
         QCOMPARE(service.getCachedPosterOrBackdrop(b, true, false), std::nullopt);
+    }
+
+    // Many lookups through a narrow queue all end, and the queue ends empty with no slot held.
+    void everyQueuedLookupEnds() {
+        TmdbApiService service(settingsFor(*m_provider, 2));
+        const QJsonArray movies = m_provider->fetchArray(QStringLiteral("get_vod_streams"));
+        QObject view;
+        QStringList finished;
+        TaskWait::waitFor(
+            [&]() -> QCoro::Task<> {
+                std::vector<QCoro::Task<>> lookups;
+                for (int i = 0; i < 16; ++i)
+                    lookups.push_back(posterInto(service, movies[i].toObject().value("name").toString(),
+                                                 &view, &finished, QString::number(i)));
+                for (QCoro::Task<> &lookup : lookups)
+                    co_await std::move(lookup);
+            }(),
+            60000);
+        QCOMPARE(finished.size(), 16);
+        // All answered and remembered: asking again sends nothing.
+        const int searches = requests("tmdb_search");
+        for (int i = 0; i < 16; ++i)
+            TaskWait::waitFor(
+                service.getPosterOrBackdrop(movies[i].toObject().value("name").toString(), true), 30000);
+        QCOMPARE(requests("tmdb_search"), searches);
+        QCOMPARE(service.requestsInFlight(), 0);
+        QCOMPARE(service.requestsWaiting(), 0);
     }
 
     // A picture view: the provider's picture until the lookup answers, then the metadata poster

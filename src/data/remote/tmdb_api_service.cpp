@@ -374,10 +374,14 @@ QCoro::Task<QJsonObject> TmdbApiService::request(QString path, QUrlQuery query,
         ++m_inFlight;
         emit queueChanged();
     } else {
-        auto *ticket = new Ticket(std::move(interest), ++m_sequence, this);
+        // Without a parent: the decision reaches this coroutine through a queued call on the
+        // ticket, so only the coroutine may delete it (a ticket deleted before that call, with the
+        // service or otherwise, would never wake it).
+        auto *ticket = new Ticket(std::move(interest), ++m_sequence, nullptr);
         m_waiting.append(ticket);
         emit queueChanged();
         const bool send = co_await qCoro(ticket, &Ticket::decided);
+        ticket->deleteLater();
         if (!*alive || !send)
             throw HttpError(HttpError::Kind::Cancelled,
                             QStringLiteral("Request dropped: nobody shows it any more"));
@@ -443,15 +447,10 @@ void TmdbApiService::pump() {
         QPointer<Ticket> chosen = m_waiting.takeAt(best);
         ++m_inFlight;
         emit chosen->decided(true);
-        if (chosen)
-            chosen->deleteLater();
     }
     for (const QPointer<Ticket> &ticket : dropped) {
-        if (!ticket)
-            continue;
-        emit ticket->decided(false);
         if (ticket)
-            ticket->deleteLater();
+            emit ticket->decided(false);
     }
     emit queueChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "data/local/watch_history_store.h"
 #include "data/local/watch_position_store.h"
+#include "domain/repository/iptv_repository.h"
 #include "presentation/shared/controller_services.h"
 
 #include <QCoreApplication>

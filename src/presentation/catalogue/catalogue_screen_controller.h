@@ -12,6 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+class IptvRepository;
 class WatchHistoryStore;
 class WatchPositionStore;
 
@@ -46,6 +47,7 @@ public:
         CatalogueBrowser *series = nullptr;
         WatchHistoryStore *history = nullptr;
         WatchPositionStore *positions = nullptr;
+        IptvRepository *repository = nullptr; // makes the history's stored addresses playable
     };
 
     explicit CatalogueScreenController(QObject *parent = nullptr);

@@ -9,6 +9,7 @@ AbstractButton {
 
     required property string label
     property bool outlined: false
+    property string iconName: "" // a VelomarIcon name shown before the label
 
     text: label
     implicitWidth: 120
@@ -19,15 +20,34 @@ AbstractButton {
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 
-    contentItem: Text {
-        text: button.label
-        color: "white"
-        font.family: AppTheme.fontFamily
-        font.pixelSize: 14
-        font.bold: true
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+    contentItem: Item {
+        // No ids inside: the control creates its content item late.
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
+
+        Row {
+            anchors.centerIn: parent
+            spacing: 8
+
+            VelomarIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: button.iconName !== ""
+                width: 20
+                height: 20
+                name: button.iconName !== "" ? button.iconName : "play"
+                color: "white"
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, button.availableWidth - (button.iconName !== "" ? 28 : 0))
+                text: button.label
+                color: "white"
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 14
+                font.bold: true
+                elide: Text.ElideRight
+            }
+        }
     }
 
     background: PillBackground {
