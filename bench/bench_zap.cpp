@@ -162,11 +162,11 @@ int runZapBench(const QStringList &args) {
     PreferencesHelper prefs(dir.filePath(QStringLiteral("prefs.ini")));
     IptvCacheDb cache(dir.filePath(QStringLiteral("iptv_cache.db")));
     XtreamApiService api;
-    IptvRepositoryImpl repository(api, prefs, cache);
-    LiveProvider live(repository, prefs);
+    IptvRepositoryImpl repository(api, prefs.accounts(), prefs.appSettings(), cache);
+    LiveProvider live(repository, prefs.accounts());
     try {
         TaskWait::waitFor(prefs.init(), 30000);
-        TaskWait::waitFor(prefs.saveCredentials(server, username, password), 30000);
+        TaskWait::waitFor(prefs.accounts().saveCredentials(server, username, password), 30000);
         TaskWait::waitFor(cache.init(), 30000);
         TaskWait::waitFor(live.selectAllChannelsAsync(), 120000);
     } catch (const std::exception &e) {

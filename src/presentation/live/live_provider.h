@@ -17,7 +17,7 @@
 #include <QCoro/QCoroTask>
 
 class IptvRepository;
-class PreferencesHelper;
+class SavedAccounts;
 
 // The live screen's state: the live categories, the channel list (all channels page by page, one
 // category whole, or a name search page by page), the channel being watched with the addresses to
@@ -51,7 +51,7 @@ class LiveProvider : public QObject {
 public:
     static constexpr int kPageSize = 50;
 
-    LiveProvider(IptvRepository &repository, PreferencesHelper &preferences, QObject *parent = nullptr);
+    LiveProvider(IptvRepository &repository, SavedAccounts &accounts, QObject *parent = nullptr);
     ~LiveProvider() override;
 
     bool isLoading() const { return m_isLoading; }
@@ -131,7 +131,7 @@ private:
     QCoro::Task<> filterChannelsLogged(QString query);
 
     IptvRepository &m_repository;
-    PreferencesHelper &m_preferences;
+    SavedAccounts &m_accounts;
 
     bool m_isLoading = false;
     bool m_categoriesLoaded = false;
