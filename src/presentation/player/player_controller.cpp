@@ -138,19 +138,15 @@ double PlayerController::progress() const {
     return double(qint64(m_position * 1000)) / double(durationMs);
 }
 
-QVariantList PlayerController::audioTrackRows() const {
-    QVariantList rows;
-    for (int i = 0; i < m_audioTracks.size(); ++i)
-        rows.append(QVariantMap{{QStringLiteral("id"), m_audioTracks[i].id},
-                                {QStringLiteral("label"), trackLabel(m_audioTracks[i], i, false)}});
-    return rows;
+QList<std::pair<QByteArray, RecordList<TrackRow>::Field>> PlayerController::trackFields() {
+    return {{"trackId", [](const TrackRow &row) { return QVariant(row.trackId); }},
+            {"label", [](const TrackRow &row) { return QVariant(row.label); }}};
 }
 
-QVariantList PlayerController::subtitleTrackRows() const {
-    QVariantList rows;
-    for (int i = 0; i < m_subtitleTracks.size(); ++i)
-        rows.append(QVariantMap{{QStringLiteral("id"), m_subtitleTracks[i].id},
-                                {QStringLiteral("label"), trackLabel(m_subtitleTracks[i], i, true)}});
+QList<TrackRow> PlayerController::trackRows(const QList<MediaTrack> &tracks, bool subtitle) {
+    QList<TrackRow> rows;
+    for (int i = 0; i < tracks.size(); ++i)
+        rows.append(TrackRow{tracks[i].id, trackLabel(tracks[i], i, subtitle)});
     return rows;
 }
 
@@ -327,9 +323,11 @@ void PlayerController::applyVolume(int volume) {
 void PlayerController::applyTracks(const QList<MediaTrack> &audio, const QList<MediaTrack> &subtitles) {
     if (!m_shown)
         return;
-    m_audioTracks = audio;
-    m_subtitleTracks = subtitles;
-    emit changed();
+    // Unchanged lists keep their rows, so an open panel is not rebuilt under the pointer.
+    if (QList<TrackRow> rows = trackRows(audio, false); rows != audioTrackRows())
+        m_audioRows.reset(std::move(rows));
+    if (QList<TrackRow> rows = trackRows(subtitles, true); rows != subtitleTrackRows())
+        m_subtitleRows.reset(std::move(rows));
 }
 
 void PlayerController::applyError(const QString &message) {
