@@ -87,7 +87,7 @@ Switch zapTo(LiveProvider &live, const LiveChannelModel &channel, MediaPlayerEng
             loop.quit();
         }
     });
-    const QMetaObject::Connection buffering =
+    const QMetaObject::Connection settled =
         QObject::connect(&engine, &MediaPlayerEngine::bufferingChanged, &loop, [&](bool buffering) {
             if (!buffering && engine.isPlaying() && result.started < 0)
                 result.started = msSince(timer);
@@ -103,7 +103,7 @@ Switch zapTo(LiveProvider &live, const LiveChannelModel &channel, MediaPlayerEng
     engine.open(live.streamUrlCandidates().value(0));
     loop.exec();
     QObject::disconnect(frame);
-    QObject::disconnect(buffering);
+    QObject::disconnect(settled);
     QObject::disconnect(error);
     return result;
 }
