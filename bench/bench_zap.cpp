@@ -163,7 +163,7 @@ int runZapBench(const QStringList &args) {
     IptvCacheDb cache(dir.filePath(QStringLiteral("iptv_cache.db")));
     XtreamApiService api;
     IptvRepositoryImpl repository(api, prefs.accounts(), prefs.appSettings(), cache);
-    LiveProvider live(repository, prefs.accounts());
+    LiveProvider live(repository);
     try {
         TaskWait::waitFor(prefs.init(), 30000);
         TaskWait::waitFor(prefs.accounts().saveCredentials(server, username, password), 30000);

@@ -107,8 +107,7 @@ LoginProvider &VelomarTvApp::login() {
 }
 
 LiveProvider &VelomarTvApp::live() {
-    return once(m_live,
-                [this] { return std::make_unique<LiveProvider>(*m_repository, m_preferences.accounts()); });
+    return once(m_live, [this] { return std::make_unique<LiveProvider>(*m_repository); });
 }
 
 PinHelper &VelomarTvApp::pins() {

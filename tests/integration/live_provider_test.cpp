@@ -25,7 +25,7 @@ namespace {
 constexpr int kWaitMs = 60000;
 
 struct Fixture : RepositoryFixture {
-    LiveProvider live{repo, prefs.accounts()};
+    LiveProvider live{repo};
     QAbstractItemModelTester tester{live.channels(), QAbstractItemModelTester::FailureReportingMode::QtTest};
 
     explicit Fixture(const QString &server, bool withDatabase = true)
