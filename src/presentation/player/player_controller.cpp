@@ -1,7 +1,5 @@
 #include "presentation/player/player_controller.h"
 
-#include "presentation/shared/engine_link.h"
-
 #include "core/utils/log_categories.h"
 
 #include "core/errors/errors.h"
@@ -77,15 +75,11 @@ PlayerController::~PlayerController() {
 }
 
 void PlayerController::attachEngine(MediaPlayerEngine *engine) {
-    if (!engine || m_engine)
+    if (!m_link.attach(engine, this))
         return;
-    m_engine = engine;
-    // Each subscription is kept so that closing cancels them all.
-    m_subscriptions = linkEngine(engine, this);
-    m_subscriptions
-        << connect(engine, &MediaPlayerEngine::positionChanged, this, &PlayerController::applyPosition)
-        << connect(engine, &MediaPlayerEngine::durationChanged, this, &PlayerController::applyDuration)
-        << connect(engine, &MediaPlayerEngine::tracksChanged, this, &PlayerController::applyTracks);
+    m_link.take(connect(engine, &MediaPlayerEngine::positionChanged, this, &PlayerController::applyPosition));
+    m_link.take(connect(engine, &MediaPlayerEngine::durationChanged, this, &PlayerController::applyDuration));
+    m_link.take(connect(engine, &MediaPlayerEngine::tracksChanged, this, &PlayerController::applyTracks));
     connect(this, &PlayerController::rateRequested, engine, &MediaPlayerEngine::setRate);
     connect(this, &PlayerController::playOrPauseRequested, engine, &MediaPlayerEngine::playOrPause);
     connect(this, &PlayerController::audioTrackRequested, engine, &MediaPlayerEngine::setAudioTrack);
@@ -214,16 +208,10 @@ void PlayerController::close() {
     // Still counts as shown, so the closing save is made.
     saveCurrentPosition();
     m_shown = false;
-    for (const auto &subscription : std::as_const(m_subscriptions))
-        disconnect(subscription);
-    m_subscriptions.clear();
     m_forwardRippleTimer.stop();
     m_backwardRippleTimer.stop();
     m_spaceTimer.stop();
-    if (m_engine) {
-        m_engine->stop();
-        m_engine->dispose();
-    }
+    m_link.release();
 }
 
 void PlayerController::loadStream() {

@@ -3,6 +3,7 @@
 #include "player/media_player_engine.h"
 #include "presentation/shared/address_fallback.h"
 #include "presentation/shared/app_router.h"
+#include "presentation/shared/engine_link.h"
 #include "presentation/shared/playback_overlay.h"
 #include "presentation/shared/record_list_model.h"
 
@@ -95,7 +96,7 @@ public:
 
     // Wires the engine's events in and this controller's requests out. Call before open().
     void attachEngine(MediaPlayerEngine *engine);
-    MediaPlayerEngine *engine() const { return m_engine; }
+    MediaPlayerEngine *engine() const { return m_link.engine(); }
     // The controls' visibility, lock, drags, dimming, fit mode and volume.
     PlaybackOverlay *overlay() const { return m_overlay; }
 
@@ -206,9 +207,8 @@ private:
 
     Services m_services;
     PlaybackOverlay *m_overlay;
-    QPointer<MediaPlayerEngine> m_engine;
+    EngineLink m_link;
     bool m_ownsEngine = false;
-    QList<QMetaObject::Connection> m_subscriptions;
 
     QVariantMap m_routeArgs;
     QString m_url;
