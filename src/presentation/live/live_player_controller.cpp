@@ -109,13 +109,11 @@ void LivePlayerController::reload(const QStringList &addresses) {
 bool LivePlayerController::handleKey(int key) {
     if (m_overlay->isLocked())
         return false;
+    if (m_overlay->volumeKey(key))
+        return true;
     switch (key) {
     case Qt::Key_Space:
         togglePlayPause();
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        m_overlay->stepVolume(key == Qt::Key_Up ? 1 : -1);
         return true;
     case Qt::Key_F:
         toggleFullscreen();

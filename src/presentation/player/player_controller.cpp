@@ -472,6 +472,8 @@ void PlayerController::systemBack() {
 bool PlayerController::handleKeyPress(int key, bool autoRepeat) {
     if (m_overlay->isLocked())
         return true;
+    if (m_overlay->volumeKey(key))
+        return true;
     switch (key) {
     case Qt::Key_Space:
         if (!m_spaceDown) {
@@ -484,11 +486,6 @@ bool PlayerController::handleKeyPress(int key, bool autoRepeat) {
         return true;
     case Qt::Key_Left:
         seekBackward();
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        // Unlike a drag, nothing ends a key press later: the label goes after a while.
-        m_overlay->stepVolume(key == Qt::Key_Up ? 1 : -1);
         return true;
     case Qt::Key_F:
         if (!autoRepeat)
