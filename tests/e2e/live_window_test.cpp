@@ -22,30 +22,6 @@ namespace {
 
 constexpr int kPlayTimeoutMs = 30000;
 
-// libmpv's own threads in this process (its demuxer, decoders, cache and event threads).
-int playerThreads() {
-    int count = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("mpv"))
-            ++count;
-    }
-    return count;
-}
-
-bool isMostlyBlack(const QImage &image) {
-    qint64 sum = 0;
-    int samples = 0;
-    for (int y = 0; y < image.height(); y += 8) {
-        for (int x = 0; x < image.width(); x += 8) {
-            sum += qGray(image.pixel(x, y));
-            ++samples;
-        }
-    }
-    return samples == 0 || sum / samples < 8;
-}
-
 } // namespace
 
 class LiveWindowTest : public QObject {

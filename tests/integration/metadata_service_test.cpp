@@ -1,6 +1,7 @@
 #include "core/utils/task_wait.h"
 #include "data/remote/tmdb_api_service.h"
 #include "demo_provider.h"
+#include "presentation/shared/metadata_artwork.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -282,6 +283,40 @@ private slots:
         QCOMPARE(finished, QStringList({"b dropped", "a", "c"}));
         QCOMPARE(requests("tmdb_search") - searches, 2);
         QCOMPARE(service.getCachedPosterOrBackdrop(b, true, false), std::nullopt);
+    }
+
+    // A picture view: the provider's picture until the lookup answers, then the metadata poster
+    // and rating; a new title starts over and keeps the provider's picture when nothing is found;
+    // a second view of a known title shows it at once without asking again.
+    void artworkShowsProviderPictureUntilFound() {
+        TmdbApiService service(settingsFor(*m_provider));
+        const QString fallback = QStringLiteral("http://127.0.0.1:9/provider.png");
+        MetadataArtwork view(MetadataArtwork::Services{&service});
+        view.setTitle(m_knownTitle);
+        view.setFallbackUrl(fallback);
+        view.setShowsRating(true);
+        view.componentComplete();
+        QCOMPARE(view.currentUrl(), fallback);
+        QVERIFY(view.isLooking());
+        QTRY_VERIFY_WITH_TIMEOUT(view.currentUrl().startsWith(m_provider->url() + "/t/p/w500/"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(view.rating() > 0, 30000);
+        QVERIFY(!view.isLooking());
+        const QString poster = view.currentUrl();
+
+        view.setTitle(QStringLiteral("Qzxv Nowhere Film"));
+        QTRY_COMPARE(view.currentUrl(), fallback);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isLooking(), 30000);
+        QCOMPARE(view.currentUrl(), fallback);
+        QCOMPARE(view.rating(), 0.0);
+
+        const int searches = requests("tmdb_search");
+        MetadataArtwork again(MetadataArtwork::Services{&service});
+        again.setTitle(m_knownTitle);
+        again.setShowsRating(true);
+        again.componentComplete();
+        QCOMPARE(again.currentUrl(), poster);
+        QVERIFY(again.rating() > 0);
+        QCOMPARE(requests("tmdb_search"), searches);
     }
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -51,6 +52,30 @@ inline QPoint centreOf(QQuickItem *item) {
         return false;
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(item));
     return true;
+}
+
+// libmpv's own threads in this process (its demuxer, decoders, cache and event threads).
+inline int playerThreads() {
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("mpv"))
+            ++count;
+    }
+    return count;
+}
+
+inline bool isMostlyBlack(const QImage &image) {
+    qint64 sum = 0;
+    int samples = 0;
+    for (int y = 0; y < image.height(); y += 8) {
+        for (int x = 0; x < image.width(); x += 8) {
+            sum += qGray(image.pixel(x, y));
+            ++samples;
+        }
+    }
+    return samples == 0 || sum / samples < 8;
 }
 
 // Qt 6.4 has keyClicks only for widgets: one key click per character, as a user types.

@@ -12,5 +12,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcLogin)      // velomar.login
 Q_DECLARE_LOGGING_CATEGORY(lcSplash)     // velomar.splash
 Q_DECLARE_LOGGING_CATEGORY(lcLive)       // velomar.live: the live screen, its guide and catch-up
 Q_DECLARE_LOGGING_CATEGORY(lcPlayer)     // velomar.player: the engine and the player screen
+Q_DECLARE_LOGGING_CATEGORY(lcCatalogue)  // velomar.catalogue: the movies and series screens
 Q_DECLARE_LOGGING_CATEGORY(lcMetadata)   // velomar.metadata: the metadata service, pictures, trailers
 Q_DECLARE_LOGGING_CATEGORY(lcSettings)   // velomar.settings: settings and interface texts

@@ -33,11 +33,22 @@ bool playable(const QUrl &url) {
 // The program's last error line, for the user ("ERROR: [generic] Unable to download webpage: …").
 QString lastErrorLine(const QByteArray &standardError) {
     const QStringList lines = QString::fromUtf8(standardError).split(u'\n', Qt::SkipEmptyParts);
+    QString line = lines.isEmpty() ? QString() : lines.last();
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        if (it->startsWith(u"ERROR:"))
-            return it->trimmed();
+        if (it->startsWith(u"ERROR:")) {
+            line = *it;
+            break;
+        }
     }
-    return lines.isEmpty() ? QString() : lines.last().trimmed();
+    // The program's tags, advice to its own developers and exception chain mean nothing to a user.
+    static const QRegularExpression tags(QStringLiteral("^ERROR:\\s*(\\[[^\\]]*\\]\\s*)?([^:\\s]+:\\s)?"));
+    line.remove(tags);
+    for (const QLatin1StringView tail :
+         {QLatin1StringView("; please report"), QLatin1StringView(" (caused by")}) {
+        if (const qsizetype at = line.indexOf(tail); at > 0)
+            line.truncate(at);
+    }
+    return line.trimmed();
 }
 
 } // namespace

@@ -15,7 +15,8 @@ Item {
     property bool showsRating: false // cards: also look up the metadata rating
     readonly property alias currentUrl: artwork.currentUrl
     readonly property alias rating: artwork.rating
-    readonly property bool failed: picture.status === Image.Error || artwork.currentUrl === ""
+    readonly property bool failed: picture.status === Image.Error
+                                  || (artwork.currentUrl === "" && !artwork.looking)
 
     clip: true
 
@@ -44,7 +45,8 @@ Item {
     Rectangle {
         objectName: "placeholder"
         anchors.fill: parent
-        visible: artwork.currentUrl !== "" && picture.status === Image.Loading && !provider.visible
+        visible: !provider.visible && ((artwork.currentUrl === "" && artwork.looking)
+                                        || (artwork.currentUrl !== "" && picture.status === Image.Loading))
         color: AppTheme.card
 
         BusyIndicator {

@@ -36,6 +36,9 @@ void MetadataArtwork::setIsBackdrop(bool isBackdrop) {
 void MetadataArtwork::setFallbackUrl(const QString &url) {
     if (url == m_fallbackUrl)
         return;
+    // A view still showing the old provider picture shows the new one.
+    if (m_complete && m_currentUrl == m_fallbackUrl)
+        setCurrentUrl(url);
     m_fallbackUrl = url;
     inputChanged(false);
 }

@@ -13,9 +13,10 @@ class TmdbApiService;
 // metadata picture of a title, the provider's picture until it is found or when there is none,
 // and the metadata rating. QML sets the inputs and draws `currentUrl` and `rating`.
 //
-// Once complete, only a change of title or kind starts over: a new provider picture or picture
-// kind alone keeps what is shown. An answer that arrives after the view is gone or has moved on to
-// another title changes nothing, and a lookup still waiting when the view goes is never sent.
+// Once complete, only a change of title or kind starts over: a new picture kind alone keeps what is
+// shown, and a new provider picture replaces only a provider picture on show. An answer that arrives after
+// the view is gone or has moved on to another title changes nothing, and a lookup still waiting when the view
+// goes is never sent.
 class MetadataArtwork : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)

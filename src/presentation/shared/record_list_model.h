@@ -51,6 +51,16 @@ public:
             emit countChanged();
     }
 
+    // Adds rows at the end; the rows shown stay (a grid keeps its scroll position).
+    void append(QList<Record> records) {
+        if (records.isEmpty())
+            return;
+        beginInsertRows({}, int(m_records.size()), int(m_records.size() + records.size() - 1));
+        m_records.append(std::move(records));
+        endInsertRows();
+        emit countChanged();
+    }
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : int(m_records.size());
     }

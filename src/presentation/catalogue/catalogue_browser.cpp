@@ -1,0 +1,257 @@
+#include "presentation/catalogue/catalogue_browser.h"
+
+#include "core/errors/error_text.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/redaction.h"
+
+CatalogueCardList::CatalogueCardList(QObject *parent)
+    : RecordList<CatalogueCard>({{"cardId", [](const CatalogueCard &c) { return QVariant(c.id); }},
+                                 {"name", [](const CatalogueCard &c) { return QVariant(c.name); }},
+                                 {"imageUrl", [](const CatalogueCard &c) { return QVariant(c.imageUrl); }},
+                                 {"rating", [](const CatalogueCard &c) { return QVariant(c.rating); }},
+                                 {"streamUrl", [](const CatalogueCard &c) { return QVariant(c.streamUrl); }},
+                                 {"record", [](const CatalogueCard &c) { return QVariant(c.record); }}},
+                                parent) {}
+
+CatalogueBrowser::CatalogueBrowser(IptvRepository &repository, QString name, QString addedOrder,
+                                   QObject *parent)
+    : QObject(parent)
+    , m_repository(repository)
+    , m_name(std::move(name))
+    , m_addedOrder(std::move(addedOrder)) {}
+
+CatalogueBrowser::~CatalogueBrowser() {
+    *m_alive = false;
+}
+
+QString CatalogueBrowser::orderClause(const QString &sortOrder) const {
+    if (sortOrder == u"name")
+        return QStringLiteral("name ASC");
+    if (sortOrder == u"rating")
+        return QStringLiteral("rating DESC");
+    return m_addedOrder;
+}
+
+void CatalogueBrowser::logError(const char *operation, std::exception_ptr error) const {
+    qCDebug(lcCatalogue).noquote() << QStringLiteral("%1 %2 error: ").arg(m_name, QLatin1String(operation)) +
+                                          Redaction::redact(errorText(error));
+}
+
+quint64 CatalogueBrowser::beginSelection() {
+    m_isLoading = true;
+    emit changed();
+    return ++m_generation;
+}
+
+void CatalogueBrowser::endLoading() {
+    m_isLoading = false;
+    emit changed();
+}
+
+QCoro::Task<CatalogueBrowser::FirstPage> CatalogueBrowser::loadFirstPage(std::optional<int> count) {
+    // The filter and order as they are now: a later selection does not change what this one asks.
+    const std::optional<QStringList> ids = m_selectedCategoryIds;
+    const QString order = orderClause(m_sortOrder);
+    FirstPage page;
+    page.count = count ? *count : co_await fetchCount(ids);
+    page.cards = co_await fetchPage(0, order, ids);
+    co_return page;
+}
+
+void CatalogueBrowser::showFirstPage(FirstPage page) {
+    m_totalCount = page.count;
+    m_currentPage = 0;
+    m_hasMore = page.cards.size() >= kPageSize;
+    m_items.reset(std::move(page.cards));
+}
+
+QCoro::Task<> CatalogueBrowser::loadCategoriesAsync() {
+    if (m_categoriesLoaded)
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    const quint64 generation = beginSelection();
+    try {
+        QList<CategoryModel> categories = co_await fetchCategories();
+        if (!*alive)
+            co_return;
+        m_categories.reset(std::move(categories));
+        co_await ensureCached();
+        if (!*alive || generation != m_generation)
+            co_return;
+        m_selectedCategoryName = QStringLiteral("All");
+        m_selectedCategoryIds.reset();
+        m_selectedProviderCategoryId.reset();
+        m_selectedMasterGenre.reset();
+        FirstPage page = co_await loadFirstPage(std::nullopt);
+        if (!*alive || generation != m_generation)
+            co_return;
+        showFirstPage(std::move(page));
+        m_categoriesLoaded = true;
+    } catch (...) {
+        if (!*alive)
+            co_return;
+        logError("loadCategories", std::current_exception());
+        if (generation != m_generation)
+            co_return;
+    }
+    endLoading();
+}
+
+QCoro::Task<> CatalogueBrowser::selectAllAsync() {
+    const std::shared_ptr<bool> alive = m_alive;
+    m_selectedCategoryIds.reset();
+    m_selectedProviderCategoryId.reset();
+    m_selectedMasterGenre.reset();
+    m_selectedCategoryName = QStringLiteral("All");
+    const quint64 generation = beginSelection();
+    try {
+        FirstPage page = co_await loadFirstPage(std::nullopt);
+        if (!*alive || generation != m_generation)
+            co_return;
+        showFirstPage(std::move(page));
+    } catch (...) {
+        if (!*alive)
+            co_return;
+        logError("selectAll", std::current_exception());
+        if (generation != m_generation)
+            co_return;
+        m_currentPage = 0;
+        m_items.reset({});
+    }
+    endLoading();
+}
+
+QCoro::Task<> CatalogueBrowser::selectMasterGenreAsync(MasterGenre genre) {
+    const std::shared_ptr<bool> alive = m_alive;
+    const QStringList ids = GenreMapper::getProviderCategoryIdsForMaster(genre, m_categories.records());
+    const bool wholeCatalogue = genre.keywords.isEmpty();
+    if (wholeCatalogue)
+        m_selectedCategoryIds.reset();
+    else
+        m_selectedCategoryIds = ids;
+    m_selectedProviderCategoryId.reset();
+    m_selectedMasterGenre = genre;
+    m_selectedCategoryName = genre.name;
+    const quint64 generation = beginSelection();
+    if (!wholeCatalogue && ids.isEmpty()) {
+        m_totalCount = 0;
+        m_currentPage = 0;
+        m_hasMore = false;
+        m_items.reset({});
+        endLoading();
+        co_return;
+    }
+    try {
+        FirstPage page = co_await loadFirstPage(std::nullopt);
+        if (!*alive || generation != m_generation)
+            co_return;
+        showFirstPage(std::move(page));
+    } catch (...) {
+        if (!*alive)
+            co_return;
+        logError("selectMasterGenre", std::current_exception());
+        if (generation != m_generation)
+            co_return;
+        m_currentPage = 0;
+        m_items.reset({});
+    }
+    endLoading();
+}
+
+QCoro::Task<> CatalogueBrowser::selectProviderCategoryAsync(QString categoryId, QString categoryName) {
+    const std::shared_ptr<bool> alive = m_alive;
+    m_selectedCategoryIds = QStringList{categoryId};
+    m_selectedProviderCategoryId = categoryId;
+    m_selectedMasterGenre.reset();
+    m_selectedCategoryName = categoryName;
+    const quint64 generation = beginSelection();
+    try {
+        FirstPage page = co_await loadFirstPage(std::nullopt);
+        if (!*alive || generation != m_generation)
+            co_return;
+        showFirstPage(std::move(page));
+    } catch (...) {
+        if (!*alive)
+            co_return;
+        logError("selectProviderCategory", std::current_exception());
+        if (generation != m_generation)
+            co_return;
+        m_currentPage = 0;
+        m_items.reset({});
+    }
+    endLoading();
+}
+
+QCoro::Task<> CatalogueBrowser::setSortOrderAsync(QString order) {
+    const std::shared_ptr<bool> alive = m_alive;
+    m_sortOrder = order;
+    const quint64 generation = beginSelection();
+    try {
+        FirstPage page = co_await loadFirstPage(m_totalCount);
+        if (!*alive || generation != m_generation)
+            co_return;
+        showFirstPage(std::move(page));
+    } catch (...) {
+        if (!*alive)
+            co_return;
+        // The titles shown stay, with their pages.
+        logError("setSortOrder", std::current_exception());
+        if (generation != m_generation)
+            co_return;
+    }
+    endLoading();
+}
+
+QCoro::Task<> CatalogueBrowser::loadNextPageAsync() {
+    // While a new selection loads, its first page is not there yet to follow.
+    if (m_isLoadingMore || !m_hasMore || m_isLoading)
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    const quint64 generation = m_generation;
+    m_isLoadingMore = true;
+    emit changed();
+    ++m_currentPage;
+    try {
+        const QList<CatalogueCard> page =
+            co_await fetchPage(m_currentPage * kPageSize, orderClause(m_sortOrder), m_selectedCategoryIds);
+        if (!*alive)
+            co_return;
+        if (generation == m_generation) {
+            m_items.append(page);
+            m_hasMore = page.size() >= kPageSize;
+        }
+    } catch (...) {
+        if (!*alive)
+            co_return;
+        logError("loadNextPage", std::current_exception());
+        if (generation == m_generation)
+            --m_currentPage;
+    }
+    m_isLoadingMore = false;
+    emit changed();
+}
+
+void CatalogueBrowser::loadCategories() {
+    loadCategoriesAsync();
+}
+
+void CatalogueBrowser::selectAll() {
+    selectAllAsync();
+}
+
+void CatalogueBrowser::selectMasterGenre(const QString &genreId) {
+    if (const MasterGenre *genre = GenreMapper::findMasterGenre(genreId))
+        selectMasterGenreAsync(*genre);
+}
+
+void CatalogueBrowser::selectProviderCategory(const QString &categoryId, const QString &categoryName) {
+    selectProviderCategoryAsync(categoryId, categoryName);
+}
+
+void CatalogueBrowser::setSortOrder(const QString &order) {
+    setSortOrderAsync(order);
+}
+
+void CatalogueBrowser::loadNextPage() {
+    loadNextPageAsync();
+}

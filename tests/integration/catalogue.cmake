@@ -1,0 +1,3 @@
+# The movies and series browsing state against the demo provider and a real cache file.
+velomar_add_test(catalogue_browser_test SOURCES catalogue_browser_test.cpp LABELS integration
+  FIXTURES demo_media)
