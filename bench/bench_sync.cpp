@@ -118,10 +118,10 @@ int runSyncBench(const QStringList &args) {
     PreferencesHelper prefs(AppPaths::settingsFile());
     IptvCacheDb cache(AppPaths::cacheDatabaseFile());
     XtreamApiService api;
-    IptvRepositoryImpl repository(api, prefs, cache);
+    IptvRepositoryImpl repository(api, prefs.accounts(), prefs.appSettings(), cache);
     try {
         TaskWait::waitFor(prefs.init(), 30000);
-        TaskWait::waitFor(prefs.saveCredentials(server, username, password), 30000);
+        TaskWait::waitFor(prefs.accounts().saveCredentials(server, username, password), 30000);
         TaskWait::waitFor(cache.init(), 30000);
     } catch (const std::exception &e) {
         std::fprintf(stderr,
@@ -194,7 +194,7 @@ int runSyncBench(const QStringList &args) {
     const double checkpointTail = msSince(progress.clock) - total;
     const qint64 peakKiB = peakMemoryKiB();
     // refreshAllData is silent by contract: success shows as the update time it writes last.
-    if (prefs.lastDataUpdateMs() < startedMs || progress.preferenceWrites < 4) {
+    if (prefs.appSettings().lastDataUpdateMs() < startedMs || progress.preferenceWrites < 4) {
         std::fprintf(stderr,
                      "the refresh stopped early (after %d of 3 lists); is the server up and the "
                      "account valid?\n",

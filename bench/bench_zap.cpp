@@ -87,7 +87,7 @@ Switch zapTo(LiveProvider &live, const LiveChannelModel &channel, MediaPlayerEng
             loop.quit();
         }
     });
-    const QMetaObject::Connection buffering =
+    const QMetaObject::Connection settled =
         QObject::connect(&engine, &MediaPlayerEngine::bufferingChanged, &loop, [&](bool buffering) {
             if (!buffering && engine.isPlaying() && result.started < 0)
                 result.started = msSince(timer);
@@ -103,7 +103,7 @@ Switch zapTo(LiveProvider &live, const LiveChannelModel &channel, MediaPlayerEng
     engine.open(live.streamUrlCandidates().value(0));
     loop.exec();
     QObject::disconnect(frame);
-    QObject::disconnect(buffering);
+    QObject::disconnect(settled);
     QObject::disconnect(error);
     return result;
 }
@@ -162,11 +162,11 @@ int runZapBench(const QStringList &args) {
     PreferencesHelper prefs(dir.filePath(QStringLiteral("prefs.ini")));
     IptvCacheDb cache(dir.filePath(QStringLiteral("iptv_cache.db")));
     XtreamApiService api;
-    IptvRepositoryImpl repository(api, prefs, cache);
-    LiveProvider live(repository, prefs);
+    IptvRepositoryImpl repository(api, prefs.accounts(), prefs.appSettings(), cache);
+    LiveProvider live(repository);
     try {
         TaskWait::waitFor(prefs.init(), 30000);
-        TaskWait::waitFor(prefs.saveCredentials(server, username, password), 30000);
+        TaskWait::waitFor(prefs.accounts().saveCredentials(server, username, password), 30000);
         TaskWait::waitFor(cache.init(), 30000);
         TaskWait::waitFor(live.selectAllChannelsAsync(), 120000);
     } catch (const std::exception &e) {

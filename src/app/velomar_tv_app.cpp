@@ -43,7 +43,8 @@ VelomarTvApp::VelomarTvApp(PreferencesHelper &preferences, FavoritesDb &favorite
     , m_cache(cache)
     , m_wakeLock(wakeLock)
     , m_api(std::make_unique<XtreamApiService>())
-    , m_repository(std::make_unique<IptvRepositoryImpl>(*m_api, m_preferences, m_cache))
+    , m_repository(std::make_unique<IptvRepositoryImpl>(*m_api, m_preferences.accounts(),
+                                                        m_preferences.appSettings(), m_cache))
     , m_watchHistory(std::make_unique<WatchHistoryStore>(m_preferences))
     , m_watchPositions(std::make_unique<WatchPositionStore>(m_preferences)) {
     s_instance = this;
@@ -98,17 +99,19 @@ MessageBar &VelomarTvApp::messages() {
 }
 
 SettingsProvider &VelomarTvApp::settings() {
-    return once(m_settings, [this] { return std::make_unique<SettingsProvider>(m_preferences); });
+    return once(m_settings,
+                [this] { return std::make_unique<SettingsProvider>(m_preferences.appSettings()); });
 }
 
 LoginProvider &VelomarTvApp::login() {
     return once(m_login, [this] {
-        return std::make_unique<LoginProvider>(m_preferences, *m_api, BuildSettings::accountServiceUrl());
+        return std::make_unique<LoginProvider>(m_preferences.accounts(), *m_api,
+                                               BuildSettings::accountServiceUrl());
     });
 }
 
 LiveProvider &VelomarTvApp::live() {
-    return once(m_live, [this] { return std::make_unique<LiveProvider>(*m_repository, m_preferences); });
+    return once(m_live, [this] { return std::make_unique<LiveProvider>(*m_repository); });
 }
 
 MoviesProvider &VelomarTvApp::movies() {
@@ -125,7 +128,7 @@ PinHelper &VelomarTvApp::pins() {
 
 ExternalPlayerLauncher &VelomarTvApp::launcher() {
     return once(m_launcher, [this] {
-        return std::make_unique<ExternalPlayerLauncher>(m_preferences, router(), messages());
+        return std::make_unique<ExternalPlayerLauncher>(m_preferences.appSettings(), router(), messages());
     });
 }
 

@@ -211,20 +211,6 @@ void MediaPlayerEngine::setTitle(const QString &title) {
     Q_EMIT titleChanged();
 }
 
-QVariantList MediaPlayerEngine::audioTrackList() const {
-    QVariantList out;
-    for (const MediaTrack &t : m_audioTracks)
-        out.append(QVariant::fromValue(t));
-    return out;
-}
-
-QVariantList MediaPlayerEngine::subtitleTrackList() const {
-    QVariantList out;
-    for (const MediaTrack &t : m_subtitleTracks)
-        out.append(QVariant::fromValue(t));
-    return out;
-}
-
 void MediaPlayerEngine::setFitMode(FitMode mode) {
     if (mode == m_fitMode)
         return;

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <atomic>
@@ -48,8 +47,6 @@ class MediaPlayerEngine : public QObject {
     Q_PROPERTY(double position READ position NOTIFY positionChanged)
     Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
     Q_PROPERTY(int volume READ volume NOTIFY volumeChanged)
-    Q_PROPERTY(QVariantList audioTracks READ audioTrackList NOTIFY tracksChanged)
-    Q_PROPERTY(QVariantList subtitleTracks READ subtitleTrackList NOTIFY tracksChanged)
     Q_PROPERTY(FitMode fitMode READ fitMode WRITE setFitMode NOTIFY fitModeChanged)
 
 public:
@@ -75,8 +72,6 @@ public:
     int volume() const { return m_volume; }
     QList<MediaTrack> audioTracks() const { return m_audioTracks; }
     QList<MediaTrack> subtitleTracks() const { return m_subtitleTracks; }
-    QVariantList audioTrackList() const;
-    QVariantList subtitleTrackList() const;
     FitMode fitMode() const { return m_fitMode; }
     void setFitMode(FitMode mode);
     bool isDisposed() const { return !m_core; }

@@ -104,8 +104,8 @@ private slots:
         QVERIFY(!button->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(router->currentPath(), QStringLiteral("/home"), 20000);
         QCOMPARE(router->depth(), 1);
-        QCOMPARE(startup.root()->preferences().serverUrl(), provider.url());
-        QCOMPARE(startup.root()->preferences().playlists().size(), 1);
+        QCOMPARE(startup.root()->preferences().accounts().serverUrl(), provider.url());
+        QCOMPARE(startup.root()->preferences().accounts().playlists().size(), 1);
 
         // From home the section bar leads on to the live screen, signed in.
         QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("navTab1")));

@@ -194,11 +194,12 @@ private slots:
         // running up to it.
         controller = openPlayer({{"url", m_movies.mkv}, {"title", "Demo Movie"}});
         QVERIFY(controller);
-        QList<double> seen;
+        // Shared, so that positions arriving after a failed check do not write into a finished frame.
+        const auto seen = std::make_shared<QList<double>>();
         connect(controller->engine(), &MediaPlayerEngine::positionChanged, this,
-                [&seen](double seconds) { seen << seconds; });
+                [seen](double seconds) { *seen << seconds; });
         QTRY_VERIFY_WITH_TIMEOUT(controller->isPlaying() && controller->position() >= *saved, kPlayTimeoutMs);
-        for (double s : std::as_const(seen)) {
+        for (double s : std::as_const(*seen)) {
             if (s >= *saved)
                 break;
             QVERIFY2(s < 2, qPrintable(QStringLiteral("ran through %1 s").arg(s)));

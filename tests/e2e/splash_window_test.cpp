@@ -82,10 +82,12 @@ private slots:
             const QString server =
                 QStringLiteral("http://%1.test").arg(QUuid::createUuid().toString(QUuid::Id128));
             TaskWait::waitFor(
-                stored.saveCredentials(server, QStringLiteral("viewer"), QStringLiteral("secret")), 10000);
+                stored.accounts().saveCredentials(server, QStringLiteral("viewer"), QStringLiteral("secret")),
+                10000);
             const qint64 now = QDateTime::currentSecsSinceEpoch();
             const qint64 expiry = account == QLatin1String("expired") ? now - 60 : now + 86400;
-            stored.saveUserInfoMap({{"username", "viewer"}, {"exp_date", QString::number(expiry)}});
+            stored.accounts().saveUserInfoMap(
+                {{"username", "viewer"}, {"exp_date", QString::number(expiry)}});
         }
 
         QElapsedTimer clock;
@@ -131,7 +133,7 @@ private slots:
         QVERIFY(message);
         QCOMPARE(message->isVisible(), account == QLatin1String("expired"));
         if (account == QLatin1String("expired")) {
-            QVERIFY(!startup.root()->preferences().hasCredentials());
+            QVERIFY(!startup.root()->preferences().accounts().hasCredentials());
             QTRY_COMPARE_WITH_TIMEOUT(message->isVisible(), false, 6000);
         }
     }

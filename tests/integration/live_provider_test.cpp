@@ -25,7 +25,7 @@ namespace {
 constexpr int kWaitMs = 60000;
 
 struct Fixture : RepositoryFixture {
-    LiveProvider live{repo, prefs};
+    LiveProvider live{repo};
     QAbstractItemModelTester tester{live.channels(), QAbstractItemModelTester::FailureReportingMode::QtTest};
 
     explicit Fixture(const QString &server, bool withDatabase = true)
@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(f.live.currentPage(), 0);
         QVERIFY(!f.live.isLoading());
         QVERIFY(!f.live.hasSelectedCategory());
-        QVERIFY(f.prefs.allLiveCached());
+        QVERIFY(f.prefs.appSettings().allLiveCached());
 
         changed.clear();
         wait(f.live.loadCategoriesAsync());

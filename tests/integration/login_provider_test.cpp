@@ -38,7 +38,7 @@ struct Fixture {
     LoginProvider provider;
 
     explicit Fixture(const QString &accountServiceUrl)
-        : provider(prefs, api, accountServiceUrl, shortTimeouts()) {
+        : provider(prefs.accounts(), api, accountServiceUrl, shortTimeouts()) {
         TaskWait::waitFor(prefs.init(), 30000);
     }
 
@@ -48,7 +48,7 @@ struct Fixture {
 
     QStringList playlistRows() const {
         QStringList rows;
-        for (const Playlist &p : prefs.playlists())
+        for (const Playlist &p : prefs.accounts().playlists())
             rows << QStringList{p.server, p.username, p.password.value_or(QString()), p.nickname}.join(
                 QLatin1Char('|'));
         return rows;
@@ -213,16 +213,16 @@ private slots:
         const bool filled = !user.isEmpty() && !password.isEmpty();
         QCOMPARE(seen, (filled ? QList<State>{State::loading, state} : QList<State>{state}));
         if (storedServer.isEmpty()) {
-            QVERIFY(!f.prefs.hasCredentials());
-            QVERIFY(!f.prefs.userInfo());
+            QVERIFY(!f.prefs.accounts().hasCredentials());
+            QVERIFY(!f.prefs.accounts().userInfo());
             QCOMPARE(f.playlistRows(), QStringList());
             return;
         }
-        QCOMPARE(f.prefs.serverUrl(), storedServer);
-        QCOMPARE(f.prefs.username(), user);
-        QCOMPARE(f.prefs.password(), password);
-        QVERIFY(f.prefs.userInfo());
-        QCOMPARE(f.prefs.userInfo()->username, user);
+        QCOMPARE(f.prefs.accounts().serverUrl(), storedServer);
+        QCOMPARE(f.prefs.accounts().username(), user);
+        QCOMPARE(f.prefs.accounts().password(), password);
+        QVERIFY(f.prefs.accounts().userInfo());
+        QCOMPARE(f.prefs.accounts().userInfo()->username, user);
         QCOMPARE(f.playlistRows(),
                  QStringList{storedServer + QLatin1Char('|') + user + QLatin1Char('|') + password + '|'});
     }
@@ -261,7 +261,7 @@ private slots:
         f.login(direct ? demoUrl() : QString(), QStringLiteral("demo"), QStringLiteral("demo"));
         QCOMPARE(f.provider.state(), State::error);
         QCOMPARE(messageOf(f.provider), message);
-        QVERIFY(!f.prefs.hasCredentials());
+        QVERIFY(!f.prefs.accounts().hasCredentials());
         QCOMPARE(f.playlistRows(), QStringList());
     }
 
@@ -332,10 +332,10 @@ private slots:
         f.login(QString(), QStringLiteral("someone"), QStringLiteral("secret"));
         QCOMPARE(f.provider.state(), state);
         QCOMPARE(messageOf(f.provider), message);
-        QCOMPARE(f.prefs.hasCredentials(), !stored.isEmpty());
+        QCOMPARE(f.prefs.accounts().hasCredentials(), !stored.isEmpty());
         if (!stored.isEmpty())
-            QCOMPARE(f.prefs.serverUrl(), QStringLiteral("http://iptv.example:8080"));
-        QVERIFY(!f.prefs.userInfo());
+            QCOMPARE(f.prefs.accounts().serverUrl(), QStringLiteral("http://iptv.example:8080"));
+        QVERIFY(!f.prefs.accounts().userInfo());
         QCOMPARE(f.playlistRows().size(), stored.contains(QLatin1String("playlist")) ? 1 : 0);
     }
 
@@ -381,7 +381,7 @@ private slots:
         f.login(QString(), QStringLiteral("demo"), QStringLiteral("demo"));
         QCOMPARE(messageOf(f.provider), LoginProvider::kConnectionError);
         QCOMPARE(stub.lastRequestLine, QByteArray());
-        QVERIFY(!f.prefs.hasCredentials());
+        QVERIFY(!f.prefs.accounts().hasCredentials());
     }
 
     void signingInTwiceKeepsOnePlaylistWithTheLatestPassword() {
@@ -401,7 +401,7 @@ private slots:
         QCOMPARE(f.playlistRows(), QStringList{server + "|u1|second|"});
         serve("u2", "other");
         QCOMPARE(f.playlistRows(), (QStringList{server + "|u1|second|", server + "|u2|other|"}));
-        QCOMPARE(f.prefs.username(), QStringLiteral("u2"));
+        QCOMPARE(f.prefs.accounts().username(), QStringLiteral("u2"));
     }
 
     void bothRoadsToTheSameAccountShareOnePlaylist() {
@@ -440,7 +440,7 @@ private slots:
         }
         QCOMPARE(f.provider.state(), State::loading);
         QTRY_COMPARE_WITH_TIMEOUT(f.provider.state(), state, 30000);
-        QCOMPARE(f.prefs.password(), QStringLiteral("demo"));
+        QCOMPARE(f.prefs.accounts().password(), QStringLiteral("demo"));
     }
 
     // A sign-out leaves the provider ready for the form again.

@@ -186,8 +186,8 @@ private Q_SLOTS:
         QVERIFY(audio.at(0).id != audio.at(1).id);
         QCOMPARE(subtitles.size(), 1);
         QCOMPARE(subtitles.at(0).language, QStringLiteral("eng"));
-        QCOMPARE(engine.audioTrackList().size(), 2);
-        QCOMPARE(engine.subtitleTrackList().size(), 1);
+        QCOMPARE(engine.audioTracks().size(), 2);
+        QCOMPARE(engine.subtitleTracks().size(), 1);
 
         const double start = engine.position();
         QTRY_VERIFY_WITH_TIMEOUT(engine.position() > start + 1.0, kLoadTimeoutMs);

@@ -63,7 +63,7 @@ private slots:
         {
             PreferencesHelper earlier(file);
             wait(earlier.init());
-            wait(earlier.saveCredentials(server, user, password));
+            wait(earlier.accounts().saveCredentials(server, user, password));
         }
         Redaction::clearSecrets(); // a new run: nothing known until the keyring is read
         PreferencesHelper prefs(file);
@@ -71,7 +71,7 @@ private slots:
         IptvCacheDb cache(dir.filePath(QStringLiteral("iptv_cache.db")));
         wait(cache.init());
         XtreamApiService api;
-        IptvRepositoryImpl repository(api, prefs, cache);
+        IptvRepositoryImpl repository(api, prefs.accounts(), prefs.appSettings(), cache);
 
         QStringList texts;
         for (const QString &address :

@@ -46,7 +46,7 @@ private slots:
         QVERIFY2(provider->isRunning(), qPrintable(provider->errorString()));
         Fixture f(provider->url());
         wait(f.repo.ensureVodStreamsCached());
-        QVERIFY(f.prefs.allVodCached());
+        QVERIFY(f.prefs.appSettings().allVodCached());
         const auto all = wait(f.repo.getVodStreams());
         provider.reset();
         wait(f.repo.ensureVodStreamsCached()); // already cached: asks nobody
@@ -94,26 +94,27 @@ private slots:
         QVERIFY(!wait(f.cache.getCategories(QStringLiteral("series"))).isEmpty());
         QCOMPARE(wait(f.cache.getLiveChannelCount()), 0);
         QCOMPARE(wait(f.cache.getVodItemCount()), 0);
-        QCOMPARE(f.prefs.lastDataUpdateMs(), qint64(0));
-        QVERIFY(!f.prefs.allLiveCached());
+        QCOMPARE(f.prefs.appSettings().lastDataUpdateMs(), qint64(0));
+        QVERIFY(!f.prefs.appSettings().allLiveCached());
 
         // A list that fails after the one before it was saved: that one stays saved and flagged.
         QVERIFY(provider.resetFaults());
         QVERIFY(provider.addFault(QStringLiteral("scope=get_vod_streams&kind=status&status=500")));
         wait(f.repo.refreshAllData());
         QVERIFY(wait(f.cache.getLiveChannelCount()) > 0);
-        QVERIFY(f.prefs.allLiveCached());
+        QVERIFY(f.prefs.appSettings().allLiveCached());
         QCOMPARE(wait(f.cache.getVodItemCount()), 0);
-        QVERIFY(!f.prefs.allVodCached());
-        QCOMPARE(f.prefs.lastDataUpdateMs(), qint64(0));
+        QVERIFY(!f.prefs.appSettings().allVodCached());
+        QCOMPARE(f.prefs.appSettings().lastDataUpdateMs(), qint64(0));
 
         QVERIFY(provider.resetFaults());
         wait(f.repo.refreshAllData());
         QVERIFY(wait(f.cache.getLiveChannelCount()) > 0);
         QVERIFY(wait(f.cache.getVodItemCount()) > 0);
         QVERIFY(wait(f.cache.getSeriesItemCount()) > 0);
-        QVERIFY(f.prefs.lastDataUpdateMs() > 0);
-        QVERIFY(f.prefs.allLiveCached() && f.prefs.allVodCached() && f.prefs.allSeriesCached());
+        QVERIFY(f.prefs.appSettings().lastDataUpdateMs() > 0);
+        QVERIFY(f.prefs.appSettings().allLiveCached() && f.prefs.appSettings().allVodCached() &&
+                f.prefs.appSettings().allSeriesCached());
     }
 
     void refreshKeepsATableWhoseListArrivesBroken_data() {
@@ -133,15 +134,15 @@ private slots:
         const int movies = wait(f.cache.getVodItemCount());
         const QList<VodItemModel> firstPage =
             wait(f.cache.getVodItemsPaginated({}, 50, 0, QStringLiteral("name ASC")));
-        QVERIFY(movies > 0 && f.prefs.allVodCached());
-        const qint64 updated = f.prefs.lastDataUpdateMs();
+        QVERIFY(movies > 0 && f.prefs.appSettings().allVodCached());
+        const qint64 updated = f.prefs.appSettings().lastDataUpdateMs();
 
         QVERIFY(provider.addFault(QStringLiteral("scope=get_vod_streams&") + fault));
         wait(f.repo.refreshAllData());
         QCOMPARE(wait(f.cache.getVodItemCount()), movies);
         QCOMPARE(wait(f.cache.getVodItemsPaginated({}, 50, 0, QStringLiteral("name ASC"))), firstPage);
-        QVERIFY(f.prefs.allVodCached());
-        QCOMPARE(f.prefs.lastDataUpdateMs(), updated);
+        QVERIFY(f.prefs.appSettings().allVodCached());
+        QCOMPARE(f.prefs.appSettings().lastDataUpdateMs(), updated);
     }
 
     void theCacheBelongsToOneAccount() {
@@ -152,21 +153,23 @@ private slots:
         Fixture f(first.url());
         wait(f.repo.refreshAllData());
         const QStringList firstNames = names(wait(f.repo.getLiveStreamsPaginated(20, 0)));
-        QVERIFY(!firstNames.isEmpty() && f.prefs.allLiveCached() && f.prefs.lastDataUpdateMs() > 0);
+        QVERIFY(!firstNames.isEmpty() && f.prefs.appSettings().allLiveCached() &&
+                f.prefs.appSettings().lastDataUpdateMs() > 0);
 
         // Another provider, same user name: nothing of the first catalogue may show.
-        wait(f.prefs.saveCredentials(other.url(), QStringLiteral("demo"), QStringLiteral("demo")));
+        wait(f.prefs.accounts().saveCredentials(other.url(), QStringLiteral("demo"), QStringLiteral("demo")));
         QCOMPARE(wait(f.repo.getLiveChannelCount()), 0);
         QVERIFY(wait(f.cache.getCategories(QStringLiteral("vod"))).isEmpty());
-        QVERIFY(!f.prefs.allLiveCached() && !f.prefs.allVodCached() && !f.prefs.allSeriesCached());
-        QCOMPARE(f.prefs.lastDataUpdateMs(), qint64(0));
+        QVERIFY(!f.prefs.appSettings().allLiveCached() && !f.prefs.appSettings().allVodCached() &&
+                !f.prefs.appSettings().allSeriesCached());
+        QCOMPARE(f.prefs.appSettings().lastDataUpdateMs(), qint64(0));
         wait(f.repo.ensureLiveChannelsCached());
         const QStringList otherNames = names(wait(f.repo.getLiveStreamsPaginated(20, 0)));
         QVERIFY(!otherNames.isEmpty());
         QVERIFY(otherNames != firstNames);
 
         // The same account again keeps what is cached.
-        QVERIFY(f.prefs.allLiveCached());
+        QVERIFY(f.prefs.appSettings().allLiveCached());
         QCOMPARE(names(wait(f.repo.getLiveStreamsPaginated(20, 0))), otherNames);
     }
 
@@ -175,15 +178,15 @@ private slots:
         QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
         Fixture f(provider.url());
         wait(f.repo.refreshAllData());
-        QVERIFY(f.prefs.allVodCached() && f.prefs.lastDataUpdateMs() > 0);
+        QVERIFY(f.prefs.appSettings().allVodCached() && f.prefs.appSettings().lastDataUpdateMs() > 0);
 
         // The same preferences with a cache file made anew (deleted, or replaced after a failed open).
         IptvCacheDb fresh(f.dir.filePath(QStringLiteral("new_cache.db")));
         wait(fresh.init());
-        IptvRepositoryImpl repo(f.api, f.prefs, fresh);
+        IptvRepositoryImpl repo(f.api, f.prefs.accounts(), f.prefs.appSettings(), fresh);
         QCOMPARE(wait(repo.getVodStreamCount()), 0);
-        QVERIFY(!f.prefs.allVodCached());
-        QCOMPARE(f.prefs.lastDataUpdateMs(), qint64(0));
+        QVERIFY(!f.prefs.appSettings().allVodCached());
+        QCOMPARE(f.prefs.appSettings().lastDataUpdateMs(), qint64(0));
         wait(repo.ensureVodStreamsCached());
         QCOMPARE(wait(repo.getVodStreamCount()), wait(f.repo.getVodStreamCount()));
     }

@@ -41,7 +41,8 @@ public:
         shown->resize(size);
         if (!QTest::qWaitFor([&] { return router()->currentPath() == QStringLiteral("/login"); }, 20000))
             return QStringLiteral("the splash did not end on the login screen");
-        TaskWait::waitFor(root()->preferences().saveCredentials(provider.url(), username, password), 30000);
+        TaskWait::waitFor(
+            root()->preferences().accounts().saveCredentials(provider.url(), username, password), 30000);
         shown->requestActivate();
         if (!QTest::qWaitForWindowActive(shown))
             return QStringLiteral("the window did not become active");

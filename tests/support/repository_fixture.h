@@ -21,13 +21,13 @@ struct RepositoryFixture {
     PreferencesHelper prefs{dir.filePath(QStringLiteral("prefs.ini"))};
     IptvCacheDb cache;
     XtreamApiService api;
-    IptvRepositoryImpl repo{api, prefs, cache};
+    IptvRepositoryImpl repo{api, prefs.accounts(), prefs.appSettings(), cache};
 
     explicit RepositoryFixture(const QString &server, bool withDatabase = true)
         : cache(withDatabase ? dir.filePath(QStringLiteral("iptv_cache.db")) : dir.path()) {
         wait(prefs.init());
         wait(cache.init());
         if (!server.isEmpty())
-            wait(prefs.saveCredentials(server, QStringLiteral("demo"), QStringLiteral("demo")));
+            wait(prefs.accounts().saveCredentials(server, QStringLiteral("demo"), QStringLiteral("demo")));
     }
 };

@@ -19,12 +19,12 @@ struct Fixture {
     PreferencesHelper prefs{dir.filePath(QStringLiteral("prefs.ini"))};
     AppRouter router{nullptr};
     MessageBar messages{nullptr};
-    ExternalPlayerLauncher launcher{prefs, router, messages};
+    ExternalPlayerLauncher launcher{prefs.appSettings(), router, messages};
 
     explicit Fixture(const std::optional<QString> &setting) {
         TaskWait::waitFor(prefs.init(), 30000);
         if (setting)
-            prefs.setExternalPlayer(*setting);
+            prefs.appSettings().setExternalPlayer(*setting);
     }
 };
 

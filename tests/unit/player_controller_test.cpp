@@ -88,18 +88,24 @@ private slots:
         controller->open();
         controller->applyTracks({track(1, "Main", "eng"), track(2, "", "ara"), track(3, "", "")},
                                 {track(4, "", ""), track(5, "", "eng")});
-        QStringList audio, subtitles;
-        for (const QVariant &row : controller->audioTrackRows())
-            audio << row.toMap().value("label").toString();
-        for (const QVariant &row : controller->subtitleTrackRows())
-            subtitles << row.toMap().value("label").toString();
-        QCOMPARE(audio, (QStringList{"Main", "ara", "Audio 3"}));
-        QCOMPARE(subtitles, (QStringList{"Sub 1", "eng"}));
+        // What QML reads: the models' roles.
+        const auto column = [](QAbstractItemModel *model, const QByteArray &role) {
+            QVariantList values;
+            const int key = model->roleNames().key(role, -1);
+            for (int row = 0; row < model->rowCount(); ++row)
+                values << model->data(model->index(row, 0), key);
+            return values;
+        };
+        QCOMPARE(column(controller->audioTrackModel(), "label"), (QVariantList{"Main", "ara", "Audio 3"}));
+        QCOMPARE(column(controller->audioTrackModel(), "trackId"), (QVariantList{1, 2, 3}));
+        QCOMPARE(column(controller->subtitleTrackModel(), "label"), (QVariantList{"Sub 1", "eng"}));
+        QCOMPARE(column(controller->subtitleTrackModel(), "trackId"), (QVariantList{4, 5}));
+        QCOMPARE(controller->audioTrackModel()->property("count").toInt(), 3);
 
         // Choosing asks the engine for that track and closes the panel.
         controller->toggleSettings();
         QSignalSpy chosen(controller.get(), &PlayerController::audioTrackRequested);
-        controller->chooseAudioTrack(controller->audioTrackRows().at(1).toMap().value("id").toInt());
+        controller->chooseAudioTrack(controller->audioTrackRows().at(1).trackId);
         QCOMPARE(chosen.takeFirst().at(0).toInt(), 2);
         QVERIFY(!controller->showSettings());
     }

@@ -75,61 +75,64 @@ private slots:
 
     void freshStoreDefaults() {
         auto prefs = open();
-        QCOMPARE(prefs->language(), QStringLiteral("en"));
-        QCOMPARE(prefs->deviceType(), QStringLiteral("mobile"));
-        QCOMPARE(prefs->timeFormat(), QStringLiteral("24h"));
-        QCOMPARE(prefs->externalPlayer(), QStringLiteral("default"));
-        QVERIFY(prefs->playlists().isEmpty());
-        QVERIFY(!prefs->hasCredentials());
-        QVERIFY(!prefs->serverUrl() && !prefs->username() && !prefs->password());
-        QVERIFY(!prefs->parentalPin());
-        QVERIFY(!prefs->allLiveCached() && !prefs->allVodCached() && !prefs->allSeriesCached());
-        QCOMPARE(prefs->lastDataUpdateMs(), qint64(0));
-        QVERIFY(prefs->isCacheExpired());
+        QCOMPARE(prefs->appSettings().language(), QStringLiteral("en"));
+        QCOMPARE(prefs->appSettings().deviceType(), QStringLiteral("mobile"));
+        QCOMPARE(prefs->appSettings().timeFormat(), QStringLiteral("24h"));
+        QCOMPARE(prefs->appSettings().externalPlayer(), QStringLiteral("default"));
+        QVERIFY(prefs->accounts().playlists().isEmpty());
+        QVERIFY(!prefs->accounts().hasCredentials());
+        QVERIFY(!prefs->accounts().serverUrl() && !prefs->accounts().username() &&
+                !prefs->accounts().password());
+        QVERIFY(!prefs->appSettings().parentalPin());
+        QVERIFY(!prefs->appSettings().allLiveCached() && !prefs->appSettings().allVodCached() &&
+                !prefs->appSettings().allSeriesCached());
+        QCOMPARE(prefs->appSettings().lastDataUpdateMs(), qint64(0));
+        QVERIFY(prefs->appSettings().isCacheExpired());
         QVERIFY(QFileInfo(m_file).dir().exists());
     }
 
     void plainValuesPersist() {
         {
             auto prefs = open();
-            QSignalSpy changed(prefs.get(), &PreferencesHelper::changed);
-            prefs->setLanguage("ar");
-            prefs->setDeviceType("tv");
-            prefs->setTimeFormat("12h");
-            prefs->setExternalPlayer("vlc");
-            prefs->setParentalPin("ab12");
-            prefs->setAllLiveCached();
-            prefs->setAllVodCached();
-            prefs->setAllSeriesCached();
-            prefs->setLastDataUpdateMs(1700000000123);
+            QSignalSpy changed(&prefs->appSettings(), &AppSettings::changed);
+            prefs->appSettings().setLanguage("ar");
+            prefs->appSettings().setDeviceType("tv");
+            prefs->appSettings().setTimeFormat("12h");
+            prefs->appSettings().setExternalPlayer("vlc");
+            prefs->appSettings().setParentalPin("ab12");
+            prefs->appSettings().setAllLiveCached();
+            prefs->appSettings().setAllVodCached();
+            prefs->appSettings().setAllSeriesCached();
+            prefs->appSettings().setLastDataUpdateMs(1700000000123);
             QCOMPARE(changed.count(), 9);
         }
         auto prefs = open();
-        QCOMPARE(prefs->language(), QStringLiteral("ar"));
-        QCOMPARE(prefs->deviceType(), QStringLiteral("tv"));
-        QCOMPARE(prefs->timeFormat(), QStringLiteral("12h"));
-        QCOMPARE(prefs->externalPlayer(), QStringLiteral("vlc"));
-        QCOMPARE(prefs->parentalPin(), std::optional<QString>("ab12"));
-        QVERIFY(prefs->allLiveCached() && prefs->allVodCached() && prefs->allSeriesCached());
-        QCOMPARE(prefs->lastDataUpdateMs(), 1700000000123);
+        QCOMPARE(prefs->appSettings().language(), QStringLiteral("ar"));
+        QCOMPARE(prefs->appSettings().deviceType(), QStringLiteral("tv"));
+        QCOMPARE(prefs->appSettings().timeFormat(), QStringLiteral("12h"));
+        QCOMPARE(prefs->appSettings().externalPlayer(), QStringLiteral("vlc"));
+        QCOMPARE(prefs->appSettings().parentalPin(), std::optional<QString>("ab12"));
+        QVERIFY(prefs->appSettings().allLiveCached() && prefs->appSettings().allVodCached() &&
+                prefs->appSettings().allSeriesCached());
+        QCOMPARE(prefs->appSettings().lastDataUpdateMs(), 1700000000123);
     }
 
     void passwordLivesInVault() {
         const QString server = uniqueServer();
         {
             auto prefs = open();
-            QCOMPARE(run(prefs->saveCredentials(server, "alice", "s3cret-pw")), QString());
-            QVERIFY(prefs->credentials().vaultAvailable());
-            QCOMPARE(prefs->password(), std::optional<QString>("s3cret-pw"));
+            QCOMPARE(run(prefs->accounts().saveCredentials(server, "alice", "s3cret-pw")), QString());
+            QVERIFY(prefs->accounts().credentials().vaultAvailable());
+            QCOMPARE(prefs->accounts().password(), std::optional<QString>("s3cret-pw"));
         }
         const QByteArray text = fileText(m_file);
         QVERIFY(text.contains(server.toUtf8()));
         QVERIFY(!text.contains("s3cret-pw"));
         auto prefs = open();
-        QCOMPARE(prefs->serverUrl(), std::optional<QString>(server));
-        QCOMPARE(prefs->username(), std::optional<QString>("alice"));
-        QCOMPARE(prefs->password(), std::optional<QString>("s3cret-pw"));
-        QVERIFY(prefs->hasCredentials());
+        QCOMPARE(prefs->accounts().serverUrl(), std::optional<QString>(server));
+        QCOMPARE(prefs->accounts().username(), std::optional<QString>("alice"));
+        QCOMPARE(prefs->accounts().password(), std::optional<QString>("s3cret-pw"));
+        QVERIFY(prefs->accounts().hasCredentials());
     }
 
     void hasCredentials_data() {
@@ -155,10 +158,10 @@ private slots:
         QFETCH(bool, expected);
         {
             auto prefs = open();
-            QCOMPARE(run(prefs->saveCredentials(server, user, password)), QString());
-            QCOMPARE(prefs->hasCredentials(), expected);
+            QCOMPARE(run(prefs->accounts().saveCredentials(server, user, password)), QString());
+            QCOMPARE(prefs->accounts().hasCredentials(), expected);
         }
-        QCOMPARE(open()->hasCredentials(), expected);
+        QCOMPARE(open()->accounts().hasCredentials(), expected);
     }
 
     // Pairs that a plain concatenation of server and user name would mix up.
@@ -182,8 +185,8 @@ private slots:
                                    playlist(s2, "eve", "pw-two", "")};
         {
             auto prefs = open();
-            QCOMPARE(run(prefs->savePlaylists(list)), QString());
-            QCOMPARE(prefs->playlists(), list);
+            QCOMPARE(run(prefs->accounts().savePlaylists(list)), QString());
+            QCOMPARE(prefs->accounts().playlists(), list);
         }
         const QString stored = QSettings(m_file, QSettings::IniFormat).value("saved_playlists").toString();
         const QString expected =
@@ -192,17 +195,18 @@ private slots:
                 .arg(s1, s2);
         QCOMPARE(stored, expected);
         QVERIFY(!fileText(m_file).contains("pw-"));
-        QCOMPARE(open()->playlists(), list);
+        QCOMPARE(open()->accounts().playlists(), list);
     }
 
     void droppedPlaylistLosesItsEntry() {
         const QString kept = uniqueServer();
         const QString dropped = uniqueServer();
         auto prefs = open();
-        QCOMPARE(run(prefs->savePlaylists({playlist(kept, "u", "k", ""), playlist(dropped, "u", "d", "")})),
+        QCOMPARE(run(prefs->accounts().savePlaylists(
+                     {playlist(kept, "u", "k", ""), playlist(dropped, "u", "d", "")})),
                  QString());
         QCOMPARE(vaultEntry(dropped, "u"), std::optional<QString>("d"));
-        QCOMPARE(run(prefs->savePlaylists({playlist(kept, "u", "k", "")})), QString());
+        QCOMPARE(run(prefs->accounts().savePlaylists({playlist(kept, "u", "k", "")})), QString());
         QCOMPARE(vaultEntry(dropped, "u"), std::nullopt);
         QCOMPARE(vaultEntry(kept, "u"), std::optional<QString>("k"));
     }
@@ -224,9 +228,10 @@ private slots:
         }
         {
             auto prefs = open();
-            QCOMPARE(prefs->password(), std::optional<QString>("legacy-current"));
-            QCOMPARE(prefs->playlists(), (QList<Playlist>{playlist(current, "alice", "legacy-current", "A"),
-                                                          playlist(other, "bob", "legacy-other", "B")}));
+            QCOMPARE(prefs->accounts().password(), std::optional<QString>("legacy-current"));
+            QCOMPARE(prefs->accounts().playlists(),
+                     (QList<Playlist>{playlist(current, "alice", "legacy-current", "A"),
+                                      playlist(other, "bob", "legacy-other", "B")}));
         }
         QVERIFY(!fileText(m_file).contains("legacy-"));
         QSettings after(m_file, QSettings::IniFormat);
@@ -234,7 +239,7 @@ private slots:
         QVERIFY(!after.value("saved_playlists").toString().contains("password"));
         QCOMPARE(vaultEntry(current, "alice"), std::optional<QString>("legacy-current"));
         QCOMPARE(vaultEntry(other, "bob"), std::optional<QString>("legacy-other"));
-        QCOMPARE(open()->password(), std::optional<QString>("legacy-current"));
+        QCOMPARE(open()->accounts().password(), std::optional<QString>("legacy-current"));
     }
 
     void malformedPlaylistsLeftUntouched_data() {
@@ -251,8 +256,8 @@ private slots:
         QFETCH(QString, value);
         QSettings(m_file, QSettings::IniFormat).setValue("saved_playlists", value);
         auto prefs = open();
-        QVERIFY(prefs->playlists().isEmpty());
-        prefs->setLanguage("ar"); // a write of another key keeps the value as well
+        QVERIFY(prefs->accounts().playlists().isEmpty());
+        prefs->appSettings().setLanguage("ar"); // a write of another key keeps the value as well
         QCOMPARE(QSettings(m_file, QSettings::IniFormat).value("saved_playlists").toString(), value);
     }
 
@@ -260,19 +265,19 @@ private slots:
         const QString current = uniqueServer();
         const QString other = uniqueServer();
         auto prefs = open();
-        QCOMPARE(run(prefs->saveCredentials(current, "alice", "pw-a")), QString());
-        QCOMPARE(run(prefs->savePlaylists({playlist(other, "bob", "pw-b", "")})), QString());
-        prefs->setLanguage("ar");
-        prefs->setLastDataUpdateMs(5);
+        QCOMPARE(run(prefs->accounts().saveCredentials(current, "alice", "pw-a")), QString());
+        QCOMPARE(run(prefs->accounts().savePlaylists({playlist(other, "bob", "pw-b", "")})), QString());
+        prefs->appSettings().setLanguage("ar");
+        prefs->appSettings().setLastDataUpdateMs(5);
         prefs->settings().setValue("window_width", 1000.5);
         prefs->settings().setValue("wp_abc", 42);
         prefs->persist();
         QCOMPARE(vaultEntry(current, "alice"), std::optional<QString>("pw-a"));
 
         QCOMPARE(run(prefs->clearAll()), QString());
-        QVERIFY(!prefs->hasCredentials());
-        QVERIFY(prefs->playlists().isEmpty());
-        QCOMPARE(prefs->language(), QStringLiteral("en"));
+        QVERIFY(!prefs->accounts().hasCredentials());
+        QVERIFY(prefs->accounts().playlists().isEmpty());
+        QCOMPARE(prefs->appSettings().language(), QStringLiteral("en"));
         QCOMPARE(prefs->settings().allKeys(), QStringList());
         QCOMPARE(QSettings(m_file, QSettings::IniFormat).allKeys(), QStringList());
         QCOMPARE(vaultEntry(current, "alice"), std::nullopt);
@@ -296,7 +301,7 @@ private slots:
         QFETCH(QString, expDate);
         if (stored.isValid())
             QSettings(m_file, QSettings::IniFormat).setValue("user_info_json", stored);
-        const auto info = open()->userInfo();
+        const auto info = open()->accounts().userInfo();
         QCOMPARE(info.has_value(), present);
         if (info)
             QCOMPARE(info->expDate.value_or(QString()), expDate);
@@ -308,8 +313,8 @@ private slots:
         info.status = "Active";
         info.expDate = "1900000000";
         info.maxConnections = "2";
-        open()->saveUserInfoMap(info.toJson());
-        QCOMPARE(open()->userInfo(), std::optional<UserInfo>(info));
+        open()->accounts().saveUserInfoMap(info.toJson());
+        QCOMPARE(open()->accounts().userInfo(), std::optional<UserInfo>(info));
     }
 
     void cacheExpiry_data() {
@@ -330,17 +335,17 @@ private slots:
         QFETCH(bool, expired);
         auto prefs = open();
         if (stored != 0)
-            prefs->setLastDataUpdateMs(stored);
-        QCOMPARE(prefs->isCacheExpired(now), expired);
+            prefs->appSettings().setLastDataUpdateMs(stored);
+        QCOMPARE(prefs->appSettings().isCacheExpired(now), expired);
     }
 
     void cacheExpiryUsesTheClock() {
         auto prefs = open();
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        prefs->setLastDataUpdateMs(now);
-        QVERIFY(!prefs->isCacheExpired());
-        prefs->setLastDataUpdateMs(now - 2 * 86'400'000);
-        QVERIFY(prefs->isCacheExpired());
+        prefs->appSettings().setLastDataUpdateMs(now);
+        QVERIFY(!prefs->appSettings().isCacheExpired());
+        prefs->appSettings().setLastDataUpdateMs(now - 2 * 86'400'000);
+        QVERIFY(prefs->appSettings().isCacheExpired());
     }
 
     void initFailsWhenStoreCannotBeCreated() {
@@ -381,20 +386,22 @@ private slots:
         }
         {
             auto prefs = open();
-            QVERIFY(!prefs->credentials().vaultAvailable());
-            QCOMPARE(prefs->password(), std::optional<QString>("legacy-pw"));
-            QCOMPARE(run(prefs->saveCredentials("http://child.test", "u", "memory-only-pw")), QString());
-            QCOMPARE(run(prefs->savePlaylists({playlist("http://child.test", "u", "memory-only-pw", "")})),
+            QVERIFY(!prefs->accounts().credentials().vaultAvailable());
+            QCOMPARE(prefs->accounts().password(), std::optional<QString>("legacy-pw"));
+            QCOMPARE(run(prefs->accounts().saveCredentials("http://child.test", "u", "memory-only-pw")),
                      QString());
-            QVERIFY(prefs->hasCredentials());
-            QCOMPARE(prefs->playlists().value(0).password, QStringLiteral("memory-only-pw"));
+            QCOMPARE(run(prefs->accounts().savePlaylists(
+                         {playlist("http://child.test", "u", "memory-only-pw", "")})),
+                     QString());
+            QVERIFY(prefs->accounts().hasCredentials());
+            QCOMPARE(prefs->accounts().playlists().value(0).password, QStringLiteral("memory-only-pw"));
         }
         const QByteArray text = fileText(m_file);
         QVERIFY(!text.contains("memory-only-pw") && !text.contains("legacy-pw"));
         auto next = open();
-        QCOMPARE(next->serverUrl(), std::optional<QString>("http://child.test"));
-        QVERIFY(!next->password());
-        QVERIFY(!next->hasCredentials());
+        QCOMPARE(next->accounts().serverUrl(), std::optional<QString>("http://child.test"));
+        QVERIFY(!next->accounts().password());
+        QVERIFY(!next->accounts().hasCredentials());
     }
 };
 

@@ -53,7 +53,7 @@ private slots:
         QFile::remove(m_dir.filePath(QStringLiteral("settings.ini")));
         m_preferences = std::make_unique<PreferencesHelper>(m_dir.filePath(QStringLiteral("settings.ini")));
         TaskWait::waitFor(m_preferences->init(), 10000);
-        m_settings = std::make_unique<SettingsProvider>(*m_preferences);
+        m_settings = std::make_unique<SettingsProvider>(m_preferences->appSettings());
     }
     void cleanup() {
         m_settings.reset();
@@ -93,7 +93,7 @@ private slots:
         // Written to the store, not kept in the holder: a fresh reader sees it.
         PreferencesHelper reread(m_dir.filePath(QStringLiteral("settings.ini")));
         TaskWait::waitFor(reread.init(), 10000);
-        SettingsProvider other(reread);
+        SettingsProvider other(reread.appSettings());
         QCOMPARE(other.property(setting.toUtf8().constData()).toString(), value);
     }
 
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(m_settings->language(), QStringLiteral("en"));
         QCOMPARE(AppStrings::translate(QStringLiteral("Home")), QStringLiteral("Home"));
         // Other writers' changes are not settings changes.
-        m_preferences->setLastDataUpdateMs(12345);
+        m_preferences->appSettings().setLastDataUpdateMs(12345);
         QCOMPARE(changed.size(), 1);
     }
 

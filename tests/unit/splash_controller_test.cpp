@@ -50,14 +50,15 @@ private slots:
         const QString server =
             QStringLiteral("http://%1.test").arg(QUuid::createUuid().toString(QUuid::Id128));
         if (!password.isNull())
-            TaskWait::waitFor(preferences.saveCredentials(server, QStringLiteral("viewer"), password), 10000);
+            TaskWait::waitFor(
+                preferences.accounts().saveCredentials(server, QStringLiteral("viewer"), password), 10000);
         if (expDate.isValid()) {
             QJsonObject account{{"username", "viewer"}, {"status", "Active"}};
             if (expDate.metaType() == QMetaType::fromType<QString>())
                 account.insert(QStringLiteral("exp_date"), expDate.toString());
-            preferences.saveUserInfoMap(account);
+            preferences.accounts().saveUserInfoMap(account);
         }
-        preferences.setLanguage(QStringLiteral("ar"));
+        preferences.appSettings().setLanguage(QStringLiteral("ar"));
 
         AppRouter router(nullptr);
         router.go(QStringLiteral("/splash"));
@@ -72,14 +73,14 @@ private slots:
             QCOMPARE(messages.durationMs(), 4000);
             QVERIFY(messages.remainingMs() > 0);
             // Everything is gone, settings included.
-            QVERIFY(!preferences.hasCredentials());
-            QVERIFY(!preferences.userInfo());
-            QCOMPARE(preferences.language(), QStringLiteral("en"));
+            QVERIFY(!preferences.accounts().hasCredentials());
+            QVERIFY(!preferences.accounts().userInfo());
+            QCOMPARE(preferences.appSettings().language(), QStringLiteral("en"));
             PreferencesHelper reread(preferences.settings().fileName());
             TaskWait::waitFor(reread.init(), 10000);
-            QVERIFY(!reread.hasCredentials());
+            QVERIFY(!reread.accounts().hasCredentials());
         } else {
-            QCOMPARE(preferences.language(), QStringLiteral("ar"));
+            QCOMPARE(preferences.appSettings().language(), QStringLiteral("ar"));
         }
     }
 

@@ -205,7 +205,7 @@ bool Media::load(const QString &dir) {
         const QJsonObject s = v.toObject();
         segments.append({s.value(u"file").toString(), s.value(u"duration").toDouble()});
     }
-    for (const QString &name : {"movie.mp4", "movie.mkv", "episode.mp4", "episode.mkv", "live.ts"})
+    for (const char *name : {"movie.mp4", "movie.mkv", "episode.mp4", "episode.mkv", "live.ts"})
         if (!QFileInfo::exists(dir + u'/' + name))
             return false;
     if (segments.isEmpty())

@@ -218,7 +218,7 @@ HttpResponse Provider::route(const HttpRequest &request) {
     if (first == u"player_api.php" && parts.size() == 2)
         return playerApi(request);
     if (first == u"live")
-        return liveStream(parts, request);
+        return liveStream(parts);
     if (first == u"hlsr")
         return hlsSegment(parts, request);
     if (first == u"movie")
@@ -946,7 +946,7 @@ HttpResponse Provider::file(const HttpRequest &request, const QString &path, con
     return r;
 }
 
-HttpResponse Provider::liveStream(const QStringList &parts, const HttpRequest &request) {
+HttpResponse Provider::liveStream(const QStringList &parts) {
     // /live/U/P/ID.m3u8, /live/U/P/ID.ts, /live/U/P/ID
     if (parts.size() != 5)
         return html(404);

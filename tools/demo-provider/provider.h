@@ -48,7 +48,7 @@ public:
 private:
     HttpResponse route(const HttpRequest &request);
     HttpResponse playerApi(const HttpRequest &request);
-    HttpResponse liveStream(const QStringList &parts, const HttpRequest &request);
+    HttpResponse liveStream(const QStringList &parts);
     HttpResponse hlsSegment(const QStringList &parts, const HttpRequest &request);
     HttpResponse vodStream(const QStringList &parts, const HttpRequest &request, bool series);
     HttpResponse timeshift(const QStringList &parts, const HttpRequest &request);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "data/local/app_settings.h"
 #include "data/local/catalogue_rows.h"
 #include "data/local/iptv_cache_db.h"
-#include "data/local/preferences_helper.h"
 #include "data/models/live_channel_model.h"
 #include "data/models/series_model.h"
 #include "data/models/vod_item_model.h"
@@ -13,7 +13,7 @@
 // What differs between the three catalogues (live channels, movies, series) where the repository
 // treats them alike: the server's calls, the cache's table and calls, and the "whole list cached"
 // flag. The repository's rules are written once over these; each entry is called through
-// std::invoke with the service, the cache or the preferences first.
+// std::invoke with the service, the cache or the settings first.
 template <typename Record> struct CatalogueKind;
 
 template <> struct CatalogueKind<LiveChannelModel> {
@@ -21,8 +21,8 @@ template <> struct CatalogueKind<LiveChannelModel> {
     static constexpr CatalogueRows::Table table = CatalogueRows::Table::LiveChannels;
     static constexpr auto fetchCategories = &XtreamApiService::getLiveCategories;
     static constexpr auto fetchPieces = &XtreamApiService::getLiveStreamPieces;
-    static constexpr auto allCached = &PreferencesHelper::allLiveCached;
-    static constexpr auto setAllCached = &PreferencesHelper::setAllLiveCached;
+    static constexpr auto allCached = &AppSettings::allLiveCached;
+    static constexpr auto setAllCached = &AppSettings::setAllLiveCached;
     // Live channels are also fetched and kept one category at a time; these are the whole list.
     static constexpr auto fetchAll = [](XtreamApiService &api, QString server, QString username,
                                         QString password) {
@@ -40,8 +40,8 @@ template <> struct CatalogueKind<VodItemModel> {
     static constexpr CatalogueRows::Table table = CatalogueRows::Table::VodItems;
     static constexpr auto fetchCategories = &XtreamApiService::getVodCategories;
     static constexpr auto fetchPieces = &XtreamApiService::getVodStreamPieces;
-    static constexpr auto allCached = &PreferencesHelper::allVodCached;
-    static constexpr auto setAllCached = &PreferencesHelper::setAllVodCached;
+    static constexpr auto allCached = &AppSettings::allVodCached;
+    static constexpr auto setAllCached = &AppSettings::setAllVodCached;
     static constexpr auto fetchAll = &XtreamApiService::getVodStreams;
     static constexpr auto cachedAll = &IptvCacheDb::getVodItems;
     static constexpr auto save = &IptvCacheDb::saveVodItems;
@@ -55,8 +55,8 @@ template <> struct CatalogueKind<SeriesModel> {
     static constexpr CatalogueRows::Table table = CatalogueRows::Table::SeriesItems;
     static constexpr auto fetchCategories = &XtreamApiService::getSeriesCategories;
     static constexpr auto fetchPieces = &XtreamApiService::getSeriesPieces;
-    static constexpr auto allCached = &PreferencesHelper::allSeriesCached;
-    static constexpr auto setAllCached = &PreferencesHelper::setAllSeriesCached;
+    static constexpr auto allCached = &AppSettings::allSeriesCached;
+    static constexpr auto setAllCached = &AppSettings::setAllSeriesCached;
     static constexpr auto fetchAll = &XtreamApiService::getSeries;
     static constexpr auto cachedAll = &IptvCacheDb::getSeriesItems;
     static constexpr auto save = &IptvCacheDb::saveSeriesItems;

@@ -4,8 +4,9 @@
 
 #include "core/constants/api_constants.h"
 #include "core/utils/stream_address.h"
+#include "data/local/app_settings.h"
 #include "data/local/iptv_cache_db.h"
-#include "data/local/preferences_helper.h"
+#include "data/local/saved_accounts.h"
 #include "data/remote/xtream_api_service.h"
 #include "data/repository/catalogue_kind.h"
 
@@ -64,14 +65,16 @@ QList<T> nameContains(const QList<T> &all, const QString &query, int limit, int 
 
 } // namespace
 
-IptvRepositoryImpl::IptvRepositoryImpl(XtreamApiService &api, PreferencesHelper &prefs, IptvCacheDb &cache)
+IptvRepositoryImpl::IptvRepositoryImpl(XtreamApiService &api, SavedAccounts &accounts, AppSettings &settings,
+                                       IptvCacheDb &cache)
     : m_api(api)
-    , m_prefs(prefs)
+    , m_accounts(accounts)
+    , m_settings(settings)
     , m_cache(cache) {}
 
 IptvRepositoryImpl::Account IptvRepositoryImpl::account() const {
-    return {m_prefs.serverUrl().value_or(QString()), m_prefs.username().value_or(QString()),
-            m_prefs.password().value_or(QString())};
+    return {m_accounts.serverUrl().value_or(QString()), m_accounts.username().value_or(QString()),
+            m_accounts.password().value_or(QString())};
 }
 
 namespace {
@@ -97,9 +100,9 @@ void IptvRepositoryImpl::claimCache() {
     const Account a = account();
     const QString owner = a.server + u'\n' + a.username;
     const bool fresh = m_cache.takeCreatedFresh();
-    if (!fresh && m_prefs.cacheAccount() == owner)
+    if (!fresh && m_settings.cacheAccount() == owner)
         return;
-    m_prefs.resetCatalogueState(owner);
+    m_settings.resetCatalogueState(owner);
     clearInBackground(m_cache);
 }
 
@@ -157,12 +160,12 @@ QCoro::Task<int> IptvRepositoryImpl::countOf(std::optional<QStringList> category
 template <typename Record> QCoro::Task<> IptvRepositoryImpl::ensureCached() {
     using Kind = CatalogueKind<Record>;
     claimCache();
-    if (!m_cache.hasDatabase() || std::invoke(Kind::allCached, m_prefs))
+    if (!m_cache.hasDatabase() || std::invoke(Kind::allCached, m_settings))
         co_return;
     const Account a = account();
     QList<Record> all = co_await std::invoke(Kind::fetchAll, m_api, a.server, a.username, a.password);
     co_await std::invoke(Kind::save, m_cache, std::move(all));
-    std::invoke(Kind::setAllCached, m_prefs);
+    std::invoke(Kind::setAllCached, m_settings);
 }
 
 template <typename Record>
@@ -368,7 +371,7 @@ QCoro::Task<> IptvRepositoryImpl::refreshAllData() {
     // to download or decode leaves its table as it was.
     struct Step {
         std::function<QCoro::Task<std::shared_ptr<CatalogueRows>>()> download;
-        void (PreferencesHelper::*setAllCached)();
+        void (AppSettings::*setAllCached)();
     };
     const std::array<Step, 3> steps = {{
         {[this] { return downloadRows<LiveChannelModel>(); }, CatalogueKind<LiveChannelModel>::setAllCached},
@@ -393,12 +396,12 @@ QCoro::Task<> IptvRepositoryImpl::refreshAllData() {
                 }
             }
             co_await save;
-            std::invoke(steps[i].setAllCached, m_prefs);
+            std::invoke(steps[i].setAllCached, m_settings);
             if (failure)
                 std::rethrow_exception(failure);
             rows = std::move(next);
         }
-        m_prefs.setLastDataUpdateMs(QDateTime::currentMSecsSinceEpoch());
+        m_settings.setLastDataUpdateMs(QDateTime::currentMSecsSinceEpoch());
     } catch (...) {
     }
 }

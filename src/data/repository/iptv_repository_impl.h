@@ -6,12 +6,14 @@
 
 class CatalogueRows;
 class IptvCacheDb;
-class PreferencesHelper;
+class AppSettings;
+class SavedAccounts;
 class XtreamApiService;
 
 class IptvRepositoryImpl : public IptvRepository {
 public:
-    IptvRepositoryImpl(XtreamApiService &api, PreferencesHelper &prefs, IptvCacheDb &cache);
+    IptvRepositoryImpl(XtreamApiService &api, SavedAccounts &accounts, AppSettings &settings,
+                       IptvCacheDb &cache);
 
     // Trims the query and folds every run of white space into one space.
     static QString normalizeQuery(const QString &query);
@@ -81,6 +83,7 @@ private:
     template <typename Record> QCoro::Task<std::shared_ptr<CatalogueRows>> downloadRows();
 
     XtreamApiService &m_api;
-    PreferencesHelper &m_prefs;
+    SavedAccounts &m_accounts;
+    AppSettings &m_settings;
     IptvCacheDb &m_cache;
 };

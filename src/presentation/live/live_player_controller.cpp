@@ -1,7 +1,5 @@
 #include "presentation/live/live_player_controller.h"
 
-#include "presentation/shared/engine_link.h"
-
 LivePlayerController::LivePlayerController(QObject *parent)
     : LivePlayerController(MediaPlayerEngine::Options{}, parent) {}
 
@@ -21,10 +19,8 @@ LivePlayerController::~LivePlayerController() {
 }
 
 void LivePlayerController::attachEngine(MediaPlayerEngine *engine) {
-    if (!engine || m_engine)
+    if (!m_link.attach(engine, this))
         return;
-    m_engine = engine;
-    m_subscriptions = linkEngine(engine, this);
     connect(this, &LivePlayerController::playRequested, engine, &MediaPlayerEngine::play);
     connect(this, &LivePlayerController::pauseRequested, engine, &MediaPlayerEngine::pause);
 }
@@ -113,13 +109,11 @@ void LivePlayerController::reload(const QStringList &addresses) {
 bool LivePlayerController::handleKey(int key) {
     if (m_overlay->isLocked())
         return false;
+    if (m_overlay->volumeKey(key))
+        return true;
     switch (key) {
     case Qt::Key_Space:
         togglePlayPause();
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        m_overlay->stepVolume(key == Qt::Key_Up ? 1 : -1);
         return true;
     case Qt::Key_F:
         toggleFullscreen();
@@ -147,11 +141,5 @@ void LivePlayerController::close() {
         return;
     m_shown = false;
     m_overlay->stop();
-    for (const auto &subscription : std::as_const(m_subscriptions))
-        disconnect(subscription);
-    m_subscriptions.clear();
-    if (m_engine) {
-        m_engine->stop();
-        m_engine->dispose();
-    }
+    m_link.release();
 }

@@ -2,6 +2,7 @@
 
 #include "player/media_player_engine.h"
 #include "presentation/shared/address_fallback.h"
+#include "presentation/shared/engine_link.h"
 #include "presentation/shared/playback_overlay.h"
 
 #include <QList>
@@ -44,7 +45,7 @@ public:
 
     // Wires the engine's events in and this controller's requests out; one engine at most.
     void attachEngine(MediaPlayerEngine *engine);
-    MediaPlayerEngine *engine() const { return m_engine; }
+    MediaPlayerEngine *engine() const { return m_link.engine(); }
     // The controls' visibility, lock, drags, dimming, fit mode and volume.
     PlaybackOverlay *overlay() const { return m_overlay; }
     bool isBuffering() const { return m_isBuffering; }
@@ -92,8 +93,7 @@ private:
     void tryCurrentUrl();
     void notify() { emit changed(); }
 
-    QPointer<MediaPlayerEngine> m_engine;
-    QList<QMetaObject::Connection> m_subscriptions;
+    EngineLink m_link;
     PlaybackOverlay *m_overlay;
     bool m_shown = true;
     bool m_isBuffering = false;

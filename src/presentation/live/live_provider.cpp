@@ -5,8 +5,6 @@
 #include "core/errors/errors.h"
 #include "core/utils/guide_time.h"
 #include "core/utils/redaction.h"
-#include "data/local/preferences_helper.h"
-#include "data/repository/iptv_repository_impl.h"
 #include "domain/repository/iptv_repository.h"
 
 #include <QDebug>
@@ -33,10 +31,9 @@ void logError(const char *operation, std::exception_ptr error) {
 
 } // namespace
 
-LiveProvider::LiveProvider(IptvRepository &repository, PreferencesHelper &preferences, QObject *parent)
+LiveProvider::LiveProvider(IptvRepository &repository, QObject *parent)
     : QObject(parent)
     , m_repository(repository)
-    , m_preferences(preferences)
     , m_channels(m_guideLines) {}
 
 LiveProvider::~LiveProvider() {
@@ -270,11 +267,9 @@ QVariant LiveProvider::epgForChannel(qint64 streamId) const {
 }
 
 QStringList LiveProvider::buildStreamUrlCandidates(const LiveChannelModel &channel) const {
-    const QString base = m_preferences.serverUrl().value_or(QString()) + QStringLiteral("/live/") +
-                         m_preferences.username().value_or(QString()) + QLatin1Char('/') +
-                         m_preferences.password().value_or(QString()) + QLatin1Char('/') +
-                         QString::number(channel.streamId);
-    return {base + QStringLiteral(".m3u8"), base + QStringLiteral(".ts"), base};
+    const QString hls = m_repository.getLiveStreamUrl(channel.streamId);
+    const QString base = hls.endsWith(QLatin1String(".m3u8")) ? hls.chopped(5) : hls;
+    return {hls, base + QStringLiteral(".ts"), base};
 }
 
 void LiveProvider::loadCategories() {

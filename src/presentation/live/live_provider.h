@@ -17,7 +17,6 @@
 #include <QCoro/QCoroTask>
 
 class IptvRepository;
-class PreferencesHelper;
 
 // The live screen's state: the live categories, the channel list (all channels page by page, one
 // category whole, or a name search page by page), the channel being watched with the addresses to
@@ -51,7 +50,7 @@ class LiveProvider : public QObject {
 public:
     static constexpr int kPageSize = 50;
 
-    LiveProvider(IptvRepository &repository, PreferencesHelper &preferences, QObject *parent = nullptr);
+    explicit LiveProvider(IptvRepository &repository, QObject *parent = nullptr);
     ~LiveProvider() override;
 
     bool isLoading() const { return m_isLoading; }
@@ -97,7 +96,7 @@ public:
     void selectChannel(const LiveChannelModel &channel);
     // The first guide line of a channel selected earlier, if its guide had one.
     std::optional<QString> getEpgForChannel(qint64 streamId) const;
-    // .m3u8, .ts and the bare address, with the current account (empty parts when none is stored).
+    // The repository's address (.m3u8), then the same as .ts and bare.
     QStringList buildStreamUrlCandidates(const LiveChannelModel &channel) const;
 
     // The guide text of a short-guide reply: one line "start - end: title" per listing with a
@@ -131,7 +130,6 @@ private:
     QCoro::Task<> filterChannelsLogged(QString query);
 
     IptvRepository &m_repository;
-    PreferencesHelper &m_preferences;
 
     bool m_isLoading = false;
     bool m_categoriesLoaded = false;

@@ -5,7 +5,7 @@
 #include "core/constants/build_settings.h"
 #include "core/errors/errors.h"
 #include "core/utils/redaction.h"
-#include "data/local/preferences_helper.h"
+#include "data/local/saved_accounts.h"
 #include "data/remote/xtream_api_service.h"
 
 #include <QDebug>
@@ -33,13 +33,13 @@ QString normalisedServer(const QString &trimmed) {
 
 } // namespace
 
-LoginProvider::LoginProvider(PreferencesHelper &preferences, XtreamApiService &api,
-                             const QString &accountServiceUrl, HttpSettings accountSettings, QObject *parent)
+LoginProvider::LoginProvider(SavedAccounts &accounts, XtreamApiService &api, const QString &accountServiceUrl,
+                             HttpSettings accountSettings, QObject *parent)
     : QObject(parent)
-    , m_preferences(preferences)
+    , m_accounts(accounts)
     , m_api(api)
     , m_accountClient(accountServiceUrl, accountSettings) {
-    connect(&m_preferences, &PreferencesHelper::changed, this, &LoginProvider::onPreferencesChanged);
+    connect(&m_accounts, &SavedAccounts::changed, this, &LoginProvider::onPreferencesChanged);
 }
 
 LoginProvider::~LoginProvider() {
@@ -55,7 +55,7 @@ void LoginProvider::setResult(LoginState state, std::optional<QString> message) 
 // After a sign-out (the stored account is gone) the next visit to the login screen must show the
 // form again instead of moving on to the home screen.
 void LoginProvider::onPreferencesChanged() {
-    if (m_state == LoginState::success && !m_preferences.hasCredentials())
+    if (m_state == LoginState::success && !m_accounts.hasCredentials())
         setResult(LoginState::idle, std::nullopt);
 }
 
@@ -91,10 +91,10 @@ QCoro::Task<> LoginProvider::login(QString serverUrl, QString username, QString 
             } else if (reply.userInfo.status != QLatin1String("Active")) {
                 message = kExpiredOrDisabled;
             } else {
-                co_await m_preferences.saveCredentials(server, username, password);
+                co_await m_accounts.saveCredentials(server, username, password);
                 if (!*alive)
                     co_return;
-                m_preferences.saveUserInfoMap(reply.userInfo.toJson());
+                m_accounts.saveUserInfoMap(reply.userInfo.toJson());
                 co_await updatePlaylists(server, username, password);
                 if (!*alive)
                     co_return;
@@ -119,14 +119,14 @@ QCoro::Task<> LoginProvider::login(QString serverUrl, QString username, QString 
                 const QString iptvUser = textMember(reply, QStringLiteral("username"));
                 const QString iptvPassword = textMember(reply, QStringLiteral("password"));
                 Redaction::addSecret(iptvPassword);
-                co_await m_preferences.saveCredentials(server, iptvUser, iptvPassword);
+                co_await m_accounts.saveCredentials(server, iptvUser, iptvPassword);
                 if (!*alive)
                     co_return;
                 const QJsonValue userInfo = reply.value(QStringLiteral("user_info"));
                 if (!userInfo.isUndefined() && !userInfo.isNull()) {
                     if (!userInfo.isObject())
                         throw TypeError(QStringLiteral("account service: \"user_info\" is not an object"));
-                    m_preferences.saveUserInfoMap(userInfo.toObject());
+                    m_accounts.saveUserInfoMap(userInfo.toObject());
                 }
                 co_await updatePlaylists(server, iptvUser, iptvPassword);
                 if (!*alive)
@@ -152,12 +152,12 @@ QCoro::Task<> LoginProvider::login(QString serverUrl, QString username, QString 
 }
 
 QCoro::Task<> LoginProvider::updatePlaylists(QString server, QString username, QString password) {
-    QList<Playlist> list = m_preferences.playlists();
+    QList<Playlist> list = m_accounts.playlists();
     auto same = std::find_if(list.begin(), list.end(),
                              [&](const Playlist &p) { return p.server == server && p.username == username; });
     if (same == list.end())
         list.append(Playlist{server, username, password, QString()});
     else
         same->password = password;
-    co_await m_preferences.savePlaylists(list);
+    co_await m_accounts.savePlaylists(list);
 }

@@ -9,7 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
-class PreferencesHelper;
+class SavedAccounts;
 class XtreamApiService;
 
 // The state of one sign-in attempt, on either road: the user's own server (player API), or the
@@ -37,7 +37,7 @@ public:
 
     // accountServiceUrl: the account-login service's base address; accountSettings: its client's
     // time-outs (tests shorten them).
-    LoginProvider(PreferencesHelper &preferences, XtreamApiService &api, const QString &accountServiceUrl,
+    LoginProvider(SavedAccounts &accounts, XtreamApiService &api, const QString &accountServiceUrl,
                   HttpSettings accountSettings = AccountLoginClient::defaultSettings(),
                   QObject *parent = nullptr);
     ~LoginProvider() override;
@@ -67,7 +67,7 @@ private:
     QCoro::Task<> updatePlaylists(QString server, QString username, QString password);
     void onPreferencesChanged();
 
-    PreferencesHelper &m_preferences;
+    SavedAccounts &m_accounts;
     XtreamApiService &m_api;
     AccountLoginClient m_accountClient;
     LoginState m_state = LoginState::idle;

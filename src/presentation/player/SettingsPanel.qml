@@ -92,46 +92,44 @@ Item {
 
                 PlayerSectionHeader {
                     objectName: "audioSection"
-                    visible: panel.controller.audioTracks.length > 0
+                    visible: panel.controller.audioTracks.count > 0
                     icon: "audiotrack"
                     title: "Audio Tracks"
                 }
                 Repeater {
                     model: panel.controller.audioTracks
                     delegate: PlayerTrackTile {
-                        required property var modelData
                         required property int index
+                        required property int trackId
                         objectName: "audioTrack_" + index
                         width: tracks.width
-                        label: modelData.label
-                        onClicked: panel.controller.chooseAudioTrack(modelData.id)
+                        onClicked: panel.controller.chooseAudioTrack(trackId)
                     }
                 }
                 Item {
-                    visible: panel.controller.audioTracks.length > 0
+                    visible: panel.controller.audioTracks.count > 0
                     width: 1
                     height: 12
                 }
                 PlayerSectionHeader {
                     objectName: "subtitleSection"
-                    visible: panel.controller.subtitleTracks.length > 0
+                    visible: panel.controller.subtitleTracks.count > 0
                     icon: "subtitles"
                     title: "Subtitles"
                 }
                 Repeater {
                     model: panel.controller.subtitleTracks
                     delegate: PlayerTrackTile {
-                        required property var modelData
                         required property int index
+                        required property int trackId
                         objectName: "subtitleTrack_" + index
                         width: tracks.width
-                        label: modelData.label
-                        onClicked: panel.controller.chooseSubtitleTrack(modelData.id)
+                        onClicked: panel.controller.chooseSubtitleTrack(trackId)
                     }
                 }
                 Text {
                     objectName: "noTracks"
-                    visible: panel.controller.audioTracks.length === 0 && panel.controller.subtitleTracks.length === 0
+                    visible: panel.controller.audioTracks.count === 0 && panel.controller.subtitleTracks.count === 0
                     text: "No tracks available"
                     color: AppTheme.textSecondary
                     font.family: AppTheme.fontFamily

@@ -1,7 +1,5 @@
 #include "presentation/player/player_controller.h"
 
-#include "presentation/shared/engine_link.h"
-
 #include "core/utils/log_categories.h"
 
 #include "core/errors/errors.h"
@@ -77,15 +75,11 @@ PlayerController::~PlayerController() {
 }
 
 void PlayerController::attachEngine(MediaPlayerEngine *engine) {
-    if (!engine || m_engine)
+    if (!m_link.attach(engine, this))
         return;
-    m_engine = engine;
-    // Each subscription is kept so that closing cancels them all.
-    m_subscriptions = linkEngine(engine, this);
-    m_subscriptions
-        << connect(engine, &MediaPlayerEngine::positionChanged, this, &PlayerController::applyPosition)
-        << connect(engine, &MediaPlayerEngine::durationChanged, this, &PlayerController::applyDuration)
-        << connect(engine, &MediaPlayerEngine::tracksChanged, this, &PlayerController::applyTracks);
+    m_link.take(connect(engine, &MediaPlayerEngine::positionChanged, this, &PlayerController::applyPosition));
+    m_link.take(connect(engine, &MediaPlayerEngine::durationChanged, this, &PlayerController::applyDuration));
+    m_link.take(connect(engine, &MediaPlayerEngine::tracksChanged, this, &PlayerController::applyTracks));
     connect(this, &PlayerController::rateRequested, engine, &MediaPlayerEngine::setRate);
     connect(this, &PlayerController::playOrPauseRequested, engine, &MediaPlayerEngine::playOrPause);
     connect(this, &PlayerController::audioTrackRequested, engine, &MediaPlayerEngine::setAudioTrack);
@@ -138,19 +132,15 @@ double PlayerController::progress() const {
     return double(qint64(m_position * 1000)) / double(durationMs);
 }
 
-QVariantList PlayerController::audioTrackRows() const {
-    QVariantList rows;
-    for (int i = 0; i < m_audioTracks.size(); ++i)
-        rows.append(QVariantMap{{QStringLiteral("id"), m_audioTracks[i].id},
-                                {QStringLiteral("label"), trackLabel(m_audioTracks[i], i, false)}});
-    return rows;
+QList<std::pair<QByteArray, RecordList<TrackRow>::Field>> PlayerController::trackFields() {
+    return {{"trackId", [](const TrackRow &row) { return QVariant(row.trackId); }},
+            {"label", [](const TrackRow &row) { return QVariant(row.label); }}};
 }
 
-QVariantList PlayerController::subtitleTrackRows() const {
-    QVariantList rows;
-    for (int i = 0; i < m_subtitleTracks.size(); ++i)
-        rows.append(QVariantMap{{QStringLiteral("id"), m_subtitleTracks[i].id},
-                                {QStringLiteral("label"), trackLabel(m_subtitleTracks[i], i, true)}});
+QList<TrackRow> PlayerController::trackRows(const QList<MediaTrack> &tracks, bool subtitle) {
+    QList<TrackRow> rows;
+    for (int i = 0; i < tracks.size(); ++i)
+        rows.append(TrackRow{tracks[i].id, trackLabel(tracks[i], i, subtitle)});
     return rows;
 }
 
@@ -218,16 +208,10 @@ void PlayerController::close() {
     // Still counts as shown, so the closing save is made.
     saveCurrentPosition();
     m_shown = false;
-    for (const auto &subscription : std::as_const(m_subscriptions))
-        disconnect(subscription);
-    m_subscriptions.clear();
     m_forwardRippleTimer.stop();
     m_backwardRippleTimer.stop();
     m_spaceTimer.stop();
-    if (m_engine) {
-        m_engine->stop();
-        m_engine->dispose();
-    }
+    m_link.release();
 }
 
 void PlayerController::loadStream() {
@@ -327,9 +311,11 @@ void PlayerController::applyVolume(int volume) {
 void PlayerController::applyTracks(const QList<MediaTrack> &audio, const QList<MediaTrack> &subtitles) {
     if (!m_shown)
         return;
-    m_audioTracks = audio;
-    m_subtitleTracks = subtitles;
-    emit changed();
+    // Unchanged lists keep their rows, so an open panel is not rebuilt under the pointer.
+    if (QList<TrackRow> rows = trackRows(audio, false); rows != audioTrackRows())
+        m_audioRows.reset(std::move(rows));
+    if (QList<TrackRow> rows = trackRows(subtitles, true); rows != subtitleTrackRows())
+        m_subtitleRows.reset(std::move(rows));
 }
 
 void PlayerController::applyError(const QString &message) {
@@ -486,6 +472,8 @@ void PlayerController::systemBack() {
 bool PlayerController::handleKeyPress(int key, bool autoRepeat) {
     if (m_overlay->isLocked())
         return true;
+    if (m_overlay->volumeKey(key))
+        return true;
     switch (key) {
     case Qt::Key_Space:
         if (!m_spaceDown) {
@@ -498,11 +486,6 @@ bool PlayerController::handleKeyPress(int key, bool autoRepeat) {
         return true;
     case Qt::Key_Left:
         seekBackward();
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        // Unlike a drag, nothing ends a key press later: the label goes after a while.
-        m_overlay->stepVolume(key == Qt::Key_Up ? 1 : -1);
         return true;
     case Qt::Key_F:
         if (!autoRepeat)

@@ -3,7 +3,9 @@
 #include "player/media_player_engine.h"
 #include "presentation/shared/address_fallback.h"
 #include "presentation/shared/app_router.h"
+#include "presentation/shared/engine_link.h"
 #include "presentation/shared/playback_overlay.h"
+#include "presentation/shared/record_list_model.h"
 
 #include <QJSValue>
 #include <QList>
@@ -21,6 +23,13 @@
 
 class AppRouter;
 class WatchPositionStore;
+
+// A row of the settings panel's track lists: the engine's id and the label shown.
+struct TrackRow {
+    int trackId = 0;
+    QString label;
+    bool operator==(const TrackRow &) const = default;
+};
 
 // The player screen's state and rules, created by PlayerScreen.qml and destroyed with it. Facts come
 // in from the engine (apply…), work goes out as …Requested signals that attachEngine() wires to the
@@ -58,8 +67,8 @@ class PlayerController : public QObject {
     Q_PROPERTY(bool showForwardRipple READ showForwardRipple NOTIFY changed)
     Q_PROPERTY(bool showBackwardRipple READ showBackwardRipple NOTIFY changed)
     Q_PROPERTY(bool showSettings READ showSettings NOTIFY changed)
-    Q_PROPERTY(QVariantList audioTracks READ audioTrackRows NOTIFY changed)
-    Q_PROPERTY(QVariantList subtitleTracks READ subtitleTrackRows NOTIFY changed)
+    Q_PROPERTY(RecordListModel *audioTracks READ audioTrackModel CONSTANT)
+    Q_PROPERTY(RecordListModel *subtitleTracks READ subtitleTrackModel CONSTANT)
     Q_PROPERTY(QVariantList speeds READ speeds CONSTANT)
 
 public:
@@ -87,7 +96,7 @@ public:
 
     // Wires the engine's events in and this controller's requests out. Call before open().
     void attachEngine(MediaPlayerEngine *engine);
-    MediaPlayerEngine *engine() const { return m_engine; }
+    MediaPlayerEngine *engine() const { return m_link.engine(); }
     // The controls' visibility, lock, drags, dimming, fit mode and volume.
     PlaybackOverlay *overlay() const { return m_overlay; }
 
@@ -97,6 +106,7 @@ public:
     Q_INVOKABLE static QString speedLabel(double rate);
     // The title; else the language; else "Audio " / "Sub " and the 1-based position in its list.
     static QString trackLabel(const MediaTrack &track, int index, bool subtitle);
+    static QList<TrackRow> trackRows(const QList<MediaTrack> &tracks, bool subtitle);
 
     QVariantMap routeArgs() const { return m_routeArgs; }
     // Before open(): the arguments to open with. After: a different "url" changes the address.
@@ -125,11 +135,11 @@ public:
     bool showForwardRipple() const { return m_showForwardRipple; }
     bool showBackwardRipple() const { return m_showBackwardRipple; }
     bool showSettings() const { return m_showSettings; }
-    QList<MediaTrack> audioTracks() const { return m_audioTracks; }
-    QList<MediaTrack> subtitleTracks() const { return m_subtitleTracks; }
-    // Rows for the settings panel: {id, label}.
-    QVariantList audioTrackRows() const;
-    QVariantList subtitleTrackRows() const;
+    // The settings panel's track lists, roles trackId and label, in the engine's order.
+    RecordListModel *audioTrackModel() { return &m_audioRows; }
+    RecordListModel *subtitleTrackModel() { return &m_subtitleRows; }
+    const QList<TrackRow> &audioTrackRows() const { return m_audioRows.records(); }
+    const QList<TrackRow> &subtitleTrackRows() const { return m_subtitleRows.records(); }
     static QVariantList speeds();
     bool isOpen() const { return m_shown; }
     bool isSaveTimerActive() const { return m_saveTimer.isActive(); }
@@ -197,9 +207,8 @@ private:
 
     Services m_services;
     PlaybackOverlay *m_overlay;
-    QPointer<MediaPlayerEngine> m_engine;
+    EngineLink m_link;
     bool m_ownsEngine = false;
-    QList<QMetaObject::Connection> m_subscriptions;
 
     QVariantMap m_routeArgs;
     QString m_url;
@@ -222,8 +231,9 @@ private:
     bool m_showForwardRipple = false;
     bool m_showBackwardRipple = false;
     bool m_showSettings = false;
-    QList<MediaTrack> m_audioTracks;
-    QList<MediaTrack> m_subtitleTracks;
+    static QList<std::pair<QByteArray, RecordList<TrackRow>::Field>> trackFields();
+    RecordList<TrackRow> m_audioRows{trackFields()};
+    RecordList<TrackRow> m_subtitleRows{trackFields()};
     bool m_spaceDown = false;
     bool m_spaceHoldActive = false;
 

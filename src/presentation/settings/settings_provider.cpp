@@ -5,34 +5,34 @@
 #include "core/utils/parental_rules.h"
 
 #include "core/constants/app_strings.h"
-#include "data/local/preferences_helper.h"
+#include "data/local/app_settings.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
 #include <exception>
 
-SettingsProvider::SettingsProvider(PreferencesHelper &preferences, QObject *parent)
+SettingsProvider::SettingsProvider(AppSettings &settings, QObject *parent)
     : QObject(parent)
-    , m_preferences(preferences) {
-    connect(&m_preferences, &PreferencesHelper::changed, this, &SettingsProvider::onPreferencesChanged);
+    , m_settings(settings) {
+    connect(&m_settings, &AppSettings::changed, this, &SettingsProvider::onPreferencesChanged);
     m_announced = snapshot();
     AppStrings::useLanguage(language());
 }
 
 QString SettingsProvider::language() const {
-    return m_preferences.language();
+    return m_settings.language();
 }
 QString SettingsProvider::timeFormat() const {
-    return m_preferences.timeFormat();
+    return m_settings.timeFormat();
 }
 QString SettingsProvider::deviceType() const {
-    return m_preferences.deviceType();
+    return m_settings.deviceType();
 }
 QString SettingsProvider::externalPlayer() const {
-    return m_preferences.externalPlayer();
+    return m_settings.externalPlayer();
 }
 QString SettingsProvider::parentalPIN() const {
-    return m_preferences.parentalPin().value_or(QString());
+    return m_settings.parentalPin().value_or(QString());
 }
 
 template <typename Write> void SettingsProvider::write(const char *operation, Write &&store) {
@@ -51,23 +51,23 @@ template <typename Write> void SettingsProvider::write(const char *operation, Wr
 }
 
 void SettingsProvider::setLanguage(const QString &value) {
-    write("setLanguage", [&] { m_preferences.setLanguage(value); });
+    write("setLanguage", [&] { m_settings.setLanguage(value); });
 }
 
 void SettingsProvider::setTimeFormat(const QString &value) {
-    write("setTimeFormat", [&] { m_preferences.setTimeFormat(value); });
+    write("setTimeFormat", [&] { m_settings.setTimeFormat(value); });
 }
 
 void SettingsProvider::setDeviceType(const QString &value) {
-    write("setDeviceType", [&] { m_preferences.setDeviceType(value); });
+    write("setDeviceType", [&] { m_settings.setDeviceType(value); });
 }
 
 void SettingsProvider::setExternalPlayer(const QString &value) {
-    write("setExternalPlayer", [&] { m_preferences.setExternalPlayer(value); });
+    write("setExternalPlayer", [&] { m_settings.setExternalPlayer(value); });
 }
 
 void SettingsProvider::setParentalPIN(const QString &digest) {
-    write("setParentalPIN", [&] { m_preferences.setParentalPin(digest); });
+    write("setParentalPIN", [&] { m_settings.setParentalPin(digest); });
 }
 
 bool SettingsProvider::validatePIN(const QString &pin) const {

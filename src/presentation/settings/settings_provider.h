@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-class PreferencesHelper;
+class AppSettings;
 
 // The user's settings: language, time format, device type, external player and parental PIN
 // digest. Keeps no copy: reads go to the preferences, writes go there and are followed by one
@@ -18,7 +18,7 @@ class SettingsProvider : public QObject {
     Q_PROPERTY(QString externalPlayer READ externalPlayer NOTIFY changed)
     Q_PROPERTY(QString parentalPIN READ parentalPIN NOTIFY changed)
 public:
-    explicit SettingsProvider(PreferencesHelper &preferences, QObject *parent = nullptr);
+    explicit SettingsProvider(AppSettings &settings, QObject *parent = nullptr);
 
     QString language() const;
     QString timeFormat() const;
@@ -45,7 +45,7 @@ private:
     void onPreferencesChanged();
     QStringList snapshot() const;
 
-    PreferencesHelper &m_preferences;
+    AppSettings &m_settings;
     bool m_writing = false;
     QStringList m_announced; // the values last announced, to tell a setting's change from others'
 };

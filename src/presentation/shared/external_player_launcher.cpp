@@ -1,7 +1,7 @@
 #include "presentation/shared/external_player_launcher.h"
 
 #include "core/utils/redaction.h"
-#include "data/local/preferences_helper.h"
+#include "data/local/app_settings.h"
 #include "presentation/shared/app_router.h"
 #include "presentation/shared/message_bar.h"
 
@@ -77,16 +77,16 @@ QByteArray oneLine(const QString &text) {
 
 } // namespace
 
-ExternalPlayerLauncher::ExternalPlayerLauncher(PreferencesHelper &preferences, AppRouter &router,
-                                               MessageBar &messages, QObject *parent)
+ExternalPlayerLauncher::ExternalPlayerLauncher(AppSettings &settings, AppRouter &router, MessageBar &messages,
+                                               QObject *parent)
     : QObject(parent)
-    , m_preferences(preferences)
+    , m_settings(settings)
     , m_router(router)
     , m_messages(messages)
     , m_playlists(std::make_shared<QSet<QString>>()) {}
 
 void ExternalPlayerLauncher::play(const QString &url, const QString &title, const QString &backRoute) {
-    const QString setting = m_preferences.externalPlayer();
+    const QString setting = m_settings.externalPlayer();
     if (setting.isEmpty() || setting == QLatin1String("default")) {
         m_router.navigate(AppRouter::Operation::Push, QStringLiteral("/player"),
                           QVariantMap{{QStringLiteral("url"), url},

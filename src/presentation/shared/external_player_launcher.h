@@ -9,7 +9,7 @@
 
 class AppRouter;
 class MessageBar;
-class PreferencesHelper;
+class AppSettings;
 
 // The one gateway through which a channel, a movie or an episode starts playing: the built-in
 // player screen, or another application chosen by the "external_player" setting. What would be an
@@ -37,7 +37,7 @@ public:
         QVariantMap extras;
     };
 
-    ExternalPlayerLauncher(PreferencesHelper &preferences, AppRouter &router, MessageBar &messages,
+    ExternalPlayerLauncher(AppSettings &settings, AppRouter &router, MessageBar &messages,
                            QObject *parent = nullptr);
 
     // The built-in player screen for "default", "" or no setting; otherwise the chosen player.
@@ -53,7 +53,7 @@ private:
     // Starts the intent's stand-in; the error text when that is not possible.
     std::optional<QString> launch(const Intent &intent) const;
 
-    PreferencesHelper &m_preferences;
+    AppSettings &m_settings;
     AppRouter &m_router;
     MessageBar &m_messages;
     // Names of the playlists whose player is still running; shared with those players' clean-up,

@@ -175,6 +175,14 @@ void PlaybackOverlay::stepVolume(int direction) {
     resetHideTimer();
 }
 
+bool PlaybackOverlay::volumeKey(int key) {
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    // Unlike a drag, nothing ends a key press later; keyLabelExpires says whether its label goes.
+    stepVolume(key == Qt::Key_Up ? 1 : -1);
+    return true;
+}
+
 void PlaybackOverlay::toggleMute() {
     if (m_volume > 0) {
         m_volume = 0;

@@ -91,6 +91,8 @@ public:
     Q_INVOKABLE void onVerticalDragEnd();
     // Up (+1) or down (-1) one step, clamped, with its label.
     void stepVolume(int direction);
+    // The arrow keys both players give the volume: Up and Down step it. True when the key was one.
+    bool volumeKey(int key);
     // Silent to full and anything else to silent.
     void toggleMute();
     // The engine's volume, 0 to 100.

@@ -31,12 +31,12 @@ QCoro::Task<> SplashController::checkAccount() {
     QPointer<SplashController> self(this);
     if (!m_preferences || !m_router)
         co_return;
-    if (!m_preferences->hasCredentials()) {
+    if (!m_preferences->accounts().hasCredentials()) {
         m_router->go(QStringLiteral("/login"));
         emit checked();
         co_return;
     }
-    const std::optional<UserInfo> account = m_preferences->userInfo();
+    const std::optional<UserInfo> account = m_preferences->accounts().userInfo();
     if (account && account->isExpired()) {
         try {
             co_await m_preferences->clearAll();

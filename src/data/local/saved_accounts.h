@@ -1,0 +1,82 @@
+#pragma once
+
+#include "data/local/credential_store.h"
+#include "data/models/user_info.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+class PreferencesHelper;
+
+// One saved IPTV account. Stored as a JSON object with "server", "username" and "nickname"; the
+// password lives in the credential vault.
+struct Playlist {
+    QString server;
+    QString username;
+    std::optional<QString> password; // when saving, none leaves the vault's entry as it is
+    QString nickname;
+    bool operator==(const Playlist &) const = default;
+};
+
+// The preferences' account part: the current account, its sign-in reply and the saved playlists,
+// with their passwords in the credential vault. Reads answer at once from memory; writes change the
+// in-memory value at once. Plain values are persisted before the setter returns; writes that touch
+// passwords complete when the vault has them. A write the store refuses throws AppError. Owned by
+// PreferencesHelper; UI thread only.
+class SavedAccounts : public QObject {
+    Q_OBJECT
+public:
+    explicit SavedAccounts(PreferencesHelper &store, QObject *parent = nullptr);
+    ~SavedAccounts() override;
+
+    // Moves any password still kept in the store into the vault, and loads the passwords of the
+    // current account and the saved playlists. Called once by PreferencesHelper::init().
+    QCoro::Task<> load();
+
+    std::optional<QString> serverUrl() const;
+    std::optional<QString> username() const;
+    std::optional<QString> password() const;
+    bool hasCredentials() const;
+    // The server address is stored unchanged; callers normalise it first.
+    QCoro::Task<> saveCredentials(QString server, QString username, QString password);
+
+    // Absent when nothing is stored or the stored text does not decode; never throws.
+    std::optional<UserInfo> userInfo() const;
+    void saveUserInfoMap(const QJsonObject &map);
+
+    // A fresh list in stored order, with each record's password filled in ("" when none is known).
+    QList<Playlist> playlists() const;
+    QCoro::Task<> savePlaylists(QList<Playlist> list);
+
+    // Forgets every password held in memory and deletes every vault entry the program stored. The
+    // vault's record of its entries is read before the task first waits, so the store can be
+    // cleared as soon as this returns.
+    QCoro::Task<> forgetAll();
+
+    CredentialStore &credentials() { return m_credentials; }
+
+signals:
+    // Any value of the preferences store changed (the store's own signal).
+    void changed();
+
+private:
+    using Account = QPair<QString, QString>;
+
+    void rememberPassword(const QString &key, const QString &password);
+    std::optional<QList<Playlist>> storedPlaylists() const;
+    void writePlaylists(const QList<Playlist> &list);
+    std::optional<Account> currentAccount() const;
+    QList<Account> referencedAccounts() const;
+    QCoro::Task<> dropUnreferenced(QList<Account> before);
+    QCoro::Task<> migrateStoredPasswords();
+
+    PreferencesHelper &m_store;
+    CredentialStore m_credentials;
+    QHash<QString, QString> m_passwords; // by CredentialStore::entryKey
+};
