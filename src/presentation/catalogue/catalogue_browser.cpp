@@ -65,6 +65,26 @@ void CatalogueBrowser::showFirstPage(FirstPage page) {
     m_items.reset(std::move(page.cards));
 }
 
+QCoro::Task<> CatalogueBrowser::showSelection(const char *operation, quint64 generation) {
+    const std::shared_ptr<bool> alive = m_alive;
+    try {
+        FirstPage page = co_await loadFirstPage(std::nullopt);
+        if (!*alive || generation != m_generation)
+            co_return;
+        showFirstPage(std::move(page));
+    } catch (...) {
+        if (!*alive)
+            co_return;
+        logError(operation, std::current_exception());
+        if (generation != m_generation)
+            co_return;
+        // A selection that cannot be read shows an empty grid.
+        m_currentPage = 0;
+        m_items.reset({});
+    }
+    endLoading();
+}
+
 QCoro::Task<> CatalogueBrowser::loadCategoriesAsync() {
     if (m_categoriesLoaded)
         co_return;
@@ -98,31 +118,15 @@ QCoro::Task<> CatalogueBrowser::loadCategoriesAsync() {
 }
 
 QCoro::Task<> CatalogueBrowser::selectAllAsync() {
-    const std::shared_ptr<bool> alive = m_alive;
     m_selectedCategoryIds.reset();
     m_selectedProviderCategoryId.reset();
     m_selectedMasterGenre.reset();
     m_selectedCategoryName = QStringLiteral("All");
     const quint64 generation = beginSelection();
-    try {
-        FirstPage page = co_await loadFirstPage(std::nullopt);
-        if (!*alive || generation != m_generation)
-            co_return;
-        showFirstPage(std::move(page));
-    } catch (...) {
-        if (!*alive)
-            co_return;
-        logError("selectAll", std::current_exception());
-        if (generation != m_generation)
-            co_return;
-        m_currentPage = 0;
-        m_items.reset({});
-    }
-    endLoading();
+    co_await showSelection("selectAll", generation);
 }
 
 QCoro::Task<> CatalogueBrowser::selectMasterGenreAsync(MasterGenre genre) {
-    const std::shared_ptr<bool> alive = m_alive;
     const QStringList ids = GenreMapper::getProviderCategoryIdsForMaster(genre, m_categories.records());
     const bool wholeCatalogue = genre.keywords.isEmpty();
     if (wholeCatalogue)
@@ -141,45 +145,16 @@ QCoro::Task<> CatalogueBrowser::selectMasterGenreAsync(MasterGenre genre) {
         endLoading();
         co_return;
     }
-    try {
-        FirstPage page = co_await loadFirstPage(std::nullopt);
-        if (!*alive || generation != m_generation)
-            co_return;
-        showFirstPage(std::move(page));
-    } catch (...) {
-        if (!*alive)
-            co_return;
-        logError("selectMasterGenre", std::current_exception());
-        if (generation != m_generation)
-            co_return;
-        m_currentPage = 0;
-        m_items.reset({});
-    }
-    endLoading();
+    co_await showSelection("selectMasterGenre", generation);
 }
 
 QCoro::Task<> CatalogueBrowser::selectProviderCategoryAsync(QString categoryId, QString categoryName) {
-    const std::shared_ptr<bool> alive = m_alive;
     m_selectedCategoryIds = QStringList{categoryId};
     m_selectedProviderCategoryId = categoryId;
     m_selectedMasterGenre.reset();
     m_selectedCategoryName = categoryName;
     const quint64 generation = beginSelection();
-    try {
-        FirstPage page = co_await loadFirstPage(std::nullopt);
-        if (!*alive || generation != m_generation)
-            co_return;
-        showFirstPage(std::move(page));
-    } catch (...) {
-        if (!*alive)
-            co_return;
-        logError("selectProviderCategory", std::current_exception());
-        if (generation != m_generation)
-            co_return;
-        m_currentPage = 0;
-        m_items.reset({});
-    }
-    endLoading();
+    co_await showSelection("selectProviderCategory", generation);
 }
 
 QCoro::Task<> CatalogueBrowser::setSortOrderAsync(QString order) {

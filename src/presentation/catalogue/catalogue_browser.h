@@ -140,6 +140,8 @@ private:
     // Starts a selection: raises the generation, sets isLoading and notifies.
     quint64 beginSelection();
     void showFirstPage(FirstPage page);
+    // The count and first page of the selection just made, unless a newer one has replaced it.
+    QCoro::Task<> showSelection(const char *operation, quint64 generation);
     void endLoading();
     void logError(const char *operation, std::exception_ptr error) const;
 
