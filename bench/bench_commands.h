@@ -9,3 +9,4 @@ int runDecodeBench(const QStringList &args);
 int runSyncBench(const QStringList &args);
 int runBrowseBench(const QStringList &args);
 int runZapBench(const QStringList &args);
+int runGridBench(const QStringList &args);

@@ -32,6 +32,9 @@ const Command commands[] = {
     {"zap", runZapBench,
      "live channel switching to the first frame drawn in a real window, against mpv: --server URL "
      "--username U --password P [--switches N] (needs an X server)"},
+    {"grid", runGridBench,
+     "the movies screen in a real window, its grid scrolled through N titles: --server URL --username U "
+     "--password P [--titles N] [--speed PX] (needs an X server; metadata counted by the demo provider)"},
 };
 
 int usage() {
@@ -44,8 +47,9 @@ int usage() {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    // Only zap shows a window; the others stay free of a display.
-    const bool needsWindow = argc > 1 && std::strcmp(argv[1], "zap") == 0;
+    // Only zap and grid show a window; the others stay free of a display.
+    const bool needsWindow =
+        argc > 1 && (std::strcmp(argv[1], "zap") == 0 || std::strcmp(argv[1], "grid") == 0);
     std::unique_ptr<QCoreApplication> appHolder;
     if (needsWindow) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); // libmpv renders with OpenGL

@@ -13,7 +13,6 @@ GridView {
     required property int columns
     required property bool isMovie
     required property CatalogueScreenController controller
-    property bool footerBusy: false
     signal opened(int row, var record, string name)
     signal leaveLeft()
     signal leaveUp()
@@ -79,20 +78,6 @@ GridView {
                 grid.currentIndex = cell.index
                 grid.opened(cell.index, cell.record, cell.name)
             }
-        }
-    }
-
-    footer: Item {
-        width: grid.width
-        height: grid.footerBusy ? 56 : 0
-        BusyIndicator {
-            objectName: "pageLoading"
-            anchors.centerIn: parent
-            width: 32
-            height: 32
-            visible: grid.footerBusy
-            running: visible
-            palette.dark: AppTheme.primary
         }
     }
 }

@@ -342,7 +342,17 @@ Rectangle {
                         onLeaveUp: screen.focusAboveGrid()
                         onOpened: (row, record, name) => screen.openDetail(catalogue.cardDetail(record), name)
                         onNearEnd: screen.browser.loadNextPage()
-                        footerBusy: screen.browser.isLoadingMore
+                    }
+
+                    // The next page is on its way.
+                    BusyIndicator {
+                        objectName: "pageLoading"
+                        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 8 }
+                        width: 36
+                        height: 36
+                        visible: !catalogue.recentMode && screen.browser.isLoadingMore
+                        running: visible
+                        palette.dark: AppTheme.primary
                     }
 
                     CatalogueGrid {

@@ -15,6 +15,10 @@ Item {
     property bool showsRating: false // cards: also look up the metadata rating
     readonly property alias currentUrl: artwork.currentUrl
     readonly property alias rating: artwork.rating
+    // Pictures are decoded at the size shown (rounded up, so a resize rarely reloads them): a grid
+    // of thousands of posters must not hold full-size copies.
+    readonly property int decodeWidth: Math.ceil(width / 64) * 64
+    readonly property int decodeHeight: Math.ceil(height / 64) * 64
     readonly property bool failed: picture.status === Image.Error
                                   || (artwork.currentUrl === "" && !artwork.looking)
 
@@ -37,6 +41,8 @@ Item {
         visible: picture.status !== Image.Ready && artwork.currentUrl !== view.fallbackUrl
                  && view.fallbackUrl !== ""
         source: visible ? view.fallbackUrl : ""
+        sourceSize.width: view.decodeWidth
+        sourceSize.height: view.decodeHeight
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         cache: true
@@ -63,6 +69,8 @@ Item {
         objectName: "picture"
         anchors.fill: parent
         source: artwork.currentUrl
+        sourceSize.width: view.decodeWidth
+        sourceSize.height: view.decodeHeight
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         cache: true
