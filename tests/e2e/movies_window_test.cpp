@@ -253,6 +253,12 @@ private slots:
         QCOMPARE(item(QStringLiteral("catalogueGrid"))->property("columns").toInt(), 4);
         QVERIFY(picturesShown(QStringLiteral("card_0")));
         QVERIFY(save(m_window, QStringLiteral("movies_small.png")));
+        QVERIFY(click(m_window, item(QStringLiteral("card_0"))));
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/movie_detail")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("detailPlot")), 30000);
+        QVERIFY(save(m_window, QStringLiteral("movie_detail_small.png")));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/movies")), 10000);
         m_window->resize(1600, 900);
         QTRY_COMPARE(m_window->contentItem()->width(), 1600.0);
     }

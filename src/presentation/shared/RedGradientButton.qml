@@ -53,7 +53,7 @@ AbstractButton {
     background: PillBackground {
         outlined: button.outlined
         down: button.down
-        focused: button.visualFocus
+        focused: button.activeFocus // a remote has no mouse: the focus always shows
         pressPoint: Qt.point(button.pressX, button.pressY)
     }
 }
