@@ -10,6 +10,7 @@
 #include "data/remote/tmdb_api_service.h"
 #include "domain/repository/iptv_repository.h"
 #include "presentation/movies/movies_provider.h"
+#include "presentation/series/series_provider.h"
 #include "presentation/shared/app_router.h"
 
 #include <QElapsedTimer>
@@ -26,9 +27,9 @@
 #include <cmath>
 #include <cstdio>
 
-// velomar-bench grid: the movies screen in a real window, its grid scrolled at a steady pace through
-// thousands of titles. Measures the first page, the paging latency against the page query alone,
-// the frame times, the metadata requests per title shown and the memory growth.
+// velomar-bench grid: the movies (or series) screen in a real window, its grid scrolled at a steady pace
+// through thousands of titles. Measures the first page, the paging latency against the page query alone, the
+// frame times, the metadata requests per title shown and the memory growth.
 
 namespace {
 
@@ -87,7 +88,8 @@ int runGridBench(const QStringList &args) {
     const QString username = stringOption(args, "--username");
     const QString password = stringOption(args, "--password");
     const int titles = intOption(args, "--titles", 5000);
-    const int pixelsPerFrame = intOption(args, "--speed", 24);
+    const int pixelsPerFrame = intOption(args, "--speed", 48);
+    const bool series = stringOption(args, "--kind", QStringLiteral("movies")) == u"series";
     if (server.isEmpty() || username.isEmpty() || password.isEmpty()) {
         std::fprintf(stderr, "grid: --server, --username and --password are required\n");
         return 2;
@@ -111,16 +113,19 @@ int runGridBench(const QStringList &args) {
     // The catalogue is cached first, as after a sign-in: the screen reads pages from the cache.
     QElapsedTimer timer;
     timer.start();
-    TaskWait::waitFor(root->repository().ensureVodStreamsCached(), 600000);
+    TaskWait::waitFor(series ? root->repository().ensureSeriesCached()
+                             : root->repository().ensureVodStreamsCached(),
+                      600000);
     std::printf("cache filled in %.0f ms\n", msSince(timer));
 
     resetPeakMemory();
     const qint64 startKiB = currentMemoryKiB();
     const int requestsBefore = metadataRequests(server);
-    MoviesProvider &movies = root->movies();
+    CatalogueBrowser &browser = series ? static_cast<CatalogueBrowser &>(root->series())
+                                       : static_cast<CatalogueBrowser &>(root->movies());
 
     timer.restart();
-    router.navigate(AppRouter::Operation::Go, QStringLiteral("/movies"));
+    router.navigate(AppRouter::Operation::Go, series ? QStringLiteral("/series") : QStringLiteral("/movies"));
     QQuickItem *grid = nullptr;
     spinUntil(
         [&] {
@@ -159,16 +164,16 @@ int runGridBench(const QStringList &args) {
             if (lastFrame > 0)
                 frameTimes.push_back(now - lastFrame);
             lastFrame = now;
-            if (waitingForPage && movies.items().size() > itemsAtMark) {
+            if (waitingForPage && browser.items().size() > itemsAtMark) {
                 pageLatencies.push_back(msSince(pageClock));
                 waitingForPage = false;
             }
         },
         Qt::QueuedConnection);
-    QObject::connect(&movies, &CatalogueBrowser::changed, grid, [&] {
-        if (movies.isLoadingMore() && !waitingForPage) {
+    QObject::connect(&browser, &CatalogueBrowser::changed, grid, [&] {
+        if (browser.isLoadingMore() && !waitingForPage) {
             waitingForPage = true;
-            itemsAtMark = movies.items().size();
+            itemsAtMark = browser.items().size();
             pageOffsets << int(itemsAtMark);
             pageClock.restart();
         }
@@ -180,10 +185,10 @@ int runGridBench(const QStringList &args) {
         const double height = grid->height();
         const int firstRow = int(contentY / cellHeight);
         const int lastRow = int((contentY + height) / cellHeight);
-        for (int i = firstRow * columns; i < (lastRow + 1) * columns && i < movies.items().size(); ++i)
-            shown.insert(movies.items().at(i).name);
+        for (int i = firstRow * columns; i < (lastRow + 1) * columns && i < browser.items().size(); ++i)
+            shown.insert(browser.items().at(i).name);
         const double end = grid->property("contentHeight").toDouble() - height;
-        if (lastRow * columns >= titles || (!movies.hasMore() && contentY >= end)) {
+        if (lastRow * columns >= titles || (!browser.hasMore() && contentY >= end)) {
             done = true;
             return;
         }
@@ -206,10 +211,13 @@ int runGridBench(const QStringList &args) {
     for (int offset : std::as_const(pageOffsets)) {
         QElapsedTimer query;
         query.start();
-        TaskWait::waitFor(root->repository().getVodStreamsPaginated(CatalogueBrowser::kPageSize, offset,
-                                                                    movies.orderClause(movies.sortOrder()),
-                                                                    std::nullopt),
-                          60000);
+        const QString order = browser.orderClause(browser.sortOrder());
+        if (series)
+            TaskWait::waitFor(
+                root->repository().getSeriesPaginated(CatalogueBrowser::kPageSize, offset, order), 60000);
+        else
+            TaskWait::waitFor(
+                root->repository().getVodStreamsPaginated(CatalogueBrowser::kPageSize, offset, order), 60000);
         queries.push_back(msSince(query));
     }
 

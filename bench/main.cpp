@@ -33,8 +33,8 @@ const Command commands[] = {
      "live channel switching to the first frame drawn in a real window, against mpv: --server URL "
      "--username U --password P [--switches N] (needs an X server)"},
     {"grid", runGridBench,
-     "the movies screen in a real window, its grid scrolled through N titles: --server URL --username U "
-     "--password P [--titles N] [--speed PX] (needs an X server; metadata counted by the demo provider)"},
+     "the movies or series screen in a real window, its grid scrolled through N titles: --server URL "
+     "--username U --password P [--kind movies|series] [--titles N] [--speed PX] (needs an X server)"},
 };
 
 int usage() {
