@@ -6,6 +6,7 @@
 #include "core/utils/redaction.h"
 #include "data/local/favorites_db.h"
 #include "data/local/watch_history_store.h"
+#include "data/models/json_fields.h"
 #include "domain/repository/iptv_repository.h"
 #include "presentation/movies/movies_provider.h"
 #include "presentation/shared/app_router.h"
@@ -21,13 +22,7 @@ const QString kMovie = QStringLiteral("movie");
 
 // Server values are shown as text, whatever JSON type the server chose.
 QString textOf(const QJsonValue &value) {
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', 15);
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return {};
+    return JsonFields::text(value).value_or(QString());
 }
 
 QString serverText(const std::optional<QJsonObject> &info, const char *key) {
