@@ -18,6 +18,7 @@
 #include "presentation/movies/movie_detail_controller.h"
 #include "presentation/movies/movies_provider.h"
 #include "presentation/player/player_controller.h"
+#include "presentation/series/series_detail_controller.h"
 #include "presentation/series/series_provider.h"
 #include "presentation/settings/settings_provider.h"
 #include "presentation/shared/app_router.h"
@@ -155,6 +156,11 @@ void VelomarTvApp::installControllerServices() {
             m_repository.get(), &metadata(), &m_favorites, m_watchHistory.get(),
             &movies(),          &launcher(), &router()};
     });
+    ControllerServices<SeriesDetailController>::install([this] {
+        return SeriesDetailController::Services{
+            m_repository.get(), &metadata(), &m_favorites, m_watchHistory.get(), m_watchPositions.get(),
+            &settings(),        &launcher(), &router(),    &messages()};
+    });
     ControllerServices<MetadataArtwork>::install([this] { return MetadataArtwork::Services{&metadata()}; });
     ControllerServices<TrailerController>::install([] { return TrailerController::Services{}; });
 }
@@ -166,6 +172,7 @@ void VelomarTvApp::uninstallControllerServices() {
     ControllerServices<PlayerController>::uninstall();
     ControllerServices<CatalogueScreenController>::uninstall();
     ControllerServices<MovieDetailController>::uninstall();
+    ControllerServices<SeriesDetailController>::uninstall();
     ControllerServices<MetadataArtwork>::uninstall();
     ControllerServices<TrailerController>::uninstall();
 }

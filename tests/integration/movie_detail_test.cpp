@@ -6,6 +6,7 @@
 #include "demo_provider.h"
 #include "presentation/movies/movie_detail_controller.h"
 #include "presentation/movies/movies_provider.h"
+#include "presentation/shared/trailer_controller.h"
 #include "repository_fixture.h"
 
 #include <QJsonArray>
@@ -178,10 +179,10 @@ private slots:
 
     void trailerAddress() {
         const QString page = QStringLiteral("http://127.0.0.1:9/watch?v=");
-        QCOMPARE(MovieDetailController::watchAddress("abcDEF12345", page), page + "abcDEF12345");
-        QCOMPARE(MovieDetailController::watchAddress("https://youtu.be/abcDEF12345", page),
+        QCOMPARE(TrailerController::watchAddress("abcDEF12345", page), page + "abcDEF12345");
+        QCOMPARE(TrailerController::watchAddress("https://youtu.be/abcDEF12345", page),
                  QString("https://youtu.be/abcDEF12345"));
-        QCOMPARE(MovieDetailController::watchAddress("", page), QString());
+        QCOMPARE(TrailerController::watchAddress("", page), QString());
         const QJsonObject server = parse(R"({"youtube_trailer":"abcDEF12345"})");
         QCOMPARE(MovieDetails::merge(VodItemModel(), server, std::nullopt).trailer, QString("abcDEF12345"));
     }

@@ -12,6 +12,7 @@
 #include "presentation/shared/app_router.h"
 #include "presentation/shared/controller_services.h"
 #include "presentation/shared/external_player_launcher.h"
+#include "presentation/shared/trailer_controller.h"
 
 #include <QDateTime>
 #include <QJsonValue>
@@ -180,15 +181,10 @@ void MovieDetailController::watchNow() {
                                   QStringLiteral("/movies"));
 }
 
-QString MovieDetailController::watchAddress(const QString &trailer, const QString &watchPage) {
-    if (trailer.isEmpty() || trailer.startsWith(u"http"))
-        return trailer;
-    return watchPage + trailer;
-}
-
 QString MovieDetailController::trailerAddress() const {
-    return watchAddress(m_details.trailer, m_services.metadata ? m_services.metadata->settings().watchUrl
-                                                               : BuildSettings::youtubeWatchUrl());
+    return TrailerController::watchAddress(m_details.trailer, m_services.metadata
+                                                                  ? m_services.metadata->settings().watchUrl
+                                                                  : BuildSettings::youtubeWatchUrl());
 }
 
 void MovieDetailController::openTrailer() {

@@ -110,8 +110,6 @@ public:
     // A bare video key becomes the watch-page address; "/trailer" opens over this screen.
     Q_INVOKABLE void openTrailer();
     QString trailerAddress() const;
-    // A trailer text that does not begin with "http" is a bare key on that watch page.
-    static QString watchAddress(const QString &trailer, const QString &watchPage);
     // Back when there is a screen below, else "/movies".
     Q_INVOKABLE void goBack();
 

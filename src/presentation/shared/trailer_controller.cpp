@@ -62,6 +62,12 @@ QString TrailerController::extractVideoId(const QString &url) {
     return text;
 }
 
+QString TrailerController::watchAddress(const QString &trailer, const QString &watchPage) {
+    if (trailer.isEmpty() || trailer.startsWith(u"http"))
+        return trailer;
+    return watchPage + trailer;
+}
+
 void TrailerController::setRouteArgs(const QVariantMap &args) {
     if (args == m_routeArgs)
         return;

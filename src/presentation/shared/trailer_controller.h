@@ -37,6 +37,9 @@ public:
 
     // The 11-character id of a video-site address, else the trimmed text (a bare key passes).
     static QString extractVideoId(const QString &url);
+    // The address a detail screen opens for its trailer text: a text that does not begin with
+    // "http" is a bare video key on that watch page.
+    static QString watchAddress(const QString &trailer, const QString &watchPage);
 
     QVariantMap routeArgs() const { return m_routeArgs; }
     void setRouteArgs(const QVariantMap &args);
