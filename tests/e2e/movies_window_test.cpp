@@ -9,6 +9,7 @@
 #include "presentation/catalogue/catalogue_screen_controller.h"
 #include "presentation/movies/movies_provider.h"
 #include "presentation/player/player_controller.h"
+#include "presentation/series/series_detail_controller.h"
 #include "presentation/series/series_provider.h"
 #include "presentation/settings/settings_provider.h"
 #include "presentation/shared/pin_helper.h"
@@ -263,23 +264,97 @@ private slots:
         QTRY_COMPARE(m_window->contentItem()->width(), 1600.0);
     }
 
-    // The series screen is the same screen over the series: the tab, the television icon, "Recently
-    // Viewed", the series cards.
-    void seriesScreen() {
+    // The series screen is the same screen over the series: a genre chip, a series, its second
+    // season, an episode played and the next one through the player's control (the player route
+    // replaced, so back returns to the detail), its progress, and the series under "Recently Viewed".
+    void seriesDetailAndEpisodes() {
+        QVERIFY(m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/home")) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/home")), 10000);
         QVERIFY(click(m_window, item(QStringLiteral("navTab3"))));
         QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/series")), 10000);
         auto *series = m_session.root()->holder<SeriesProvider>();
         QTRY_VERIFY_WITH_TIMEOUT(series->categoriesLoaded() && !series->isLoading(), 60000);
         QTRY_VERIFY(item(QStringLiteral("card_0")));
         QCOMPARE(title(), QStringLiteral("All (%1)").arg(series->totalCount()));
-        QVERIFY(item(QStringLiteral("categoryRecent"))->property("title").toString() ==
-                QStringLiteral("Recently Viewed"));
+        QCOMPARE(item(QStringLiteral("categoryRecent"))->property("title").toString(),
+                 QStringLiteral("Recently Viewed"));
         QVERIFY(picturesShown(QStringLiteral("card_0")));
         QVERIFY(save(m_window, QStringLiteral("series_grid.png")));
-        QVERIFY(click(m_window, item(QStringLiteral("card_0"))));
-        QTRY_COMPARE(m_router->currentPath(), QStringLiteral("/series_detail"));
-        QTRY_VERIFY(screenOf(QStringLiteral("/series_detail")));
-        QVERIFY(m_router->pop());
+
+        QString genreId;
+        for (const MasterGenre &genre : GenreMapper::masterGenres()) {
+            if (!genre.keywords.isEmpty() &&
+                !GenreMapper::getProviderCategoryIdsForMaster(genre, series->categories()).isEmpty()) {
+                genreId = genre.id;
+                break;
+            }
+        }
+        QVERIFY(!genreId.isEmpty());
+        QVERIFY(click(m_window, item(QStringLiteral("chip_") + genreId)));
+        QTRY_VERIFY(series->selectedMasterGenreId() == genreId && !series->isLoading());
+
+        // The first series of the genre with two seasons or more.
+        QString name;
+        for (int row = 0; row < series->items().size() && name.isEmpty(); ++row) {
+            QTRY_VERIFY(item(QStringLiteral("card_%1").arg(row)) || row > 0);
+            QQuickItem *card = item(QStringLiteral("card_%1").arg(row));
+            if (!card)
+                break;
+            QVERIFY(click(m_window, card));
+            QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/series_detail")), 10000);
+            auto *detail =
+                item(QStringLiteral("/series_detail"))->property("details").value<SeriesDetailController *>();
+            QTRY_VERIFY_WITH_TIMEOUT(detail && !detail->isLoading(), 30000);
+            if (detail->seasonKeys().size() >= 2 && detail->episodeCount(detail->seasonKeys()[1]) >= 2) {
+                name = detail->name();
+                break;
+            }
+            QTest::keyClick(m_window, Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/series")), 10000);
+        }
+        QVERIFY(!name.isEmpty());
+        auto *detail =
+            item(QStringLiteral("/series_detail"))->property("details").value<SeriesDetailController *>();
+        QVERIFY(click(m_window, item(QStringLiteral("season_1"))));
+        QTRY_COMPARE(detail->selectedSeasonIndex(), 1);
+        QTRY_VERIFY(item(QStringLiteral("episode_0")));
+        QVERIFY(save(m_window, QStringLiteral("series_detail.png")));
+
+        const QString firstUrl = detail->selectedEpisodes().first().url;
+        QVERIFY(click(m_window, item(QStringLiteral("episode_0"))));
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/player")), 10000);
+        auto *video = qobject_cast<VideoItem *>(item(QStringLiteral("videoItem")));
+        QTRY_VERIFY_WITH_TIMEOUT(video && video->framesDrawn() > 5, 30000);
+        auto *player = item(QStringLiteral("/player"))->findChild<PlayerController *>();
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() > 15, 30000);
+        const QStringList before = m_router->stackPaths();
+        // The first episode has a next one and no previous one; next replaces the player route.
+        QVERIFY(player->hasNext());
+        QVERIFY(!player->hasPrevious());
+        player->next();
+        QTRY_VERIFY_WITH_TIMEOUT(m_router->stackPaths() == before && screenOf(QStringLiteral("/player")) &&
+                                     item(QStringLiteral("/player"))->findChild<PlayerController *>() !=
+                                         player,
+                                 20000);
+        QTRY_VERIFY(item(QStringLiteral("/player"))->findChild<PlayerController *>()->hasPrevious());
+        QVERIFY(m_router->back());
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/series_detail")), 10000);
+        QTRY_VERIFY(detail->progressOf(firstUrl) > 0.3);
+        QTRY_VERIFY(item(QStringLiteral("episode_0")) &&
+                    in(item(QStringLiteral("episode_0")), QStringLiteral("episodeProgress")));
+
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/series")), 10000);
+        auto *catalogue = controller(QStringLiteral("/series"));
+        QTRY_VERIFY(!catalogue->recentItems().isEmpty());
+        QCOMPARE(catalogue->recentItems().first().title, name);
+        QVERIFY(click(m_window, item(QStringLiteral("categoryRecent"))));
+        QTRY_VERIFY(in(item(QStringLiteral("recentGrid")), QStringLiteral("card_0")));
+        QVERIFY(picturesShown(QStringLiteral("card_0")));
+        QVERIFY(save(m_window, QStringLiteral("series_recent.png")));
+        QVERIFY(click(m_window, item(QStringLiteral("categoryAll"))));
     }
 };
 

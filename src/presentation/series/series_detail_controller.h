@@ -111,12 +111,17 @@ public:
     // After the player closed: positions re-read, progress bars redrawn.
     Q_INVOKABLE void refreshProgress();
     Q_INVOKABLE double progressOf(const QString &url) const; // 0: no bar
+    Q_INVOKABLE int episodeCount(const QString &seasonKey) const {
+        return int(m_seasons.seasons.value(seasonKey).size());
+    }
 
     // Plays the episode at `index` of the selected season. With an external player set, or an
     // episode without an address (the message says so), it is handled here and the answer is empty;
     // otherwise the answer is what the built-in player needs: url, title ("Name S1E3"), backRoute
     // "/series", and whether a next and a previous episode exist.
-    Q_INVOKABLE QVariantMap playEpisode(int index);
+    QVariantMap playEpisode(int index);
+    // The same for QML, where the answer's members are read freely.
+    Q_INVOKABLE QVariant episodeToPlay(int index) { return playEpisode(index); }
     // The display title of an episode: "Name S<season>E<number>", without leading zeros.
     static QString episodeTitle(const QString &name, const QString &seasonKey, int episodeNum);
 
