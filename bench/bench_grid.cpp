@@ -37,17 +37,6 @@ double msSince(const QElapsedTimer &timer) {
     return timer.nsecsElapsed() / 1e6;
 }
 
-template <typename Done> bool spinUntil(Done done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
-
 QQuickItem *findItem(QQuickItem *item, const QString &name) {
     if (!item || !item->isVisible())
         return nullptr;

@@ -4,9 +4,12 @@
 #include "data/models/series_model.h"
 #include "data/models/vod_item_model.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <vector>
 
 // Helpers shared by the velomar-bench sub-commands.
@@ -36,3 +39,15 @@ bool resetPeakMemory();
 double median(std::vector<double> values);
 int intOption(const QStringList &args, const QString &name, int fallback);
 QString stringOption(const QStringList &args, const QString &name, const QString &fallback = QString());
+
+// Runs the event loop until done() or timeoutMs have passed; done() at the end.
+template <typename Done> bool spinUntil(Done done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}

@@ -34,18 +34,6 @@ double msSince(const QElapsedTimer &timer) {
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Runs the event loop until done() or timeoutMs have passed; done() at the end.
-template <typename Done> bool spinUntil(Done done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
-
 void spinFor(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);

@@ -34,7 +34,7 @@ Rectangle {
         Button {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTranslate("AppStrings", "Back")
-            onClicked: AppRouter.canPop() ? AppRouter.pop() : AppRouter.go("/home")
+            onClicked: AppRouter.closeOr("/home")
         }
     }
 }

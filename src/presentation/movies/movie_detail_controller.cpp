@@ -195,8 +195,5 @@ void MovieDetailController::openTrailer() {
 void MovieDetailController::goBack() {
     if (!m_services.router)
         return;
-    if (m_services.router->canPop())
-        m_services.router->back();
-    else
-        m_services.router->navigate(AppRouter::Operation::Go, QStringLiteral("/movies"));
+    m_services.router->closeOr(QStringLiteral("/movies"));
 }

@@ -450,10 +450,7 @@ void PlayerController::goBack() {
     AppRouter *router = m_services.router;
     if (!router)
         return;
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(m_backRoute);
+    router->closeOr(m_backRoute);
 }
 
 void PlayerController::retry() {

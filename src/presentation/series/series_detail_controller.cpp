@@ -227,10 +227,7 @@ void SeriesDetailController::openTrailer() {
 void SeriesDetailController::goBack() {
     if (!m_services.router)
         return;
-    if (m_services.router->canPop())
-        m_services.router->back();
-    else
-        m_services.router->navigate(AppRouter::Operation::Go, QStringLiteral("/series"));
+    m_services.router->closeOr(QStringLiteral("/series"));
 }
 
 void SeriesDetailController::refreshProgress() {

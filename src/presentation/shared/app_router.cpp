@@ -251,6 +251,13 @@ bool AppRouter::back() {
     return pop();
 }
 
+void AppRouter::closeOr(const QString &fallback) {
+    if (canPop())
+        pop();
+    else
+        navigate(Operation::Go, fallback);
+}
+
 QJSValue AppRouter::actionMember(const QVariantMap &map, const QString &key) {
     const QVariant value = map.value(key);
     if (value.metaType() == QMetaType::fromType<QJSValue>()) {

@@ -84,6 +84,8 @@ public:
     Q_INVOKABLE bool canPop() const { return m_stack.size() > 1; }
     // The system back action: pops when there is a screen below, except on the splash screen.
     Q_INVOKABLE bool back();
+    // A screen's own back button: closes it when there is a screen below, else goes to `fallback`.
+    Q_INVOKABLE void closeOr(const QString &fallback);
 
     // The navigation bar's tabs: Home, Live TV, Movies, Series.
     static const QStringList &tabPaths();
