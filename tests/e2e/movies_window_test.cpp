@@ -167,7 +167,9 @@ private slots:
             poster->property("source").toString().startsWith(m_provider->url() + "/t/p/"), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(poster->property("status").toInt() == 1 && poster->opacity() == 1.0, 30000);
         QCOMPARE(item(QStringLiteral("detailTitle"))->property("text").toString(), card.name);
-        QVERIFY(item(QStringLiteral("watchNow"))->hasActiveFocus());
+        QTRY_VERIFY(item(QStringLiteral("watchNow"))->hasActiveFocus());
+        // Opening the detail records the movie, whether or not it is then played.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_session.root()->watchHistory().getHistory().isEmpty(), 30000);
         QVERIFY(save(m_window, QStringLiteral("movie_detail.png")));
 
         // Enter on the focused "Watch Now": the player screen plays the movie; two steps forward.
@@ -315,6 +317,7 @@ private slots:
         QVERIFY(!name.isEmpty());
         auto *detail =
             item(QStringLiteral("/series_detail"))->property("details").value<SeriesDetailController *>();
+        QTRY_VERIFY(item(QStringLiteral("season_1")));
         QVERIFY(click(m_window, item(QStringLiteral("season_1"))));
         QTRY_COMPARE(detail->selectedSeasonIndex(), 1);
         QTRY_VERIFY(item(QStringLiteral("episode_0")));
