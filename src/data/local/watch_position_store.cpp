@@ -83,6 +83,16 @@ std::optional<int> WatchPositionStore::getDuration(const QString &address) const
     return intValue(durationSettingsKey(address));
 }
 
+std::optional<double> WatchPositionStore::progress(const QString &address) const {
+    if (address.isEmpty())
+        return std::nullopt;
+    const std::optional<int> position = getPosition(address);
+    const std::optional<int> duration = getDuration(address);
+    if (!position || !duration || *duration <= 0)
+        return std::nullopt;
+    return qBound(0.0, double(*position) / *duration, 1.0);
+}
+
 bool WatchPositionStore::hasPosition(const QString &address) const {
     const auto position = getPosition(address);
     return position && *position > 10;

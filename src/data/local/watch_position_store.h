@@ -18,6 +18,9 @@ public:
 
     std::optional<int> getPosition(const QString &address) const;
     std::optional<int> getDuration(const QString &address) const;
+    // How far the stream was watched: position ÷ duration in [0, 1] when both are stored and the
+    // duration is positive, else none (no progress bar).
+    std::optional<double> progress(const QString &address) const;
     // A position worth resuming: stored and beyond the first 10 seconds.
     bool hasPosition(const QString &address) const;
     // Positions under 10 s are not kept; a duration only when it is known (> 0). Throws AppError

@@ -83,13 +83,9 @@ int CatalogueScreenController::columnsFor(double windowWidth, bool sidebarShown,
 }
 
 std::optional<double> CatalogueScreenController::getProgress(const std::optional<QString> &streamUrl) const {
-    if (!streamUrl || streamUrl->isEmpty() || !m_services.positions)
+    if (!streamUrl || !m_services.positions)
         return std::nullopt;
-    const std::optional<int> position = m_services.positions->getPosition(*streamUrl);
-    const std::optional<int> duration = m_services.positions->getDuration(*streamUrl);
-    if (!position || !duration || *duration <= 0)
-        return std::nullopt;
-    return qBound(0.0, double(*position) / *duration, 1.0);
+    return m_services.positions->progress(*streamUrl);
 }
 
 double CatalogueScreenController::progressOf(const QString &streamUrl) const {

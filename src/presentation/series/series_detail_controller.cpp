@@ -238,13 +238,7 @@ void SeriesDetailController::refreshProgress() {
 }
 
 double SeriesDetailController::progressOf(const QString &url) const {
-    if (url.isEmpty() || !m_services.positions)
-        return 0;
-    const auto position = m_services.positions->getPosition(url);
-    const auto duration = m_services.positions->getDuration(url);
-    if (!position || !duration || *duration <= 0)
-        return 0;
-    return qBound(0.0, double(*position) / *duration, 1.0);
+    return m_services.positions ? m_services.positions->progress(url).value_or(0) : 0;
 }
 
 QString SeriesDetailController::episodeTitle(const QString &name, const QString &seasonKey, int episodeNum) {
