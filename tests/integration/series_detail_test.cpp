@@ -49,13 +49,16 @@ private slots:
         QVERIFY2(m_xui->isRunning(), qPrintable(m_xui->errorString()));
     }
 
-    // Series 1 keys its seasons; series 4 (xc) sends them as a list of lists.
+    // Series 1 keys its seasons; series 4 (xc) sends them as a list of lists; series 8 has one
+    // episode, and (xc) its information as an empty list.
     void seasonsAndEpisodes_data() {
         QTest::addColumn<bool>("xui");
         QTest::addColumn<QString>("id");
         QTest::newRow("xc keyed") << false << "1";
         QTest::newRow("xc list of lists") << false << "4";
         QTest::newRow("xui") << true << "4";
+        QTest::newRow("xc one episode, info []") << false << "8";
+        QTest::newRow("xui one episode") << true << "8";
     }
     void seasonsAndEpisodes() {
         QFETCH(bool, xui);

@@ -249,9 +249,12 @@ Catalogue::Catalogue(CatalogueSize size, quint64 seed)
         const int b = int((h >> 12) % 6);
         s.backdrop = b < 3 ? Presence::Value : b < 5 ? Presence::Empty : Presence::Null;
         s.backdropCount = 1 + int((h >> 15) % 2);
-        // Every tenth series has exactly the seasons 0 and 1; some others have specials too.
+        // Every tenth series has exactly the seasons 0 and 1, every tenth another a single episode;
+        // some others have specials too.
         if (i % 10 == 3) {
             s.seasons = {0, 1};
+        } else if (i % 10 == 7) {
+            s.seasons = {1};
         } else {
             const int n = 1 + int((h >> 16) % 4);
             if ((h >> 20) % 3 == 0)
@@ -260,8 +263,9 @@ Catalogue::Catalogue(CatalogueSize size, quint64 seed)
                 s.seasons.append(k);
         }
         for (int season : std::as_const(s.seasons))
-            s.episodeCounts.append(season == 0 ? 1 + int(mix(seed, 7, i, season) % 3)
-                                               : 3 + int(mix(seed, 7, i, season) % 8));
+            s.episodeCounts.append(i % 10 == 7   ? 1
+                                   : season == 0 ? 1 + int(mix(seed, 7, i, season) % 3)
+                                                 : 3 + int(mix(seed, 7, i, season) % 8));
         s.extension = (h >> 24) % 2 ? QStringLiteral("mkv") : QStringLiteral("mp4");
         s.mixedExtensions = (h >> 26) % 7 == 0;
         s.quotedEpisodeNumbers = (h >> 29) % 4 == 0;

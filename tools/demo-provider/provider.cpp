@@ -778,27 +778,33 @@ QByteArray Provider::seriesInfo(qint64 id) const {
     }
     w.endArray();
 
-    w.key("info").beginObject();
-    w.key("name").str(s->name);
-    w.key("cover").str(imageUrl(QStringLiteral("w500"), QStringLiteral("tv%1-p.png").arg(s->title)));
-    w.key("plot").str(t.plot);
-    w.key("cast").str(t.cast.mid(0, 4).join(QStringLiteral(", ")));
-    w.key("director").str(t.director);
-    w.key("genre").str(t.genres.join(QStringLiteral(" / ")));
-    w.key("releaseDate").str(t.releaseDate);
-    w.key("last_modified").quoted(s->lastModified);
-    w.key("rating");
-    writeRating(w, s->rating);
-    w.key("rating_5based").dbl(s->rating ? std::round(*s->rating * 5) / 10.0 : 0.0);
-    w.key("backdrop_path");
-    writeBackdrops(w, *s);
-    w.key("youtube_trailer").str(s->id % 3 ? t.trailerKey : QString());
-    w.key("episode_run_time").str(QString::number(s->runTime));
-    w.key("category_id").str(QString::number(category.id));
-    if (m_mode == ServerMode::Xui)
-        w.key("category_ids").beginArray().num(category.id).endArray();
-    w.key("tmdb_id").str(t.hasMetadata ? QString::number(Catalogue::kSeriesTmdbBase + s->title) : QString());
-    w.endObject();
+    // Some panels send the information of a single-episode series as an empty PHP array.
+    if (m_mode == ServerMode::Xc && s->id % 10 == 8) {
+        w.key("info").beginArray().endArray();
+    } else {
+        w.key("info").beginObject();
+        w.key("name").str(s->name);
+        w.key("cover").str(imageUrl(QStringLiteral("w500"), QStringLiteral("tv%1-p.png").arg(s->title)));
+        w.key("plot").str(t.plot);
+        w.key("cast").str(t.cast.mid(0, 4).join(QStringLiteral(", ")));
+        w.key("director").str(t.director);
+        w.key("genre").str(t.genres.join(QStringLiteral(" / ")));
+        w.key("releaseDate").str(t.releaseDate);
+        w.key("last_modified").quoted(s->lastModified);
+        w.key("rating");
+        writeRating(w, s->rating);
+        w.key("rating_5based").dbl(s->rating ? std::round(*s->rating * 5) / 10.0 : 0.0);
+        w.key("backdrop_path");
+        writeBackdrops(w, *s);
+        w.key("youtube_trailer").str(s->id % 3 ? t.trailerKey : QString());
+        w.key("episode_run_time").str(QString::number(s->runTime));
+        w.key("category_id").str(QString::number(category.id));
+        if (m_mode == ServerMode::Xui)
+            w.key("category_ids").beginArray().num(category.id).endArray();
+        w.key("tmdb_id").str(t.hasMetadata ? QString::number(Catalogue::kSeriesTmdbBase + s->title)
+                                           : QString());
+        w.endObject();
+    }
 
     // PHP encodes an array keyed 0..n-1 as a JSON list: seasons exactly "0" and "1" come out as
     // a list of two lists on xc panels; xui forces an object.
