@@ -348,6 +348,29 @@ private slots:
         QTRY_VERIFY(item(QStringLiteral("episode_0")) &&
                     in(item(QStringLiteral("episode_0")), QStringLiteral("episodeProgress")));
 
+        // The keyboard alone: from the episodes up to the top bar, along it, and back down.
+        QTRY_VERIFY(item(QStringLiteral("episodeList"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QTRY_VERIFY(item(QStringLiteral("seriesFavorite"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Left);
+        QTRY_VERIFY(item(QStringLiteral("seriesBack"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QTRY_VERIFY(item(QStringLiteral("episodeList"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Left);
+        QTRY_VERIFY(item(QStringLiteral("seasonList"))->hasActiveFocus());
+        m_window->resize(800, 500);
+        QTRY_COMPARE(m_window->contentItem()->width(), 800.0);
+        QTRY_VERIFY(item(QStringLiteral("episode_0")));
+        // The selected season scrolls into view when the keyboard reaches it.
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QTRY_COMPARE(detail->selectedSeasonIndex(), 2);
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QTRY_COMPARE(detail->selectedSeasonIndex(), 1);
+        QTRY_VERIFY(picturesShown(QStringLiteral("seriesPoster")));
+        QVERIFY(save(m_window, QStringLiteral("series_detail_small.png")));
+        m_window->resize(1600, 900);
+        QTRY_COMPARE(m_window->contentItem()->width(), 1600.0);
+
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/series")), 10000);
         auto *catalogue = controller(QStringLiteral("/series"));

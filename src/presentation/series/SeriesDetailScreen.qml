@@ -27,9 +27,36 @@ Rectangle {
     // Back from the player: the progress bars show the new positions.
     StackView.onActivated: {
         details.refreshProgress()
-        episodeList.forceActiveFocus()
+        screen.focusBody()
     }
     Keys.onEscapePressed: details.goBack()
+
+    function focusBody() {
+        if (retryButton.visible)
+            retryButton.forceActiveFocus()
+        else
+            episodeList.forceActiveFocus()
+    }
+
+    // The season under the keyboard stays in view in a short window.
+    function revealSeason() {
+        const tile = seasonList.itemAtIndex(seasonList.currentIndex)
+        if (!tile || !seasonList.activeFocus)
+            return
+        const top = tile.mapToItem(leftColumn, 0, 0).y
+        if (top < leftPane.contentY)
+            leftPane.contentY = top
+        else if (top + tile.height > leftPane.contentY + leftPane.height)
+            leftPane.contentY = top + tile.height - leftPane.height
+    }
+
+    // Up from the top of a list reaches the top bar.
+    function upFrom(list, event) {
+        if (list.currentIndex <= 0)
+            favoriteButton.forceActiveFocus()
+        else
+            event.accepted = false
+    }
 
     // Plays an episode of the selected season; its neighbours replace the player route.
     function play(index, replacement) {
@@ -79,8 +106,11 @@ Rectangle {
         spacing: 12
 
         CatalogueHeaderButton {
+            id: backButton
             objectName: "seriesBack"
             icon: "arrow_back"
+            KeyNavigation.right: favoriteButton
+            Keys.onDownPressed: screen.focusBody()
             onClicked: details.goBack()
         }
         Text {
@@ -94,12 +124,19 @@ Rectangle {
             elide: Text.ElideRight
         }
         CatalogueHeaderButton {
+            id: favoriteButton
             objectName: "seriesFavorite"
             icon: details.isFavorite ? "favorite" : "favorite_border"
+            KeyNavigation.left: backButton
+            KeyNavigation.right: trailerButton.visible ? trailerButton : null
+            Keys.onDownPressed: screen.focusBody()
             onClicked: details.toggleFavorite()
         }
         RedGradientButton {
+            id: trailerButton
             objectName: "seriesTrailer"
+            KeyNavigation.left: favoriteButton
+            Keys.onDownPressed: screen.focusBody()
             visible: details.trailer !== ""
             outlined: true
             iconName: "play"
@@ -146,12 +183,15 @@ Rectangle {
                 font.pixelSize: 14
             }
             RedGradientButton {
+                id: retryButton
                 objectName: "seriesRetry"
                 anchors.horizontalCenter: parent.horizontalCenter
                 iconName: "refresh"
                 label: "Retry"
                 width: 140
                 height: 44
+                Keys.onUpPressed: favoriteButton.forceActiveFocus()
+                onVisibleChanged: if (visible) forceActiveFocus()
                 onClicked: details.retry()
             }
         }
@@ -249,9 +289,14 @@ Rectangle {
                             model: details.seasonKeys
                             currentIndex: details.selectedSeasonIndex
                             keyNavigationEnabled: true
-                            onCurrentIndexChanged: details.selectedSeasonIndex = currentIndex
+                            onCurrentIndexChanged: {
+                                details.selectedSeasonIndex = currentIndex
+                                screen.revealSeason()
+                            }
+                            onActiveFocusChanged: screen.revealSeason()
                             Keys.onRightPressed: episodeList.forceActiveFocus()
                             Keys.onReturnPressed: episodeList.forceActiveFocus()
+                            Keys.onUpPressed: (event) => screen.upFrom(seasonList, event)
 
                             delegate: SeasonTile {
                                 required property int index
@@ -311,6 +356,7 @@ Rectangle {
                     model: details.episodes
                     keyNavigationEnabled: true
                     Keys.onLeftPressed: seasonList.forceActiveFocus()
+                    Keys.onUpPressed: (event) => screen.upFrom(episodeList, event)
                     Keys.onReturnPressed: screen.play(currentIndex, false)
                     Keys.onEnterPressed: screen.play(currentIndex, false)
 
