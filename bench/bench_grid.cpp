@@ -135,6 +135,7 @@ int runGridBench(const QStringList &args) {
     // Scroll at a steady pace: one step per frame drawn.
     std::vector<double> frameTimes;
     std::vector<double> pageLatencies;
+    std::vector<double> pageArrivals; // the page in the model, before any frame
     QList<int> pageOffsets;
     QSet<QString> shown;
     QElapsedTimer frameClock;
@@ -160,6 +161,9 @@ int runGridBench(const QStringList &args) {
         },
         Qt::QueuedConnection);
     QObject::connect(&browser, &CatalogueBrowser::changed, grid, [&] {
+        if (waitingForPage && qsizetype(pageArrivals.size()) < pageOffsets.size() &&
+            browser.items().size() > itemsAtMark)
+            pageArrivals.push_back(msSince(pageClock));
         if (browser.isLoadingMore() && !waitingForPage) {
             waitingForPage = true;
             itemsAtMark = browser.items().size();
@@ -216,9 +220,10 @@ int runGridBench(const QStringList &args) {
                 scrollMs / 1000, columns, pixelsPerFrame);
     std::printf("first page drawn: %.0f ms after opening\n", firstPage);
     std::printf(
-        "next page: median %.1f ms from the 300 px mark to drawn, page query alone %.1f ms, ratio %.2f "
-        "(%zu pages)\n",
-        pageMedian, queryMedian, queryMedian > 0 ? pageMedian / queryMedian : 0.0, pageLatencies.size());
+        "next page: median %.1f ms from the 300 px mark to drawn (%.1f ms to the model), page query alone "
+        "%.1f ms, ratio %.2f (%zu pages)\n",
+        pageMedian, median(pageArrivals), queryMedian, queryMedian > 0 ? pageMedian / queryMedian : 0.0,
+        pageLatencies.size());
     std::printf("frame time while scrolling: p50 %.1f ms, p95 %.1f ms\n", percentile(frameTimes, 0.5),
                 percentile(frameTimes, 0.95));
     if (requests >= 0)

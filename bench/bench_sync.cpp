@@ -193,7 +193,7 @@ int runSyncBench(const QStringList &args) {
     cache.waitForCheckpoint();
     const double checkpointTail = msSince(progress.clock) - total;
     const qint64 peakKiB = peakMemoryKiB();
-    // refreshAllData is silent by contract: success shows as the update time it writes last.
+    // Success also shows as the update time the refresh writes last.
     if (prefs.appSettings().lastDataUpdateMs() < startedMs || progress.preferenceWrites < 4) {
         std::fprintf(stderr,
                      "the refresh stopped early (after %d of 3 lists); is the server up and the "

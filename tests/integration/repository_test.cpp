@@ -1,6 +1,7 @@
 #include "demo_provider.h"
 #include "repository_fixture.h"
 
+#include "core/errors/errors.h"
 #include "data/local/watch_history_store.h"
 
 #include <QNetworkAccessManager>
@@ -85,12 +86,12 @@ private slots:
             QVERIFY(c.name.toLower().contains(needle));
     }
 
-    void refreshStopsSilentlyAtTheFirstFailure() {
+    void refreshStopsAtTheFirstFailure() {
         DemoProvider provider;
         QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
         Fixture f(provider.url());
         QVERIFY(provider.addFault(QStringLiteral("scope=get_live_streams&kind=status&status=500")));
-        wait(f.repo.refreshAllData()); // no error reaches the caller
+        QVERIFY_THROWS_EXCEPTION(HttpError, wait(f.repo.refreshAllData()));
         QVERIFY(!wait(f.cache.getCategories(QStringLiteral("series"))).isEmpty());
         QCOMPARE(wait(f.cache.getLiveChannelCount()), 0);
         QCOMPARE(wait(f.cache.getVodItemCount()), 0);
@@ -100,7 +101,12 @@ private slots:
         // A list that fails after the one before it was saved: that one stays saved and flagged.
         QVERIFY(provider.resetFaults());
         QVERIFY(provider.addFault(QStringLiteral("scope=get_vod_streams&kind=status&status=500")));
-        wait(f.repo.refreshAllData());
+        QList<RefreshProgress> steps;
+        const auto hear = [&](const RefreshProgress &p) { steps << p; };
+        QVERIFY_THROWS_EXCEPTION(HttpError, wait(f.repo.refreshAllData(hear)));
+        // The movies fail to download while the channels are saved: the refresh never got past "live".
+        QCOMPARE(steps.size(), 2);
+        QCOMPARE(steps.last().list, QString("live"));
         QVERIFY(wait(f.cache.getLiveChannelCount()) > 0);
         QVERIFY(f.prefs.appSettings().allLiveCached());
         QCOMPARE(wait(f.cache.getVodItemCount()), 0);
@@ -108,7 +114,15 @@ private slots:
         QCOMPARE(f.prefs.appSettings().lastDataUpdateMs(), qint64(0));
 
         QVERIFY(provider.resetFaults());
-        wait(f.repo.refreshAllData());
+        steps.clear();
+        wait(f.repo.refreshAllData(hear));
+        QStringList lists;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            QCOMPARE(steps[i].done, int(i));
+            QCOMPARE(steps[i].total, 4);
+            lists << steps[i].list;
+        }
+        QCOMPARE(lists, QStringList({"categories", "live", "movies", "series", ""}));
         QVERIFY(wait(f.cache.getLiveChannelCount()) > 0);
         QVERIFY(wait(f.cache.getVodItemCount()) > 0);
         QVERIFY(wait(f.cache.getSeriesItemCount()) > 0);
@@ -138,7 +152,7 @@ private slots:
         const qint64 updated = f.prefs.appSettings().lastDataUpdateMs();
 
         QVERIFY(provider.addFault(QStringLiteral("scope=get_vod_streams&") + fault));
-        wait(f.repo.refreshAllData());
+        QVERIFY_THROWS_EXCEPTION(AppError, wait(f.repo.refreshAllData()));
         QCOMPARE(wait(f.cache.getVodItemCount()), movies);
         QCOMPARE(wait(f.cache.getVodItemsPaginated({}, 50, 0, QStringLiteral("name ASC"))), firstPage);
         QVERIFY(f.prefs.appSettings().allVodCached());

@@ -142,11 +142,19 @@ QString decoration(quint64 h) {
 
 Catalogue::Catalogue(CatalogueSize size, quint64 seed)
     : m_seed(seed) {
-    const bool large = size == CatalogueSize::Large;
-    const int nChannels = large ? 20000 : 150, nMovies = large ? 100000 : 1500, nSeries = large ? 20000 : 200;
-    liveCategories = makeCategories(kLiveCategories, large ? 60 : 12, 1);
-    vodCategories = makeCategories(kVodCategories, large ? 100 : 20, 101);
-    seriesCategories = makeCategories(kSeriesCategories, large ? 50 : 10, 301);
+    const bool large = size == CatalogueSize::Large, empty = size == CatalogueSize::Empty;
+    const int nChannels = empty   ? 0
+                          : large ? 20000
+                                  : 150,
+              nMovies = empty   ? 0
+                        : large ? 100000
+                                : 1500,
+              nSeries = empty   ? 0
+                        : large ? 20000
+                                : 200;
+    liveCategories = makeCategories(kLiveCategories, empty ? 0 : large ? 60 : 12, 1);
+    vodCategories = makeCategories(kVodCategories, empty ? 0 : large ? 100 : 20, 101);
+    seriesCategories = makeCategories(kSeriesCategories, empty ? 0 : large ? 50 : 10, 301);
     makeTitles(movieTitles, false);
     makeTitles(seriesTitles, true);
 
@@ -221,6 +229,7 @@ Catalogue::Catalogue(CatalogueSize size, quint64 seed)
             m.rating = t.vote > 0 ? t.vote : double((h >> 44) % 90) / 10.0 + 1.0;
         m.icon = (i % 31 == 5) ? Presence::Empty : (i % 41 == 7) ? Presence::Null : Presence::Value;
         m.tmdbIdForm = (i % 17 == 3) ? 1 : (i % 17 == 8) ? 2 : 0;
+        m.backdropForm = int(mix(seed, 9, i) % 5);
         movies.push_back(m);
     }
 

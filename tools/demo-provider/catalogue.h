@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-enum class CatalogueSize { Small, Large };
+enum class CatalogueSize { Empty, Small, Large };
 
 quint64 mix(quint64 a, quint64 b = 0, quint64 c = 0, quint64 d = 0);
 
@@ -68,7 +68,8 @@ struct Movie {
     qint64 added = 0;
     std::optional<double> rating; // none: "" on the wire
     Presence icon = Presence::Value;
-    int tmdbIdForm = 0; // 0: the id, 1: "", 2: "0"
+    int tmdbIdForm = 0;   // 0: the id, 1: "", 2: "0"
+    int backdropForm = 0; // get_vod_info's backdrop_path: 0 a list of one, 1 of two, 2 text, 3 [], 4 ""
     bool adult = false;
 };
 

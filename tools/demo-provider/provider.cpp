@@ -709,10 +709,27 @@ QByteArray Provider::vodInfo(qint64 id) const {
     w.key("rating_count_kinopoisk").num(0);
     w.key("country").str(t.arabic ? QStringLiteral("Egypt") : QStringLiteral("United States"));
     w.key("genre").str(t.genres.join(QStringLiteral(", ")));
-    w.key("backdrop_path")
-        .beginArray()
-        .str(imageUrl(QStringLiteral("w1280"), QStringLiteral("mv%1-b.png").arg(m->title)))
-        .endArray();
+    w.key("backdrop_path");
+    const QString backdrop = imageUrl(QStringLiteral("w1280"), QStringLiteral("mv%1-b.png").arg(m->title));
+    switch (m->backdropForm) {
+    case 0:
+        w.beginArray().str(backdrop).endArray();
+        break;
+    case 1:
+        w.beginArray()
+            .str(backdrop)
+            .str(imageUrl(QStringLiteral("w1280"), QStringLiteral("mv%1-b2.png").arg(m->title)))
+            .endArray();
+        break;
+    case 2:
+        w.str(backdrop);
+        break;
+    case 3:
+        w.beginArray().endArray();
+        break;
+    default:
+        w.str("");
+    }
     w.key("duration_secs").num(t.runtime * 60);
     w.key("duration").str(hms(t.runtime * 60));
     w.key("video")

@@ -361,9 +361,9 @@ template <typename Record> QCoro::Task<std::shared_ptr<CatalogueRows>> IptvRepos
     co_return rows;
 }
 
-QCoro::Task<> IptvRepositoryImpl::refreshAllData() {
+QCoro::Task<> IptvRepositoryImpl::refreshAllData(std::function<void(const RefreshProgress &)> onProgress) {
     claimCache();
-    // Silent by contract: the first failure ends the refresh, what was saved stays saved.
+    // The first failure ends the refresh, what was saved stays saved.
     //
     // Each list is decoded straight into table rows, and saved on the database thread while the next
     // one downloads and decodes. The steps still end in their order: a list's flag is set once its
@@ -372,36 +372,44 @@ QCoro::Task<> IptvRepositoryImpl::refreshAllData() {
     struct Step {
         std::function<QCoro::Task<std::shared_ptr<CatalogueRows>>()> download;
         void (AppSettings::*setAllCached)();
+        const char *list;
     };
     const std::array<Step, 3> steps = {{
-        {[this] { return downloadRows<LiveChannelModel>(); }, CatalogueKind<LiveChannelModel>::setAllCached},
-        {[this] { return downloadRows<VodItemModel>(); }, CatalogueKind<VodItemModel>::setAllCached},
-        {[this] { return downloadRows<SeriesModel>(); }, CatalogueKind<SeriesModel>::setAllCached},
+        {[this] { return downloadRows<LiveChannelModel>(); }, CatalogueKind<LiveChannelModel>::setAllCached,
+         "live"},
+        {[this] { return downloadRows<VodItemModel>(); }, CatalogueKind<VodItemModel>::setAllCached,
+         "movies"},
+        {[this] { return downloadRows<SeriesModel>(); }, CatalogueKind<SeriesModel>::setAllCached, "series"},
     }};
-    try {
-        co_await refreshCategories<LiveChannelModel>();
-        co_await refreshCategories<VodItemModel>();
-        co_await refreshCategories<SeriesModel>();
+    const int total = int(steps.size()) + 1;
+    const auto report = [&](int done, const char *list) {
+        if (onProgress)
+            onProgress(RefreshProgress{done, total, QString::fromLatin1(list)});
+    };
+    report(0, "categories");
+    co_await refreshCategories<LiveChannelModel>();
+    co_await refreshCategories<VodItemModel>();
+    co_await refreshCategories<SeriesModel>();
+    report(1, steps[0].list);
 
-        std::shared_ptr<CatalogueRows> rows = co_await steps[0].download();
-        for (std::size_t i = 0; i < steps.size(); ++i) {
-            QCoro::Task<> save = m_cache.saveRows(rows);
-            std::shared_ptr<CatalogueRows> next;
-            std::exception_ptr failure;
-            if (i + 1 < steps.size()) {
-                try {
-                    next = co_await steps[i + 1].download();
-                } catch (...) {
-                    failure = std::current_exception();
-                }
+    std::shared_ptr<CatalogueRows> rows = co_await steps[0].download();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        QCoro::Task<> save = m_cache.saveRows(rows);
+        std::shared_ptr<CatalogueRows> next;
+        std::exception_ptr failure;
+        if (i + 1 < steps.size()) {
+            try {
+                next = co_await steps[i + 1].download();
+            } catch (...) {
+                failure = std::current_exception();
             }
-            co_await save;
-            std::invoke(steps[i].setAllCached, m_settings);
-            if (failure)
-                std::rethrow_exception(failure);
-            rows = std::move(next);
         }
-        m_settings.setLastDataUpdateMs(QDateTime::currentMSecsSinceEpoch());
-    } catch (...) {
+        co_await save;
+        std::invoke(steps[i].setAllCached, m_settings);
+        if (failure)
+            std::rethrow_exception(failure);
+        report(int(i) + 2, i + 1 < steps.size() ? steps[i + 1].list : "");
+        rows = std::move(next);
     }
+    m_settings.setLastDataUpdateMs(QDateTime::currentMSecsSinceEpoch());
 }

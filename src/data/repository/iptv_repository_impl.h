@@ -59,7 +59,7 @@ public:
     QString getTimeshiftUrl(qint64 streamId, const QString &start, int durationMinutes) const override;
     QString playableStreamUrl(const QString &stored) const override;
 
-    QCoro::Task<> refreshAllData() override;
+    QCoro::Task<> refreshAllData(std::function<void(const RefreshProgress &)> onProgress = {}) override;
 
 private:
     struct Account {

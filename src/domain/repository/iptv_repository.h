@@ -9,9 +9,18 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include <QCoro/QCoroTask>
+
+// How far a full refresh has got: `done` of `total` steps, and the list the next step works on
+// ("categories", "live", "movies" or "series"; empty once all are done).
+struct RefreshProgress {
+    int done = 0;
+    int total = 0;
+    QString list;
+};
 
 // The one door through which state holders and screens reach the provider's catalogue: cache
 // first, server otherwise; details and guides always from the server; stream addresses for the
@@ -63,6 +72,7 @@ public:
     // account (StreamAddress::forAccount).
     virtual QString playableStreamUrl(const QString &stored) const = 0;
 
-    // Reloads the whole catalogue step by step; ends silently on the first error.
-    virtual QCoro::Task<> refreshAllData() = 0;
+    // Reloads the whole catalogue step by step. The first failure ends it and reaches the caller;
+    // what was saved before it stays saved. onProgress hears each step as it begins.
+    virtual QCoro::Task<> refreshAllData(std::function<void(const RefreshProgress &)> onProgress = {}) = 0;
 };
