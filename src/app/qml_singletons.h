@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/velomar_tv_app.h"
+#include "presentation/home/home_provider.h"
 #include "presentation/live/live_provider.h"
 #include "presentation/login/login_provider.h"
 #include "presentation/movies/movies_provider.h"
@@ -86,6 +87,15 @@ public:
     static MoviesProvider *create(QQmlEngine *, QJSEngine *) {
         return QmlSingletons::fromRoot<MoviesProvider>();
     }
+};
+
+struct HomeProviderSingleton {
+    Q_GADGET
+    QML_FOREIGN(HomeProvider)
+    QML_NAMED_ELEMENT(HomeProvider)
+    QML_SINGLETON
+public:
+    static HomeProvider *create(QQmlEngine *, QJSEngine *) { return QmlSingletons::fromRoot<HomeProvider>(); }
 };
 
 struct SeriesProviderSingleton {

@@ -11,6 +11,7 @@
 #include "data/remote/xtream_api_service.h"
 #include "data/repository/iptv_repository_impl.h"
 #include "presentation/catalogue/catalogue_screen_controller.h"
+#include "presentation/home/home_provider.h"
 #include "presentation/live/catch_up_controller.h"
 #include "presentation/live/live_provider.h"
 #include "presentation/live/live_screen_controller.h"
@@ -121,6 +122,13 @@ MoviesProvider &VelomarTvApp::movies() {
 
 SeriesProvider &VelomarTvApp::series() {
     return once(m_series, [this] { return std::make_unique<SeriesProvider>(*m_repository); });
+}
+
+HomeProvider &VelomarTvApp::home() {
+    return once(m_home, [this] {
+        return std::make_unique<HomeProvider>(m_preferences.accounts(), m_preferences.appSettings(),
+                                              *m_repository, movies());
+    });
 }
 
 PinHelper &VelomarTvApp::pins() {

@@ -18,6 +18,7 @@ class MoviesProvider;
 class PinHelper;
 class PreferencesHelper;
 class SeriesProvider;
+class HomeProvider;
 class SettingsProvider;
 class TmdbApiService;
 class WakeLock;
@@ -57,6 +58,7 @@ public:
     LiveProvider &live();
     MoviesProvider &movies();
     SeriesProvider &series();
+    HomeProvider &home();
     PinHelper &pins();
     ExternalPlayerLauncher &launcher();
     int holderCount() const { return int(m_holders.size()); }
@@ -90,6 +92,7 @@ private:
     LiveProvider *m_live = nullptr;
     MoviesProvider *m_movies = nullptr;
     SeriesProvider *m_series = nullptr;
+    HomeProvider *m_home = nullptr;
     PinHelper *m_pins = nullptr;
     ExternalPlayerLauncher *m_launcher = nullptr;
 };
@@ -109,6 +112,8 @@ template <typename Holder> Holder *VelomarTvApp::holder() {
         return &movies();
     else if constexpr (std::is_same_v<Holder, SeriesProvider>)
         return &series();
+    else if constexpr (std::is_same_v<Holder, HomeProvider>)
+        return &home();
     else if constexpr (std::is_same_v<Holder, PinHelper>)
         return &pins();
     else if constexpr (std::is_same_v<Holder, ExternalPlayerLauncher>)

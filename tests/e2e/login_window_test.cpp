@@ -107,11 +107,12 @@ private slots:
         QCOMPARE(startup.root()->preferences().accounts().serverUrl(), provider.url());
         QCOMPARE(startup.root()->preferences().accounts().playlists().size(), 1);
 
-        // From home the section bar leads on to the live screen, signed in.
-        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("navTab1")));
+        // From home the Live block leads on to the live screen, signed in.
+        // The blocks show once the first visit has made sure the catalogue is cached.
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(window->contentItem(), QStringLiteral("navBlockLive")), 60000);
         QTRY_COMPARE(findItem(window->contentItem(), QStringLiteral("/home"))->opacity(),
                      1.0); // input after the transition
-        QVERIFY(click(window, findItem(window->contentItem(), QStringLiteral("navTab1"))));
+        QVERIFY(click(window, findItem(window->contentItem(), QStringLiteral("navBlockLive"))));
         QTRY_COMPARE(router->currentPath(), QStringLiteral("/live"));
         QTRY_VERIFY_WITH_TIMEOUT(findItem(window->contentItem(), QStringLiteral("channelList")), 20000);
     }

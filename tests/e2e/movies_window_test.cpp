@@ -1,5 +1,5 @@
 // The movies and series screens in the real program's window against the demo provider: from
-// the Home bar to Movies, a genre chip, the order menu, paging by keyboard to a second page, a
+// Home to Movies, a genre chip, the order menu, paging by keyboard to a second page, a
 // movie's detail, "Watch Now" playing it, the return with its progress bar and "Resume Watching",
 // a restricted category behind the PIN, and the series screen. Screenshots go to build/screenshots/.
 #include "app_session.h"
@@ -87,12 +87,12 @@ private slots:
         m_provider.reset();
     }
 
-    // Home bar → Movies: the side list, the chips and the first page, paged on by the keyboard.
+    // Home → Movies: the side list, the chips and the first page, paged on by the keyboard.
     void browseGenreOrderAndPages() {
         QVERIFY(m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/home")) >= 0);
-        QTRY_VERIFY(item(QStringLiteral("navTab2")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("navBlockMovies")), 60000);
         QTRY_VERIFY(screenOf(QStringLiteral("/home")));
-        QVERIFY(click(m_window, item(QStringLiteral("navTab2"))));
+        QVERIFY(click(m_window, item(QStringLiteral("navBlockMovies"))));
         QTRY_COMPARE(m_router->currentPath(), QStringLiteral("/movies"));
         QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/movies")), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(m_movies->categoriesLoaded() && !m_movies->isLoading(), 60000);
@@ -272,7 +272,7 @@ private slots:
     void seriesDetailAndEpisodes() {
         QVERIFY(m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/home")) >= 0);
         QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/home")), 10000);
-        QVERIFY(click(m_window, item(QStringLiteral("navTab3"))));
+        QVERIFY(click(m_window, item(QStringLiteral("navBlockSeries"))));
         QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/series")), 10000);
         auto *series = m_session.root()->holder<SeriesProvider>();
         QTRY_VERIFY_WITH_TIMEOUT(series->categoriesLoaded() && !series->isLoading(), 60000);

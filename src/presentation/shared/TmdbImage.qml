@@ -13,6 +13,7 @@ Item {
     property bool isMovie: true
     property bool isBackdrop: false
     property bool showsRating: false // cards: also look up the metadata rating
+    property bool plain: false // no placeholder or error view: what lies behind shows instead
     readonly property alias currentUrl: artwork.currentUrl
     readonly property alias rating: artwork.rating
     // Pictures are decoded at the size shown (rounded up, so a resize rarely reloads them): a grid
@@ -51,7 +52,7 @@ Item {
     Rectangle {
         objectName: "placeholder"
         anchors.fill: parent
-        visible: !provider.visible && ((artwork.currentUrl === "" && artwork.looking)
+        visible: !view.plain && !provider.visible && ((artwork.currentUrl === "" && artwork.looking)
                                         || (artwork.currentUrl !== "" && picture.status === Image.Loading))
         color: AppTheme.card
 
@@ -81,7 +82,7 @@ Item {
     Rectangle {
         objectName: "errorView"
         anchors.fill: parent
-        visible: view.failed
+        visible: view.failed && !view.plain
         color: AppTheme.card
 
         VelomarIcon {

@@ -1,0 +1,30 @@
+import QtQuick
+import Velomar
+
+// The logo text: "VELOMAR" in heavy red letters with a soft shadow and " TV" in thin white ones at
+// 0.85 of the size.
+Row {
+    id: logo
+
+    property int size: 25
+
+    Text {
+        text: "VELOMAR"
+        color: AppTheme.primary
+        font.family: AppTheme.fontFamily
+        font.pixelSize: logo.size
+        font.weight: Font.Black
+        font.letterSpacing: 2
+        style: Text.Raised
+        styleColor: Qt.rgba(0, 0, 0, 0.6)
+    }
+    Text {
+        anchors.baseline: parent.children[0].baseline
+        text: " TV"
+        color: "white"
+        font.family: AppTheme.fontFamily
+        font.pixelSize: Math.round(logo.size * 0.85)
+        font.weight: Font.Thin
+        font.letterSpacing: 2
+    }
+}

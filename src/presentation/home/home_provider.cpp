@@ -1,0 +1,303 @@
+#include "presentation/home/home_provider.h"
+
+#include "core/constants/app_strings.h"
+#include "core/errors/error_text.h"
+#include "core/utils/account_dates.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/redaction.h"
+#include "data/local/app_settings.h"
+#include "data/local/saved_accounts.h"
+#include "domain/repository/iptv_repository.h"
+#include "presentation/movies/movies_provider.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+QString stepText(const QString &list) {
+    if (list == u"categories")
+        return AppStrings::translate(QStringLiteral("Categories"));
+    if (list == u"live")
+        return AppStrings::translate(QStringLiteral("Live channels"));
+    if (list == u"movies")
+        return AppStrings::translate(QStringLiteral("Movies"));
+    if (list == u"series")
+        return AppStrings::translate(QStringLiteral("Series"));
+    return {};
+}
+
+} // namespace
+
+HomeProvider::HomeProvider(SavedAccounts &accounts, AppSettings &settings, IptvRepository &repository,
+                           MoviesProvider &movies, QObject *parent)
+    : QObject(parent)
+    , m_accounts(accounts)
+    , m_settings(settings)
+    , m_repository(repository)
+    , m_movies(movies) {
+    m_heroTimer.setInterval(kHeroIntervalMs);
+    connect(&m_heroTimer, &QTimer::timeout, this, [this] {
+        if (m_featured.isEmpty())
+            return;
+        m_heroIndex = (heroIndex() + 1) % int(m_featured.size());
+        emit changed();
+    });
+}
+
+HomeProvider::~HomeProvider() {
+    *m_alive = false;
+}
+
+int HomeProvider::heroIndex() const {
+    return m_featured.isEmpty() ? 0 : qBound(0, m_heroIndex, int(m_featured.size()) - 1);
+}
+
+const VodItemModel *HomeProvider::hero() const {
+    return m_featured.isEmpty() ? nullptr : &m_featured[heroIndex()];
+}
+
+QString HomeProvider::heroName() const {
+    return hero() ? hero()->name : QString();
+}
+
+double HomeProvider::heroRating() const {
+    return hero() ? hero()->rating.value_or(0) : 0;
+}
+
+QString HomeProvider::heroBackdrop() const {
+    const VodItemModel *movie = hero();
+    if (!movie)
+        return {};
+    return m_backdrops.value(movie->streamId, movie->streamIcon.value_or(QString()));
+}
+
+QStringList HomeProvider::heroGenres() const {
+    return hero() ? genreBadges(m_genres.value(hero()->streamId)) : QStringList();
+}
+
+QString HomeProvider::expiryDate() const {
+    const std::optional<UserInfo> info = m_accounts.userInfo();
+    return AccountDates::format(info ? info->expDate : std::nullopt);
+}
+
+QStringList HomeProvider::genreBadges(const QString &genre) {
+    QStringList badges;
+    for (const QString &part : genre.split(u',')) {
+        const QString badge = part.trimmed().toUpper();
+        if (!badge.isEmpty())
+            badges << badge;
+    }
+    return badges;
+}
+
+void HomeProvider::loadHomeData() {
+    loadHomeDataAsync();
+}
+
+QCoro::Task<> HomeProvider::loadHomeDataAsync() {
+    if (m_isLoading || m_loaded)
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    m_isLoading = true;
+    emit changed();
+    // A load that fetched the whole catalogue has nothing left to refresh, although no refresh
+    // has stamped it yet.
+    const bool cacheWasEmpty =
+        !m_settings.allLiveCached() && !m_settings.allVodCached() && !m_settings.allSeriesCached();
+    try {
+        co_await m_repository.ensureVodStreamsCached();
+        if (!*alive)
+            co_return;
+        QList<VodItemModel> latest =
+            co_await m_repository.getVodStreamsPaginated(kLatest, 0, QStringLiteral("added DESC"));
+        if (!*alive)
+            co_return;
+        loadBackdropsAndFilter(std::move(latest));
+        co_await m_repository.ensureSeriesCached();
+        if (!*alive)
+            co_return;
+        co_await m_repository.ensureLiveChannelsCached();
+        if (!*alive)
+            co_return;
+        m_loaded = true;
+    } catch (...) {
+        if (!*alive)
+            co_return;
+        qCWarning(lcCatalogue).noquote()
+            << "HomeProvider load error: " + Redaction::redact(errorText(std::current_exception()));
+    }
+    m_isLoading = false;
+    emit changed();
+    if (m_settings.isCacheExpired() && !m_isRefreshing && !(cacheWasEmpty && m_loaded)) {
+        // In the background; the outcome is not shown (the user did not ask for it).
+        QString ignored;
+        co_await runRefresh(&ignored);
+    }
+}
+
+QCoro::Task<> HomeProvider::loadBackdropsAndFilter(QList<VodItemModel> latest) {
+    const std::shared_ptr<bool> alive = m_alive;
+    m_isPicking = true;
+    emit changed();
+    int picked = 0;
+    for (const VodItemModel &movie : std::as_const(latest)) {
+        if (picked >= kMaxFeatured)
+            break;
+        QJsonObject answer;
+        try {
+            answer = co_await m_repository.getVodInfo(QString::number(movie.streamId));
+        } catch (...) {
+            if (!*alive)
+                co_return;
+            continue; // one movie's information failing only skips it
+        }
+        if (!*alive)
+            co_return;
+        const QJsonValue info = answer.value(u"info");
+        if (!info.isObject())
+            continue;
+        const QJsonObject fields = info.toObject();
+        if (const QJsonValue genre = fields.value(u"genre"); genre.isString() && !genre.toString().isEmpty())
+            m_genres.insert(movie.streamId, genre.toString());
+        const QJsonValue backdrop = fields.value(u"backdrop_path");
+        QString address;
+        if (backdrop.isArray() && !backdrop.toArray().isEmpty())
+            address = backdrop.toArray().first().toVariant().toString();
+        else if (backdrop.isString())
+            address = backdrop.toString();
+        if (address.isEmpty())
+            continue;
+        m_backdrops.insert(movie.streamId, address);
+        addFeatured(movie);
+        ++picked;
+    }
+    if (picked == 0 && !latest.isEmpty()) {
+        m_featured = latest.mid(0, kMaxFeatured);
+        m_heroIndex = 0;
+        startHeroTimer();
+    }
+    m_isPicking = false;
+    emit changed();
+}
+
+void HomeProvider::addFeatured(const VodItemModel &movie) {
+    QList<VodItemModel> grown = m_featured; // a new list: a listener holding the old one keeps it
+    grown.append(movie);
+    m_featured = std::move(grown);
+    if (m_featured.size() == 1) {
+        m_heroIndex = 0;
+        startHeroTimer();
+    }
+    emit changed();
+}
+
+void HomeProvider::startHeroTimer() {
+    m_heroTimer.stop();
+    if (!m_featured.isEmpty())
+        m_heroTimer.start();
+}
+
+void HomeProvider::goNext() {
+    if (m_featured.isEmpty())
+        return;
+    m_heroIndex = (heroIndex() + 1) % int(m_featured.size());
+    emit changed();
+    startHeroTimer();
+}
+
+void HomeProvider::goPrevious() {
+    if (m_featured.isEmpty())
+        return;
+    const int count = int(m_featured.size());
+    m_heroIndex = (heroIndex() + count - 1) % count;
+    emit changed();
+    startHeroTimer();
+}
+
+void HomeProvider::setHeroIndex(int index) {
+    m_heroIndex = index;
+    emit changed();
+    startHeroTimer();
+}
+
+void HomeProvider::swiped(double velocityX) {
+    if (velocityX < -kSwipeSpeed)
+        goNext();
+    else if (velocityX > kSwipeSpeed)
+        goPrevious();
+}
+
+void HomeProvider::dispose() {
+    m_heroTimer.stop();
+}
+
+QVariantMap HomeProvider::heroWatch() const {
+    const VodItemModel *movie = hero();
+    if (!movie)
+        return {};
+    return {{"path", QStringLiteral("/player")},
+            {"argument", QVariantMap{{"url", m_movies.getMovieStreamUrl(*movie)},
+                                     {"title", movie->name},
+                                     {"backRoute", QStringLiteral("/home")}}}};
+}
+
+QVariantMap HomeProvider::heroDetail() const {
+    const VodItemModel *movie = hero();
+    if (!movie)
+        return {};
+    return {{"path", QStringLiteral("/movie_detail")}, {"argument", movie->toJson().toVariantMap()}};
+}
+
+void HomeProvider::refresh() {
+    refreshAsync();
+}
+
+QCoro::Task<> HomeProvider::refreshAsync() {
+    if (m_isRefreshing)
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    QString failure;
+    const bool succeeded = co_await runRefresh(&failure);
+    if (!*alive)
+        co_return;
+    if (succeeded)
+        emit refreshFinished(true, AppStrings::translate(QStringLiteral("Data updated successfully!")));
+    else
+        emit refreshFinished(false, AppStrings::translate(QStringLiteral("Refresh failed")) + ": " + failure);
+}
+
+QCoro::Task<bool> HomeProvider::runRefresh(QString *failure) {
+    const std::shared_ptr<bool> alive = m_alive;
+    m_isRefreshing = true;
+    m_refreshDone = 0;
+    m_refreshTotal = 0;
+    m_refreshStep.clear();
+    emit refreshChanged();
+    // Named, not a temporary in the co_await: GCC 12 destroys such temporaries twice.
+    const std::function<void(const RefreshProgress &)> onProgress = [this,
+                                                                     alive](const RefreshProgress &progress) {
+        if (!*alive)
+            return;
+        m_refreshDone = progress.done;
+        m_refreshTotal = progress.total;
+        m_refreshStep = stepText(progress.list);
+        emit refreshChanged();
+    };
+    bool succeeded = true;
+    try {
+        co_await m_repository.refreshAllData(onProgress);
+    } catch (...) {
+        succeeded = false;
+        if (*alive) {
+            *failure = userErrorText(std::current_exception());
+            qCWarning(lcCatalogue).noquote()
+                << "HomeProvider refresh error: " + Redaction::redact(errorText(std::current_exception()));
+        }
+    }
+    if (!*alive)
+        co_return false;
+    m_isRefreshing = false;
+    emit refreshChanged();
+    co_return succeeded;
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "data/models/vod_item_model.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
+#include <memory>
+
+#include <QCoro/QCoroTask>
+
+class AppSettings;
+class IptvRepository;
+class MoviesProvider;
+class SavedAccounts;
+
+// The home screen's state: on the first visit it makes sure the whole catalogue is cached, then
+// picks up to ten of the latest movies that have a backdrop as the heroes, shown one after another
+// every 5 seconds; the account's expiry date; and the full refresh the user asks for, step by step.
+// One instance for the whole process: once loaded, a return to the home screen does not reload.
+class HomeProvider : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
+    Q_PROPERTY(bool isPickingHeroes READ isPickingHeroes NOTIFY changed)
+    Q_PROPERTY(int featuredCount READ featuredCount NOTIFY changed)
+    Q_PROPERTY(int heroIndex READ heroIndex NOTIFY changed) // within the featured list's range
+    Q_PROPERTY(bool hasHero READ hasHero NOTIFY changed)
+    Q_PROPERTY(QString heroName READ heroName NOTIFY changed)
+    Q_PROPERTY(double heroRating READ heroRating NOTIFY changed)      // the catalogue's; 0 for none
+    Q_PROPERTY(QString heroBackdrop READ heroBackdrop NOTIFY changed) // the provider's picture
+    Q_PROPERTY(QStringList heroGenres READ heroGenres NOTIFY changed)
+    Q_PROPERTY(QString expiryDate READ expiryDate NOTIFY changed)
+    Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY refreshChanged)
+    Q_PROPERTY(int refreshDone READ refreshDone NOTIFY refreshChanged)
+    Q_PROPERTY(int refreshTotal READ refreshTotal NOTIFY refreshChanged)
+    Q_PROPERTY(QString refreshStep READ refreshStep NOTIFY refreshChanged) // translated
+
+public:
+    static constexpr int kHeroIntervalMs = 5000;
+    static constexpr int kMaxFeatured = 10;
+    static constexpr int kLatest = 20;
+    static constexpr double kSwipeSpeed = 100;
+
+    HomeProvider(SavedAccounts &accounts, AppSettings &settings, IptvRepository &repository,
+                 MoviesProvider &movies, QObject *parent = nullptr);
+    ~HomeProvider() override;
+
+    bool isLoading() const { return m_isLoading; }
+    bool loaded() const { return m_loaded; }
+    bool isPickingHeroes() const { return m_isPicking; }
+    const QList<VodItemModel> &featured() const { return m_featured; }
+    int featuredCount() const { return int(m_featured.size()); }
+    int heroIndex() const;
+    bool hasHero() const { return !m_featured.isEmpty(); }
+    QString heroName() const;
+    double heroRating() const;
+    QString heroBackdrop() const;
+    QStringList heroGenres() const;
+    const QHash<qint64, QString> &backdrops() const { return m_backdrops; }
+    const QHash<qint64, QString> &genres() const { return m_genres; }
+    bool heroTimerRunning() const { return m_heroTimer.isActive(); }
+    int heroTimerRemainingMs() const { return m_heroTimer.isActive() ? m_heroTimer.remainingTime() : -1; }
+    QString expiryDate() const;
+    bool isRefreshing() const { return m_isRefreshing; }
+    int refreshDone() const { return m_refreshDone; }
+    int refreshTotal() const { return m_refreshTotal; }
+    QString refreshStep() const { return m_refreshStep; }
+
+    // A genre text as badges: split at ",", trimmed, blanks dropped, upper-cased.
+    static QStringList genreBadges(const QString &genre);
+
+    // The first and only full load of the process (again after a failure).
+    Q_INVOKABLE void loadHomeData();
+    Q_INVOKABLE void goNext();
+    Q_INVOKABLE void goPrevious();
+    Q_INVOKABLE void setHeroIndex(int index);
+    // A horizontal swipe that ended at this speed (logical pixels a second, leftwards negative):
+    // faster than 100 to the left shows the next hero, to the right the previous one.
+    Q_INVOKABLE void swiped(double velocityX);
+    Q_INVOKABLE void dispose();
+    // The hero's screens: {path, argument} for the router.
+    Q_INVOKABLE QVariantMap heroWatch() const;
+    Q_INVOKABLE QVariantMap heroDetail() const;
+    // The full refresh of the catalogue; ignored while one runs. Ends with refreshFinished.
+    Q_INVOKABLE void refresh();
+
+    QCoro::Task<> loadHomeDataAsync();
+    QCoro::Task<> refreshAsync();
+
+signals:
+    void changed();
+    void refreshChanged();
+    // The outcome of a refresh the user asked for, for people (the reason of a failure carries no
+    // password).
+    void refreshFinished(bool succeeded, const QString &message);
+
+private:
+    QCoro::Task<> loadBackdropsAndFilter(QList<VodItemModel> latest);
+    QCoro::Task<bool> runRefresh(QString *failure);
+    void addFeatured(const VodItemModel &movie);
+    void startHeroTimer();
+    const VodItemModel *hero() const;
+
+    SavedAccounts &m_accounts;
+    AppSettings &m_settings;
+    IptvRepository &m_repository;
+    MoviesProvider &m_movies;
+    bool m_isLoading = false;
+    bool m_loaded = false;
+    bool m_isPicking = false;
+    QList<VodItemModel> m_featured;
+    QHash<qint64, QString> m_backdrops;
+    QHash<qint64, QString> m_genres;
+    int m_heroIndex = 0;
+    QTimer m_heroTimer;
+    bool m_isRefreshing = false;
+    int m_refreshDone = 0;
+    int m_refreshTotal = 0;
+    QString m_refreshStep;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
