@@ -11,6 +11,7 @@
 #include "data/remote/xtream_api_service.h"
 #include "data/repository/iptv_repository_impl.h"
 #include "presentation/catalogue/catalogue_screen_controller.h"
+#include "presentation/favorites/favorites_controller.h"
 #include "presentation/home/home_provider.h"
 #include "presentation/live/catch_up_controller.h"
 #include "presentation/live/live_provider.h"
@@ -171,6 +172,9 @@ void VelomarTvApp::installControllerServices() {
     });
     ControllerServices<MetadataArtwork>::install([this] { return MetadataArtwork::Services{&metadata()}; });
     ControllerServices<TrailerController>::install([] { return TrailerController::Services{}; });
+    ControllerServices<FavoritesController>::install([this] {
+        return FavoritesController::Services{&m_favorites, m_repository.get()};
+    });
 }
 
 void VelomarTvApp::uninstallControllerServices() {
@@ -183,6 +187,7 @@ void VelomarTvApp::uninstallControllerServices() {
     ControllerServices<SeriesDetailController>::uninstall();
     ControllerServices<MetadataArtwork>::uninstall();
     ControllerServices<TrailerController>::uninstall();
+    ControllerServices<FavoritesController>::uninstall();
 }
 
 void VelomarTvApp::onApplicationStateChanged(Qt::ApplicationState state) {
