@@ -29,6 +29,54 @@ private slots:
         QVERIFY(!ParentalRules::pinMatches(QString(), stored));
         QVERIFY(ParentalRules::pinMatches(QStringLiteral("anything"), QString())); // no PIN set
     }
+
+    // The checks of a PIN change, first failure first; the current PIN counts only once one is set.
+    void pinChange_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("newPin");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QString>("error");
+        const QString set = ParentalRules::digest(QStringLiteral("1234"));
+        QTest::newRow("first PIN") << ""
+                                   << "ignored"
+                                   << "42"
+                                   << "42"
+                                   << "";
+        QTest::newRow("change") << set << "1234"
+                                << "9876"
+                                << "9876"
+                                << "";
+        QTest::newRow("wrong current") << set << "0000"
+                                       << ""
+                                       << "x"
+                                       << "Incorrect PIN";
+        QTest::newRow("empty new") << set << "1234"
+                                   << ""
+                                   << ""
+                                   << "Please enter a new password";
+        QTest::newRow("five digits") << set << "1234"
+                                     << "12345"
+                                     << "12345"
+                                     << "PIN must be 1 to 4 digits";
+        QTest::newRow("letters") << ""
+                                 << ""
+                                 << "abcd"
+                                 << "abcd"
+                                 << "PIN must be 1 to 4 digits";
+        QTest::newRow("mismatch") << set << "1234"
+                                  << "1111"
+                                  << "1112"
+                                  << "Passwords do not match";
+    }
+    void pinChange() {
+        QFETCH(QString, stored);
+        QFETCH(QString, current);
+        QFETCH(QString, newPin);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, error);
+        QCOMPARE(ParentalRules::pinChangeError(stored, current, newPin, confirmation), error);
+    }
 };
 
 QTEST_APPLESS_MAIN(ParentalRulesTest)

@@ -11,4 +11,9 @@ bool isRestricted(const QString &name);
 QString digest(const QString &text);
 // Whether pin opens what storedDigest guards; with no PIN set, everything opens.
 bool pinMatches(const QString &pin, const QString &storedDigest);
+// Why a PIN change is refused, checked in this order (English, "" when it may go ahead): the
+// current PIN wrong while one is set, an empty new PIN, a new PIN the PIN dialog could never take
+// (1 to 4 digits), a confirmation that differs.
+QString pinChangeError(const QString &storedDigest, const QString &current, const QString &newPin,
+                       const QString &confirmation);
 } // namespace ParentalRules

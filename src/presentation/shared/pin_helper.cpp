@@ -1,5 +1,6 @@
 #include "presentation/shared/pin_helper.h"
 
+#include "core/constants/app_strings.h"
 #include "core/utils/parental_rules.h"
 #include "presentation/settings/settings_provider.h"
 
@@ -21,4 +22,13 @@ bool PinHelper::needsPin(const QString &name) const {
 
 bool PinHelper::validatePIN(const QString &pin) const {
     return m_settings.validatePIN(pin);
+}
+
+QString PinHelper::changePin(const QString &current, const QString &newPin, const QString &confirmation) {
+    const QString error =
+        ParentalRules::pinChangeError(m_settings.parentalPIN(), current, newPin, confirmation);
+    if (!error.isEmpty())
+        return AppStrings::translate(error);
+    m_settings.setParentalPIN(ParentalRules::digest(newPin));
+    return {};
 }

@@ -1,0 +1,83 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Velomar
+
+// Sets or changes the parental PIN: the current PIN (looked at only once one is set), the new one
+// and its confirmation, all hidden; the first check that fails shows in red and nothing is stored.
+VelomarDialog {
+    id: dialog
+
+    objectName: "parentalControlDialog"
+    title: qsTranslate("AppStrings", "Parental Control")
+    confirmLabel: qsTranslate("AppStrings", "OK")
+    cancelLabel: "CANCEL"
+
+    onOpened: {
+        current.text = ""
+        fresh.text = ""
+        again.text = ""
+        error.text = ""
+        current.forceActiveFocus()
+    }
+    onConfirm: {
+        error.text = PinHelper.changePin(current.text, fresh.text, again.text)
+        if (error.text === "")
+            dialog.close()
+    }
+
+    component PinField: Column {
+        id: pinField
+        required property string label
+        property alias text: input.text
+        function forceActiveFocus() { input.forceActiveFocus() }
+        width: 320
+        spacing: 6
+
+        Text {
+            text: pinField.label
+            color: AppTheme.textSecondary
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 13
+        }
+        TextField {
+            id: input
+            objectName: pinField.objectName + "Input"
+            width: parent.width
+            echoMode: TextInput.Password
+            passwordCharacter: "\u2022"
+            placeholderText: pinField.label
+            inputMethodHints: Qt.ImhDigitsOnly
+            onAccepted: dialog.confirm()
+        }
+    }
+
+    Column {
+        spacing: 14
+
+        PinField {
+            id: current
+            objectName: "currentPin"
+            label: qsTranslate("AppStrings", "Password")
+            KeyNavigation.tab: fresh
+        }
+        PinField {
+            id: fresh
+            objectName: "newPin"
+            label: qsTranslate("AppStrings", "New Password")
+        }
+        PinField {
+            id: again
+            objectName: "confirmPin"
+            label: qsTranslate("AppStrings", "Confirm Password")
+        }
+        Text {
+            id: error
+            objectName: "parentalError"
+            visible: text !== ""
+            color: AppTheme.error
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 13
+        }
+    }
+}
