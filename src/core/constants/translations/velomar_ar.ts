@@ -481,5 +481,53 @@ Please try again later.</source>
         <source>Others</source>
         <translation>أخرى</translation>
     </message>
+    <message>
+        <source>Categories</source>
+        <translation>الفئات</translation>
+    </message>
+    <message>
+        <source>Live channels</source>
+        <translation>القنوات المباشرة</translation>
+    </message>
+    <message>
+        <source>Refresh failed</source>
+        <translation>فشل التحديث</translation>
+    </message>
+    <message>
+        <source>PIN must be 1 to 4 digits</source>
+        <translation>يجب أن يتكون الرمز من 1 إلى 4 أرقام</translation>
+    </message>
+    <message>
+        <source>the server did not answer in time</source>
+        <translation>لم يستجب الخادم في الوقت المحدد</translation>
+    </message>
+    <message>
+        <source>the server cannot be reached</source>
+        <translation>تعذر الوصول إلى الخادم</translation>
+    </message>
+    <message>
+        <source>the server answered with an error</source>
+        <translation>أجاب الخادم بخطأ</translation>
+    </message>
+    <message>
+        <source>the server&apos;s answer is too large</source>
+        <translation>رد الخادم كبير جدًا</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>أُلغي</translation>
+    </message>
+    <message>
+        <source>the local cache could not be written</source>
+        <translation>تعذرت الكتابة في ذاكرة التخزين المحلية</translation>
+    </message>
+    <message>
+        <source>the server&apos;s answer could not be read</source>
+        <translation>تعذرت قراءة رد الخادم</translation>
+    </message>
+    <message>
+        <source>unexpected error</source>
+        <translation>خطأ غير متوقع</translation>
+    </message>
 </context>
 </TS>
