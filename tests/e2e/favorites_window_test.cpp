@@ -81,6 +81,7 @@ private slots:
         const QVariantMap movie = controller()->open(0);
         QVERIFY(movie.value("argument").toMap().value("url").toString().endsWith(QStringLiteral("/151.mp4")));
         QCOMPARE(movie.value("argument").toMap().value("backRoute").toString(), QStringLiteral("/favorites"));
+        QCOMPARE(movie.value("name").toString(), QStringLiteral("A Movie")); // what the parental gate checks
 
         // The series opens its detail.
         QTest::keyClick(m_window, Qt::Key_Right);

@@ -25,8 +25,7 @@ Rectangle {
         const target = favorites.open(row)
         if (!target.path)
             return
-        const name = list.itemAtIndex(row) ? list.itemAtIndex(row).name : ""
-        pinAccess.check(name, () => {
+        pinAccess.check(target.name, () => {
             if (screen.StackView.status === StackView.Active)
                 AppRouter.push(target.path, target.argument)
         })

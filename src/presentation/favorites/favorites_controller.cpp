@@ -93,6 +93,7 @@ QVariantMap FavoritesController::open(int row) const {
     const FavoriteRow &favorite = m_rows.at(row);
     if (favorite.kind == u"series") {
         return {{"path", QStringLiteral("/series_detail")},
+                {"name", favorite.name},
                 {"argument", QVariantMap{{"id", QString::number(favorite.id)},
                                          {"name", favorite.name},
                                          {"cover", favorite.icon}}}};
@@ -103,6 +104,7 @@ QVariantMap FavoritesController::open(int row) const {
                             : m_services.repository->getMovieStreamUrl(favorite.id, QStringLiteral("mp4"));
     return {
         {"path", QStringLiteral("/player")},
+        {"name", favorite.name},
         {"argument",
          QVariantMap{{"url", url}, {"title", favorite.name}, {"backRoute", QStringLiteral("/favorites")}}}};
 }

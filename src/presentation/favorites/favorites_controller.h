@@ -48,7 +48,8 @@ public:
     RecordListModel *rowModel() { return &m_rows; }
     const QList<FavoriteRow> &rows() const { return m_rows.records(); }
 
-    // {path, argument} for the router: the player for a channel or a movie (back to
+    // {path, name, argument} for the router (name for the parental gate): the player for a channel or a movie
+    // (back to
     // "/favorites"), the series detail for a series; empty for no such row.
     Q_INVOKABLE QVariantMap open(int row) const;
     Q_INVOKABLE void remove(int row);
