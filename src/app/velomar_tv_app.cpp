@@ -20,6 +20,7 @@
 #include "presentation/movies/movie_detail_controller.h"
 #include "presentation/movies/movies_provider.h"
 #include "presentation/player/player_controller.h"
+#include "presentation/search/search_controller.h"
 #include "presentation/series/series_detail_controller.h"
 #include "presentation/series/series_provider.h"
 #include "presentation/settings/settings_provider.h"
@@ -175,6 +176,9 @@ void VelomarTvApp::installControllerServices() {
     ControllerServices<FavoritesController>::install([this] {
         return FavoritesController::Services{&m_favorites, m_repository.get()};
     });
+    ControllerServices<SearchController>::install([this] {
+        return SearchController::Services{m_repository.get(), &movies(), m_watchPositions.get()};
+    });
 }
 
 void VelomarTvApp::uninstallControllerServices() {
@@ -188,6 +192,7 @@ void VelomarTvApp::uninstallControllerServices() {
     ControllerServices<MetadataArtwork>::uninstall();
     ControllerServices<TrailerController>::uninstall();
     ControllerServices<FavoritesController>::uninstall();
+    ControllerServices<SearchController>::uninstall();
 }
 
 void VelomarTvApp::onApplicationStateChanged(Qt::ApplicationState state) {

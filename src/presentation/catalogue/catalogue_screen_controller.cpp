@@ -4,6 +4,7 @@
 #include "data/local/watch_position_store.h"
 #include "domain/repository/iptv_repository.h"
 #include "presentation/shared/controller_services.h"
+#include "presentation/shared/route_targets.h"
 
 #include <QCoreApplication>
 
@@ -163,24 +164,17 @@ void CatalogueScreenController::selectMasterGenre(const QString &genreId) {
 
 QVariantMap CatalogueScreenController::cardDetail(const QVariantMap &record) const {
     if (isMovies())
-        return {{"path", QStringLiteral("/movie_detail")}, {"argument", record}};
-    const QString cover = record.value(QStringLiteral("cover")).toString();
-    return {{"path", QStringLiteral("/series_detail")},
-            {"argument", QVariantMap{{"id", record.value(QStringLiteral("series_id")).toString()},
-                                     {"name", record.value(QStringLiteral("name")).toString()},
-                                     {"cover", cover}}}};
+        return RouteTargets::movieDetail(record);
+    return RouteTargets::seriesDetail(record.value(QStringLiteral("series_id")).toString(),
+                                      record.value(QStringLiteral("name")).toString(),
+                                      record.value(QStringLiteral("cover")).toString());
 }
 
 QVariantMap CatalogueScreenController::recentDetail(int row) const {
     if (row < 0 || row >= m_recent.rowCount())
         return {};
     const WatchHistoryItem &item = m_recent.at(row);
-    if (isMovies()) {
-        return {{"path", QStringLiteral("/movie_detail")},
-                {"argument", historyToVodItem(item).toJson().toVariantMap()}};
-    }
-    return {
-        {"path", QStringLiteral("/series_detail")},
-        {"argument",
-         QVariantMap{{"id", item.id}, {"name", item.title}, {"cover", item.posterUrl.value_or(QString())}}}};
+    if (isMovies())
+        return RouteTargets::movieDetail(historyToVodItem(item));
+    return RouteTargets::seriesDetail(item.id, item.title, item.posterUrl.value_or(QString()));
 }

@@ -3,6 +3,7 @@
 #include "data/local/favorites_db.h"
 #include "domain/repository/iptv_repository.h"
 #include "presentation/shared/controller_services.h"
+#include "presentation/shared/route_targets.h"
 
 const QStringList FavoritesController::kKinds = {QStringLiteral("live"), QStringLiteral("movie"),
                                                  QStringLiteral("series")};
@@ -91,22 +92,13 @@ QVariantMap FavoritesController::open(int row) const {
     if (row < 0 || row >= m_rows.rowCount() || !m_services.repository)
         return {};
     const FavoriteRow &favorite = m_rows.at(row);
-    if (favorite.kind == u"series") {
-        return {{"path", QStringLiteral("/series_detail")},
-                {"name", favorite.name},
-                {"argument", QVariantMap{{"id", QString::number(favorite.id)},
-                                         {"name", favorite.name},
-                                         {"cover", favorite.icon}}}};
-    }
+    if (favorite.kind == u"series")
+        return RouteTargets::seriesDetail(QString::number(favorite.id), favorite.name, favorite.icon);
     // A movie favorite keeps no container of its own: it is asked for as "mp4".
     const QString url = favorite.kind == u"live"
                             ? m_services.repository->getLiveStreamUrl(favorite.id)
                             : m_services.repository->getMovieStreamUrl(favorite.id, QStringLiteral("mp4"));
-    return {
-        {"path", QStringLiteral("/player")},
-        {"name", favorite.name},
-        {"argument",
-         QVariantMap{{"url", url}, {"title", favorite.name}, {"backRoute", QStringLiteral("/favorites")}}}};
+    return RouteTargets::player(url, favorite.name, QStringLiteral("/favorites"));
 }
 
 void FavoritesController::remove(int row) {

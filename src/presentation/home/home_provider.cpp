@@ -9,6 +9,7 @@
 #include "data/local/saved_accounts.h"
 #include "domain/repository/iptv_repository.h"
 #include "presentation/movies/movies_provider.h"
+#include "presentation/shared/route_targets.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -236,17 +237,14 @@ QVariantMap HomeProvider::heroWatch() const {
     const VodItemModel *movie = hero();
     if (!movie)
         return {};
-    return {{"path", QStringLiteral("/player")},
-            {"argument", QVariantMap{{"url", m_movies.getMovieStreamUrl(*movie)},
-                                     {"title", movie->name},
-                                     {"backRoute", QStringLiteral("/home")}}}};
+    return RouteTargets::player(m_movies.getMovieStreamUrl(*movie), movie->name, QStringLiteral("/home"));
 }
 
 QVariantMap HomeProvider::heroDetail() const {
     const VodItemModel *movie = hero();
     if (!movie)
         return {};
-    return {{"path", QStringLiteral("/movie_detail")}, {"argument", movie->toJson().toVariantMap()}};
+    return RouteTargets::movieDetail(*movie);
 }
 
 void HomeProvider::refresh() {

@@ -1,0 +1,27 @@
+#include "presentation/shared/route_targets.h"
+
+namespace RouteTargets {
+
+QVariantMap player(const QString &url, const QString &title, const QString &backRoute) {
+    return {{"path", QStringLiteral("/player")},
+            {"name", title},
+            {"argument", QVariantMap{{"url", url}, {"title", title}, {"backRoute", backRoute}}}};
+}
+
+QVariantMap movieDetail(const VodItemModel &movie) {
+    return movieDetail(movie.toJson().toVariantMap());
+}
+
+QVariantMap movieDetail(const QVariantMap &movieRecord) {
+    return {{"path", QStringLiteral("/movie_detail")},
+            {"name", movieRecord.value(QStringLiteral("name")).toString()},
+            {"argument", movieRecord}};
+}
+
+QVariantMap seriesDetail(const QString &id, const QString &name, const QString &cover) {
+    return {{"path", QStringLiteral("/series_detail")},
+            {"name", name},
+            {"argument", QVariantMap{{"id", id}, {"name", name}, {"cover", cover}}}};
+}
+
+} // namespace RouteTargets

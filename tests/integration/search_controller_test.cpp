@@ -1,0 +1,264 @@
+// The search screen's state against the demo provider and a real cache file: the filters and
+// their limits, the sections and what a row opens, a blank text asking nothing, a failed search
+// keeping the earlier results, an answer for an older text dropped, and a movie's progress.
+#include "data/local/watch_position_store.h"
+#include "demo_provider.h"
+#include "presentation/movies/movies_provider.h"
+#include "presentation/search/search_controller.h"
+#include "repository_fixture.h"
+
+#include <QLoggingCategory>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Messages of the "velomar.catalogue" category seen while one is alive.
+class LogCapture {
+public:
+    LogCapture() {
+        s_lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("velomar.catalogue.debug=true"));
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { s_lines << text; });
+    }
+    ~LogCapture() {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    bool saw(const QString &part) const {
+        return std::any_of(s_lines.begin(), s_lines.end(),
+                           [&](const QString &l) { return l.contains(part); });
+    }
+
+private:
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+template <typename Record> int matching(const QList<Record> &all, const QString &text) {
+    return int(std::count_if(all.begin(), all.end(), [&](const Record &r) {
+        return r.name.contains(text.trimmed(), Qt::CaseInsensitive);
+    }));
+}
+
+QStringList movieNames(const SearchController &search) {
+    QStringList names;
+    for (const VodItemModel &movie : search.movieResults())
+        names << movie.name;
+    return names;
+}
+
+} // namespace
+
+class SearchControllerTest : public QObject {
+    Q_OBJECT
+
+    struct Search {
+        RepositoryFixture fixture;
+        MoviesProvider movies{fixture.repo};
+        WatchPositionStore positions{fixture.prefs};
+        SearchController search{{&fixture.repo, &movies, &positions}};
+
+        Search(const DemoProvider &provider, bool withDatabase)
+            : fixture(provider.url(), withDatabase) {}
+        bool run(const QString &text) {
+            search.search(text);
+            return QTest::qWaitFor([&] { return !search.isSearching(); }, 60000);
+        }
+    };
+
+    std::unique_ptr<DemoProvider> m_provider;
+    std::unique_ptr<Search> m_cached; // one filled cache for the tests that only read it
+    QList<LiveChannelModel> m_allLive;
+    QList<VodItemModel> m_allMovies;
+    QList<SeriesModel> m_allSeries;
+
+private slots:
+    void initTestCase() {
+        m_provider = std::make_unique<DemoProvider>();
+        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
+        m_cached = std::make_unique<Search>(*m_provider, true);
+        wait(m_cached->fixture.repo.refreshAllData());
+        m_allLive = wait(m_cached->fixture.repo.getLiveStreams());
+        m_allMovies = wait(m_cached->fixture.repo.getVodStreams());
+        m_allSeries = wait(m_cached->fixture.repo.getSeries());
+        QVERIFY2(matching(m_allLive, "a") > 50 && matching(m_allMovies, "a") > 50 &&
+                     matching(m_allSeries, "a") > 50,
+                 "the demo catalogue is too small to show the limits");
+    }
+
+    void init() { QVERIFY(m_provider->resetFaults()); }
+
+    void filterDecidesKindsAndLimits_data() {
+        QTest::addColumn<QVariant>("filter");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QList<int>>("counts"); // live, movies, series
+        QTest::newRow("none") << QVariant() << "Search by channel, movie, or series name"
+                              << QList<int>{30, 30, 30};
+        QTest::newRow("live") << QVariant("live") << "Search channels..." << QList<int>{50, 0, 0};
+        QTest::newRow("movies") << QVariant("movies") << "Search movies..." << QList<int>{0, 50, 0};
+        QTest::newRow("series") << QVariant("series") << "Search series..." << QList<int>{0, 0, 50};
+        QTest::newRow("unknown") << QVariant("sports") << "Search by channel, movie, or series name"
+                                 << QList<int>{0, 0, 0};
+    }
+
+    void filterDecidesKindsAndLimits() {
+        QFETCH(QVariant, filter);
+        QFETCH(QString, hint);
+        QFETCH(QList<int>, counts);
+        SearchController &search = m_cached->search;
+        search.search(QString());
+        search.setFilter(filter);
+        QCOMPARE(search.hintKey(), hint);
+        QVERIFY(m_cached->run(QStringLiteral("a")));
+        QCOMPARE(search.query(), QStringLiteral("a"));
+        QCOMPARE((QList<int>{int(search.liveResults().size()), int(search.movieResults().size()),
+                             int(search.seriesResults().size())}),
+                 counts);
+        for (const VodItemModel &movie : search.movieResults())
+            QVERIFY(movie.name.contains(QLatin1Char('a'), Qt::CaseInsensitive));
+
+        // One list of sections in the order live, movies, series, each counted in its header.
+        QStringList sections;
+        for (const SearchRow &row : search.rows()) {
+            if (sections.isEmpty() || sections.last() != row.section)
+                sections << row.section;
+        }
+        QStringList expected;
+        if (counts[0])
+            expected << "Live Channels";
+        if (counts[1])
+            expected << "Movies";
+        if (counts[2])
+            expected << "Series";
+        QCOMPARE(sections, expected);
+        for (const QString &section : expected)
+            QCOMPARE(search.sectionCount(section),
+                     counts[int(QStringList{"Live Channels", "Movies", "Series"}.indexOf(section))]);
+        search.setFilter(QVariant());
+    }
+
+    // Each kind's row leads to its own screen, with the arguments that screen reads.
+    void rowsOpenTheirScreens() {
+        SearchController &search = m_cached->search;
+        search.setFilter(QVariant());
+        QVERIFY(m_cached->run(QStringLiteral("a")));
+        const QList<SearchRow> &rows = search.rows();
+
+        const QVariantMap live = search.open(0);
+        const LiveChannelModel &channel = search.liveResults().first();
+        QCOMPARE(live.value("path").toString(), QStringLiteral("/player"));
+        QCOMPARE(live.value("name").toString(), channel.name);
+        QCOMPARE(live.value("argument").toMap(),
+                 (QVariantMap{{"url", m_cached->fixture.repo.getLiveStreamUrl(channel.streamId)},
+                              {"title", channel.name},
+                              {"backRoute", "/search"}}));
+        QCOMPARE(rows.first().subtitle, QStringLiteral("LIVE"));
+
+        const int firstMovie = int(search.liveResults().size());
+        const VodItemModel &movie = search.movieResults().first();
+        const QVariantMap detail = search.open(firstMovie);
+        QCOMPARE(detail.value("path").toString(), QStringLiteral("/movie_detail"));
+        QCOMPARE(detail.value("argument").toMap().value("stream_id").toLongLong(), movie.streamId);
+        QCOMPARE(rows.at(firstMovie).subtitle, QStringLiteral("Movie"));
+        QCOMPARE(rows.at(firstMovie).rating,
+                 movie.rating.value_or(0) > 0 ? QString::number(*movie.rating, 'f', 1) : QString());
+
+        const SeriesModel &show = search.seriesResults().first();
+        const QVariantMap series = search.open(firstMovie + int(search.movieResults().size()));
+        QCOMPARE(series.value("path").toString(), QStringLiteral("/series_detail"));
+        QCOMPARE(series.value("argument").toMap(), (QVariantMap{{"id", QString::number(show.seriesId)},
+                                                                {"name", show.name},
+                                                                {"cover", show.cover.value_or(QString())}}));
+        QVERIFY(search.open(int(rows.size())).isEmpty());
+    }
+
+    void oneMatchingMovieShowsOnlyItsSection() {
+        const auto unique = std::find_if(m_allMovies.begin(), m_allMovies.end(), [&](const VodItemModel &m) {
+            return matching(m_allMovies, m.name) == 1 && matching(m_allLive, m.name) == 0 &&
+                   matching(m_allSeries, m.name) == 0;
+        });
+        QVERIFY(unique != m_allMovies.end());
+        SearchController &search = m_cached->search;
+        search.setFilter(QVariant());
+        // Typed in other case and with blanks around it, as a user might.
+        QVERIFY(m_cached->run(QStringLiteral("  ") + unique->name.toUpper() + QStringLiteral(" ")));
+        QCOMPARE(search.rows().size(), 1);
+        QCOMPARE(search.rows().first().section, QStringLiteral("Movies"));
+        QCOMPARE(search.sectionCount(QStringLiteral("Movies")), 1);
+    }
+
+    void progressOfAStartedMovie() {
+        SearchController &search = m_cached->search;
+        search.setFilter(QStringLiteral("movies"));
+        QVERIFY(m_cached->run(QStringLiteral("a")));
+        const QString url = search.rows().first().streamUrl;
+        QCOMPARE(url, m_cached->movies.getMovieStreamUrl(search.movieResults().first()));
+        QCOMPARE(search.progressOf(url), 0.0);
+        m_cached->positions.savePosition(url, 1800, 7200);
+        search.refreshProgress();
+        QCOMPARE(search.progressOf(url), 0.25);
+        m_cached->positions.removePosition(url);
+        search.setFilter(QVariant());
+    }
+
+    // Blanks only: the text is kept as typed, the lists empty, and nobody is asked.
+    void blankTextAsksNothing() {
+        Search s(*m_provider, false);
+        s.search.setFilter(QStringLiteral("movies"));
+        QVERIFY(s.run(QStringLiteral("a")));
+        QVERIFY(!s.search.movieResults().isEmpty());
+        QVERIFY(m_provider->resetFaults());
+
+        s.search.search(QStringLiteral("   "));
+        QVERIFY(!s.search.isSearching());
+        QCOMPARE(s.search.query(), QStringLiteral("   "));
+        QVERIFY(!s.search.hasResults());
+        QCOMPARE(s.search.rows().size(), 0);
+        QCOMPARE(m_provider->requests().value("all").toInt(), 0);
+    }
+
+    void failedSearchKeepsEarlierResults() {
+        Search s(*m_provider, false);
+        s.search.setFilter(QStringLiteral("movies"));
+        QVERIFY(s.run(QStringLiteral("a")));
+        const QStringList before = movieNames(s.search);
+        QVERIFY(!before.isEmpty());
+
+        QVERIFY(m_provider->addFault(QStringLiteral("scope=get_vod_streams&kind=status&status=500")));
+        LogCapture log;
+        QVERIFY(s.run(QStringLiteral("e")));
+        QCOMPARE(s.search.query(), QStringLiteral("e"));
+        QCOMPARE(movieNames(s.search), before);
+        QCOMPARE(s.search.rows().size(), before.size());
+        QVERIFY(log.saw(QStringLiteral("Search error: ")));
+    }
+
+    // The answer for "a" comes last, after the one for a later text: the lists keep the later one's.
+    void answerForAnOlderTextIsDropped() {
+        Search s(*m_provider, false);
+        s.search.setFilter(QStringLiteral("movies"));
+        QVERIFY(m_provider->addFault(QStringLiteral("scope=get_vod_streams&kind=delay&ms=1500&times=1")));
+        const QString later = m_allMovies.at(7).name.mid(1, 3);
+        LogCapture log;
+        s.search.search(QStringLiteral("a"));
+        s.search.search(later);
+        QVERIFY(QTest::qWaitFor([&] { return !s.search.isSearching(); }, 60000));
+        QVERIFY(!log.saw(QStringLiteral("older text dropped")));
+        const QStringList latest = movieNames(s.search);
+        QCOMPARE(latest.size(), std::min(50, matching(m_allMovies, later)));
+        for (const QString &name : latest)
+            QVERIFY(name.contains(later, Qt::CaseInsensitive));
+
+        QVERIFY(QTest::qWaitFor([&] { return log.saw(QStringLiteral("older text dropped")); }, 60000));
+        QCOMPARE(s.search.query(), later);
+        QCOMPARE(movieNames(s.search), latest);
+        QVERIFY(!s.search.isSearching());
+    }
+};
+
+QTEST_GUILESS_MAIN(SearchControllerTest)
+#include "search_controller_test.moc"
