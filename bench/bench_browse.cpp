@@ -4,12 +4,22 @@
 #include "core/constants/app_paths.h"
 #include "core/utils/task_wait.h"
 #include "data/local/iptv_cache_db.h"
+#include "data/local/preferences_helper.h"
+#include "data/local/watch_position_store.h"
+#include "data/remote/xtream_api_service.h"
 #include "data/repository/iptv_repository_impl.h"
+#include "presentation/movies/movies_provider.h"
+#include "presentation/search/search_controller.h"
 
+#include <sqlite3.h>
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 
@@ -58,6 +68,100 @@ template <typename Record> QStringList namesOf(const QList<Record> &records) {
     for (const Record &r : records)
         names.append(r.name);
     return names;
+}
+
+// The search screen's three queries for one text, straight through the SQLite C API: every row
+// stepped and every column read, nothing decoded.
+class BareSearch {
+public:
+    explicit BareSearch(const QString &file) {
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        for (const char *table : {"live_channels", "vod_items", "series_items"}) {
+            const QByteArray sql =
+                QByteArray("SELECT * FROM ") + table + " WHERE name LIKE ? LIMIT ? OFFSET 0";
+            sqlite3_stmt *statement = nullptr;
+            sqlite3_prepare_v3(m_db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+            m_statements.push_back(statement);
+        }
+    }
+    ~BareSearch() {
+        for (sqlite3_stmt *statement : m_statements)
+            sqlite3_finalize(statement);
+        sqlite3_close(m_db);
+    }
+    BareSearch(const BareSearch &) = delete;
+    BareSearch &operator=(const BareSearch &) = delete;
+
+    qsizetype run(const QString &query, int limit) {
+        const QByteArray pattern = (u'%' + query + u'%').toUtf8();
+        qsizetype rows = 0;
+        for (sqlite3_stmt *statement : m_statements) {
+            sqlite3_bind_text(statement, 1, pattern.constData(), int(pattern.size()), SQLITE_STATIC);
+            sqlite3_bind_int(statement, 2, limit);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                    m_read += sqlite3_column_text(statement, column) != nullptr;
+                    m_read += sqlite3_column_bytes(statement, column);
+                }
+                ++rows;
+            }
+            sqlite3_reset(statement);
+        }
+        return rows;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    std::vector<sqlite3_stmt *> m_statements;
+    qint64 m_read = 0; // what was read, so that the reads stay
+};
+
+// Typing a title into the search screen, one character at a time: the time from each change of
+// the text to the three lists set, against the bare queries for the same texts.
+void searchAsTyped(const QString &file, const QString &title, int runs) {
+    // A copy: the repository keeps a cache only for the account it was filled for, and this
+    // bench signs in as nobody.
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("iptv_cache.db"));
+    QFile::copy(file, copy);
+    PreferencesHelper prefs(dir.filePath(QStringLiteral("prefs.ini")));
+    TaskWait::waitFor(prefs.init());
+    prefs.appSettings().resetCatalogueState(QStringLiteral("\n"));
+    IptvCacheDb cache(copy);
+    TaskWait::waitFor(cache.init());
+    XtreamApiService api;
+    IptvRepositoryImpl repository(api, prefs.accounts(), prefs.appSettings(), cache);
+    MoviesProvider movies(repository);
+    WatchPositionStore positions(prefs);
+    SearchController search({&repository, &movies, &positions});
+    BareSearch bare(copy);
+
+    std::vector<double> app, reference;
+    qsizetype appRows = 0, referenceRows = 0;
+    for (int run = 0; run < runs; ++run) {
+        for (qsizetype typed = 1; typed <= title.size(); ++typed) {
+            const QString text = title.left(typed);
+            QElapsedTimer timer;
+            timer.start();
+            search.search(text);
+            while (search.isSearching())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            app.push_back(timer.nsecsElapsed() / 1e6);
+            appRows += search.rows().size();
+
+            timer.restart();
+            referenceRows += bare.run(IptvRepositoryImpl::normalizeQuery(text), SearchController::kLimitAll);
+            reference.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        search.search(QString());
+    }
+    const double appMedian = median(app);
+    const double referenceMedian = median(reference);
+    std::printf("search as typed \"%s\" (%lld keystrokes x %d, three kinds, limit %d): %.2f ms a keystroke "
+                "to the lists set, bare queries %.2f ms, ratio %.2f (%lld / %lld rows)\n",
+                qPrintable(title), qlonglong(title.size()), runs, SearchController::kLimitAll, appMedian,
+                referenceMedian, referenceMedian > 0 ? appMedian / referenceMedian : 0.0, qlonglong(appRows),
+                qlonglong(referenceRows));
 }
 
 } // namespace
@@ -172,5 +276,6 @@ int runBrowseBench(const QStringList &args) {
         std::printf("%8.2f ms  %-62s -> %lld\n", median(times), qPrintable(c.label), qlonglong(got));
         std::fflush(stdout);
     }
+    searchAsTyped(file, rareName(movieSample), runs);
     return 0;
 }

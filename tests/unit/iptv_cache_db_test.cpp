@@ -446,6 +446,18 @@ private slots:
         QCOMPARE(idsOf(awaitTask(m_db->searchSeriesItems("WIRE", 10, 0))), (QList<qint64>{1, 2}));
     }
 
+    // Searches read names kept in memory: each save and clear shows in the next search.
+    void searchFollowsSaves() {
+        awaitTask(m_db->saveLiveChannels({channel(1, "a", "BBC One"), channel(2, "b", "Arte")}));
+        QCOMPARE(idsOf(awaitTask(m_db->searchLiveChannels("bbc", 50, 0))), (QList<qint64>{1}));
+        awaitTask(m_db->saveLiveChannels({channel(7, "a", "BBC Two"), channel(3, "a", "bbc three")},
+                                         QStringLiteral("a")));
+        QCOMPARE(idsOf(awaitTask(m_db->searchLiveChannels("bbc", 50, 0))), (QList<qint64>{3, 7}));
+        QCOMPARE(idsOf(awaitTask(m_db->searchLiveChannels("bbc", 1, 1))), (QList<qint64>{7}));
+        awaitTask(m_db->clearAll());
+        QVERIFY(awaitTask(m_db->searchLiveChannels("bbc", 50, 0)).isEmpty());
+    }
+
     void refusedOrderBy_data() {
         QTest::addColumn<bool>("forSeries");
         QTest::addColumn<QString>("orderBy");

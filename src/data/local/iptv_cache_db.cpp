@@ -3,6 +3,7 @@
 #include "core/utils/log_categories.h"
 
 #include "core/errors/errors.h"
+#include "data/local/name_index.h"
 #include "data/models/json_text_writer.h"
 #include "sqlite_wrapper.h"
 
@@ -110,6 +111,7 @@ struct IptvCacheDb::Connection {
     SqliteDatabase reader; // reads: in WAL mode it sees the last commit, never a save under way
     bool createdFresh = false;
     std::unordered_map<const char *, SqliteStatement> statements; // keyed by the constant SQL texts
+    std::unordered_map<const char *, NameIndex> nameIndexes;      // keyed by the constant table names
     simdjson::ondemand::parser parser;
     std::string padded;
     QByteArray text;
@@ -482,19 +484,47 @@ QCoro::Task<int> IptvCacheDb::getSeriesItemCount(std::optional<QStringList> cate
     return countIn(kSeriesTable, std::move(categoryIds));
 }
 
+template <typename Record>
+QCoro::Task<QList<Record>> IptvCacheDb::searchNames(const char *table, const char *rowSql, QString query,
+                                                    int limit, int offset) {
+    if (!m_hasDatabase)
+        co_return QList<Record>();
+    // "%" and "_" are LIKE's wildcards: such a text is left to SQLite.
+    if (query.contains(u'%') || query.contains(u'_')) {
+        const QByteArray sql = QByteArray("SELECT * FROM ") + table + " WHERE name LIKE ? LIMIT ? OFFSET ?";
+        QList<QVariant> args{QString(u'%' + query + u'%'), limit, offset};
+        co_return co_await select<Record>(sql, std::move(args));
+    }
+    co_await afterPendingClears();
+    Connection *c = m_connection.get();
+    auto job = [c, table, rowSql, text = query.toUtf8(), limit, offset] {
+        // Jobs run one at a time, so no commit falls between the index and the rows it names.
+        NameIndex &index = c->nameIndexes[table];
+        index.refresh(c->reader, table);
+        SqliteStatement row = c->reader.prepare(rowSql);
+        QList<Record> records;
+        for (const qint64 id : index.find(text, limit, offset)) {
+            row.bind(1, id);
+            records.append(c->readAll<Record>(row));
+        }
+        return records;
+    };
+    co_return take(co_await onWorker(m_pool, std::move(job)));
+}
+
 QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::searchLiveChannels(QString query, int limit, int offset) {
-    return select<LiveChannelModel>("SELECT * FROM live_channels WHERE name LIKE ? LIMIT ? OFFSET ?",
-                                    {QString(u'%' + query + u'%'), limit, offset});
+    return searchNames<LiveChannelModel>("live_channels", "SELECT * FROM live_channels WHERE rowid = ?",
+                                         std::move(query), limit, offset);
 }
 
 QCoro::Task<QList<VodItemModel>> IptvCacheDb::searchVodItems(QString query, int limit, int offset) {
-    return select<VodItemModel>("SELECT * FROM vod_items WHERE name LIKE ? LIMIT ? OFFSET ?",
-                                {QString(u'%' + query + u'%'), limit, offset});
+    return searchNames<VodItemModel>("vod_items", "SELECT * FROM vod_items WHERE rowid = ?", std::move(query),
+                                     limit, offset);
 }
 
 QCoro::Task<QList<SeriesModel>> IptvCacheDb::searchSeriesItems(QString query, int limit, int offset) {
-    return select<SeriesModel>("SELECT * FROM series_items WHERE name LIKE ? LIMIT ? OFFSET ?",
-                               {QString(u'%' + query + u'%'), limit, offset});
+    return searchNames<SeriesModel>("series_items", "SELECT * FROM series_items WHERE rowid = ?",
+                                    std::move(query), limit, offset);
 }
 
 QCoro::Task<> IptvCacheDb::clearAll() {

@@ -102,6 +102,10 @@ private:
     QCoro::Task<> saveRecords(CatalogueRows::Table table, QList<Record> records,
                               std::optional<QString> categoryId);
     template <typename Record> QCoro::Task<QList<Record>> select(QByteArray sql, QList<QVariant> args);
+    // Through the table's NameIndex; rowSql reads one record by rowid.
+    template <typename Record>
+    QCoro::Task<QList<Record>> searchNames(const char *table, const char *rowSql, QString query, int limit,
+                                           int offset);
 
     // A table of records kept in categories and shown in one of a few orders (the only ORDER BY
     // clauses accepted).

@@ -1,0 +1,74 @@
+#include "data/local/name_index.h"
+
+#include "data/local/sqlite_wrapper.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+QByteArray NameIndex::fold(QByteArrayView utf8) {
+    QByteArray folded(utf8.data(), utf8.size());
+    for (char &c : folded) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return folded;
+}
+
+void NameIndex::refresh(SqliteDatabase &reader, const char *table) {
+    // data_version changes whenever another connection (the writer) commits.
+    SqliteStatement version = reader.prepare("PRAGMA data_version");
+    const qint64 dataVersion = version.step() ? version.columnInt64(0) : -1;
+    if (dataVersion == m_dataVersion && dataVersion != -1)
+        return;
+    m_ids.clear();
+    m_starts.clear();
+    m_names.clear();
+    SqliteStatement names =
+        reader.prepare(QByteArray("SELECT rowid, name FROM ") + table + " ORDER BY rowid");
+    while (names.step()) {
+        m_ids.push_back(names.columnInt64(0));
+        m_starts.push_back(m_names.size());
+        const QByteArrayView name = names.columnUtf8(1);
+        const qsizetype at = m_names.size();
+        m_names.append(name.data(), name.size());
+        for (qsizetype i = at; i < m_names.size(); ++i) {
+            char &c = m_names[i];
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        }
+        m_names.append('\0');
+    }
+    m_dataVersion = dataVersion;
+}
+
+QList<qint64> NameIndex::find(QByteArrayView utf8Text, int limit, int offset) const {
+    QList<qint64> ids;
+    if (limit <= 0)
+        return ids;
+    const QByteArray text = fold(utf8Text);
+    const std::string_view haystack(m_names.constData(), std::size_t(m_names.size()));
+    const std::string_view needle(text.constData(), std::size_t(text.size()));
+    const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
+    int skipped = 0;
+    auto from = haystack.begin();
+    while (from != haystack.end()) {
+        const auto hit = std::search(from, haystack.end(), searcher);
+        if (hit == haystack.end())
+            break;
+        // Names hold no '\0', so a hit lies within one name: the last that starts at or before it.
+        const qsizetype position = qsizetype(hit - haystack.begin());
+        const auto row = std::upper_bound(m_starts.begin(), m_starts.end(), position) - m_starts.begin() - 1;
+        if (skipped < offset) {
+            ++skipped;
+        } else {
+            ids.append(m_ids[std::size_t(row)]);
+            if (ids.size() == limit)
+                break;
+        }
+        const std::size_t next = std::size_t(row) + 1;
+        from = next < m_starts.size() ? haystack.begin() + m_starts[next] : haystack.end();
+    }
+    return ids;
+}
