@@ -470,6 +470,13 @@ QCoro::Task<int> IptvCacheDb::getVodItemCount(std::optional<QStringList> categor
     return countIn(kMovieTable, std::move(categoryIds));
 }
 
+QCoro::Task<std::optional<VodItemModel>> IptvCacheDb::getVodItem(qint64 streamId) {
+    QList<QVariant> args{streamId};
+    const QList<VodItemModel> found =
+        co_await select<VodItemModel>("SELECT * FROM vod_items WHERE stream_id = ?", std::move(args));
+    co_return found.isEmpty() ? std::nullopt : std::optional(found.first());
+}
+
 QCoro::Task<QList<SeriesModel>> IptvCacheDb::getSeriesItems() {
     return select<SeriesModel>("SELECT * FROM series_items", {});
 }

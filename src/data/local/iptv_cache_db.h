@@ -74,6 +74,7 @@ public:
                                                           int offset,
                                                           std::optional<QString> orderBy = std::nullopt);
     QCoro::Task<int> getVodItemCount(std::optional<QStringList> categoryIds = std::nullopt);
+    QCoro::Task<std::optional<VodItemModel>> getVodItem(qint64 streamId);
 
     // orderBy: as for movies, with "last_modified DESC" in place of "added DESC".
     QCoro::Task<QList<SeriesModel>> getSeriesItems();

@@ -273,6 +273,11 @@ QCoro::Task<QList<LiveChannelModel>> IptvRepositoryImpl::searchLiveChannels(QStr
     return search<LiveChannelModel>(std::move(query), limit, offset);
 }
 
+QCoro::Task<std::optional<VodItemModel>> IptvRepositoryImpl::findCachedVodStream(qint64 streamId) {
+    claimCache();
+    co_return co_await m_cache.getVodItem(streamId);
+}
+
 QCoro::Task<QList<VodItemModel>> IptvRepositoryImpl::searchVodStreams(QString query, int limit, int offset) {
     return search<VodItemModel>(std::move(query), limit, offset);
 }

@@ -45,6 +45,7 @@ public:
 
     QCoro::Task<QList<LiveChannelModel>> searchLiveChannels(QString query, int limit,
                                                             int offset = 0) override;
+    QCoro::Task<std::optional<VodItemModel>> findCachedVodStream(qint64 streamId) override;
     QCoro::Task<QList<VodItemModel>> searchVodStreams(QString query, int limit, int offset = 0) override;
     QCoro::Task<QList<SeriesModel>> searchSeries(QString query, int limit, int offset = 0) override;
 

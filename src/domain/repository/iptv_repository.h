@@ -46,6 +46,8 @@ public:
                            std::optional<QStringList> categoryIds = std::nullopt) = 0;
     virtual QCoro::Task<int> getVodStreamCount(std::optional<QStringList> categoryIds = std::nullopt) = 0;
     virtual QCoro::Task<> ensureVodStreamsCached() = 0;
+    // The movie as the cache holds it; none when it is not cached. Never asks the server.
+    virtual QCoro::Task<std::optional<VodItemModel>> findCachedVodStream(qint64 streamId) = 0;
 
     virtual QCoro::Task<QList<SeriesModel>> getSeries() = 0;
     virtual QCoro::Task<QList<SeriesModel>>

@@ -40,8 +40,37 @@ FavoritesController::FavoritesController(Services services, QObject *parent)
               {"subtitle", [](const FavoriteRow &r) { return QVariant(subtitleOf(r.kind)); }}},
              this) {
     if (m_services.favorites)
-        connect(m_services.favorites, &FavoritesDb::changed, this, &FavoritesController::reload);
+        connect(m_services.favorites, &FavoritesDb::changed, this, [this] {
+            reload();
+            loadContainers();
+        });
     reload();
+    loadContainers();
+}
+
+FavoritesController::~FavoritesController() {
+    *m_alive = false;
+}
+
+QCoro::Task<> FavoritesController::loadContainers() {
+    if (!m_services.repository)
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    IptvRepository *repository = m_services.repository; // outlives every screen
+    for (const FavoriteRow &movie : read(QStringLiteral("movie"))) {
+        try {
+            const std::optional<VodItemModel> cached = co_await repository->findCachedVodStream(movie.id);
+            if (!*alive)
+                co_return;
+            const QString container = cached ? cached->containerExtension.value_or(QString()) : QString();
+            if (!container.isEmpty())
+                m_containers.insert(movie.id, container);
+        } catch (...) {
+            if (!*alive)
+                co_return;
+            // An unreadable cache leaves that movie on "mp4".
+        }
+    }
 }
 
 void FavoritesController::setTab(int tab) {
@@ -94,10 +123,12 @@ QVariantMap FavoritesController::open(int row) const {
     const FavoriteRow &favorite = m_rows.at(row);
     if (favorite.kind == u"series")
         return RouteTargets::seriesDetail(QString::number(favorite.id), favorite.name, favorite.icon);
-    // A movie favorite keeps no container of its own: it is asked for as "mp4".
+    // A favorite keeps no container: the cache's, when it has the movie, else "mp4". Servers answer
+    // only under the movie's own container, so "mp4" alone would play nothing for an mkv movie.
     const QString url = favorite.kind == u"live"
                             ? m_services.repository->getLiveStreamUrl(favorite.id)
-                            : m_services.repository->getMovieStreamUrl(favorite.id, QStringLiteral("mp4"));
+                            : m_services.repository->getMovieStreamUrl(
+                                  favorite.id, m_containers.value(favorite.id, QStringLiteral("mp4")));
     return RouteTargets::player(url, favorite.name, QStringLiteral("/favorites"));
 }
 

@@ -2,12 +2,16 @@
 
 #include "presentation/shared/record_list_model.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 #include <optional>
+
+#include <QCoro/QCoroTask>
 
 class FavoritesDb;
 class IptvRepository;
@@ -40,6 +44,7 @@ public:
 
     explicit FavoritesController(QObject *parent = nullptr);
     FavoritesController(Services services, QObject *parent = nullptr);
+    ~FavoritesController() override;
 
     int tab() const { return m_tab; }
     void setTab(int tab);
@@ -48,10 +53,11 @@ public:
     RecordListModel *rowModel() { return &m_rows; }
     const QList<FavoriteRow> &rows() const { return m_rows.records(); }
 
-    // {path, name, argument} for the router (name for the parental gate): the player for a channel or a movie
-    // (back to
-    // "/favorites"), the series detail for a series; empty for no such row.
+    // {path, name, argument} for the router (name for the parental gate): the player for a channel or a
+    // movie (back to "/favorites"), the series detail for a series; empty for no such row.
     Q_INVOKABLE QVariantMap open(int row) const;
+    // The movie favorites' containers, looked up in the catalogue cache; finished when it returns.
+    QCoro::Task<> loadContainers();
     Q_INVOKABLE void remove(int row);
 
 signals:
@@ -64,4 +70,6 @@ private:
     Services m_services;
     int m_tab = 0;
     RecordList<FavoriteRow> m_rows;
+    QHash<qint64, QString> m_containers; // movie id → its container, for those the cache knows
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
