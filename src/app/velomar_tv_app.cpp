@@ -23,6 +23,7 @@
 #include "presentation/search/search_controller.h"
 #include "presentation/series/series_detail_controller.h"
 #include "presentation/series/series_provider.h"
+#include "presentation/settings/preference_choice.h"
 #include "presentation/settings/settings_provider.h"
 #include "presentation/shared/app_router.h"
 #include "presentation/shared/controller_services.h"
@@ -176,6 +177,7 @@ void VelomarTvApp::installControllerServices() {
     ControllerServices<FavoritesController>::install([this] {
         return FavoritesController::Services{&m_favorites, m_repository.get()};
     });
+    ControllerServices<PreferenceChoice>::install([this] { return PreferenceChoice::Services{&settings()}; });
     ControllerServices<SearchController>::install([this] {
         return SearchController::Services{m_repository.get(), &movies(), m_watchPositions.get()};
     });
@@ -193,6 +195,7 @@ void VelomarTvApp::uninstallControllerServices() {
     ControllerServices<TrailerController>::uninstall();
     ControllerServices<FavoritesController>::uninstall();
     ControllerServices<SearchController>::uninstall();
+    ControllerServices<PreferenceChoice>::uninstall();
 }
 
 void VelomarTvApp::onApplicationStateChanged(Qt::ApplicationState state) {

@@ -1,0 +1,7 @@
+import Velomar
+
+// Picks the interface language.
+PreferenceDialog {
+    objectName: "ChangeLanguageDialog"
+    setting: "language"
+}

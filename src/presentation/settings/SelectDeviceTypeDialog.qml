@@ -1,0 +1,7 @@
+import Velomar
+
+// Picks TV or mobile layout.
+PreferenceDialog {
+    objectName: "SelectDeviceTypeDialog"
+    setting: "deviceType"
+}

@@ -1,0 +1,3 @@
+# The settings screen and its dialogs in a real window (Xvfb) against the demo provider.
+velomar_add_test(settings_window_test SOURCES settings_window_test.cpp LABELS window integration
+  ENVIRONMENT QT_QPA_PLATFORM=xcb FIXTURES demo_media LIBS Qt6::Network)

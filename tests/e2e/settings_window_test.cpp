@@ -1,0 +1,134 @@
+// The settings screen in the real program's window against the demo provider: opened from home,
+// the buttons walked with the arrow keys, a PIN set in the parental-control dialog and then asked
+// for by a restricted category, and the language dialog switching the texts to Arabic.
+// Screenshots go to build/screenshots/.
+#include "app_session.h"
+#include "core/constants/app_strings.h"
+#include "presentation/live/live_provider.h"
+#include "presentation/settings/settings_provider.h"
+#include "presentation/shared/pin_helper.h"
+#include "window_support.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace WindowSupport;
+
+class SettingsWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DemoProvider> m_provider;
+    AppSession m_session;
+    QQuickWindow *m_window = nullptr;
+    AppRouter *m_router = nullptr;
+    SettingsProvider *m_settings = nullptr;
+
+    QQuickItem *item(const QString &name) { return findItem(m_window->contentItem(), name); }
+    QQuickItem *screenOf(const QString &path) {
+        QQuickItem *screen = item(path);
+        return screen && screen->opacity() == 1.0 ? screen : nullptr;
+    }
+    bool focused(const QString &name) {
+        QQuickItem *found = item(name);
+        return found && found->hasActiveFocus();
+    }
+    bool openSettings() {
+        return m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/home")) >= 0 &&
+               QTest::qWaitFor(
+                   [&] { return screenOf(QStringLiteral("/home")) && item(QStringLiteral("homeSettings")); },
+                   20000) &&
+               click(m_window, item(QStringLiteral("homeSettings"))) &&
+               QTest::qWaitFor([&] { return screenOf(QStringLiteral("/settings")) != nullptr; }, 10000);
+    }
+
+private slots:
+    void initTestCase() {
+        m_provider = std::make_unique<DemoProvider>();
+        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
+        QCOMPARE(m_session.start(*m_provider, QSize(1600, 900)), QString());
+        m_window = m_session.window();
+        m_router = m_session.router();
+        m_settings = m_session.root()->holder<SettingsProvider>();
+    }
+
+    void cleanupTestCase() {
+        m_session.stop();
+        m_provider.reset();
+    }
+
+    void pinSetHereGuardsACategory() {
+        QVERIFY(openSettings());
+        QTRY_VERIFY(focused(QStringLiteral("settings_addPlaylist")));
+        const QSizeF size(item(QStringLiteral("settings_addPlaylist"))->width(),
+                          item(QStringLiteral("settings_addPlaylist"))->height());
+        QCOMPARE(size, QSizeF(160, 120));
+        QVERIFY(save(m_window, QStringLiteral("settings.png")));
+
+        // Right reaches "Parental Control"; Enter opens its dialog.
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY(focused(QStringLiteral("settings_parental")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(item(QStringLiteral("currentPinInput")));
+        QTRY_VERIFY(focused(QStringLiteral("currentPinInput")));
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        typeText(m_window, QStringLiteral("1234"));
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        typeText(m_window, QStringLiteral("1234"));
+        QVERIFY(save(m_window, QStringLiteral("parental_dialog.png")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(!item(QStringLiteral("currentPinInput")));
+        QCOMPARE(m_settings->parentalPIN(), PinHelper::digest(QStringLiteral("1234")));
+        QTRY_VERIFY(focused(QStringLiteral("settings_parental")));
+
+        // The live screen's restricted category now asks for it.
+        auto *live = m_session.root()->holder<LiveProvider>();
+        QVERIFY(m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/live")) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/live")) && live->categoriesLoaded(), 30000);
+        QString adultId;
+        for (const CategoryModel &c : live->categories()) {
+            if (PinHelper::isRestricted(c.categoryName))
+                adultId = c.categoryId;
+        }
+        QVERIFY(!adultId.isEmpty());
+        QMetaObject::invokeMethod(item(QStringLiteral("categoryList")), "positionViewAtEnd");
+        QTRY_VERIFY(item(QStringLiteral("category_") + adultId));
+        QVERIFY(click(m_window, item(QStringLiteral("category_") + adultId)));
+        QTRY_VERIFY(item(QStringLiteral("pinField")));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!item(QStringLiteral("pinField")));
+        QVERIFY(live->selectedCategoryId() != std::optional<QString>(adultId));
+        m_settings->setParentalPIN(QString());
+    }
+
+    // "Change Language": Down marks Arabic, Enter stores it, and the screen speaks Arabic at once.
+    void languageDialogSwitchesTheTexts() {
+        QVERIFY(openSettings());
+        QTRY_VERIFY(focused(QStringLiteral("settings_addPlaylist")));
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY(focused(QStringLiteral("settings_language")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(focused(QStringLiteral("preferenceOptions")));
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QVERIFY(save(m_window, QStringLiteral("settings_language.png")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_settings->language(), QStringLiteral("ar"));
+        QTRY_VERIFY(!item(QStringLiteral("preferenceOptions")));
+        QQuickItem *label =
+            findItem(item(QStringLiteral("settings_addPlaylist")), QStringLiteral("settingsLabel"));
+        QVERIFY(label);
+        QTRY_COMPARE(label->property("text").toString(),
+                     AppStrings::translate(QStringLiteral("Add Playlist")));
+        QVERIFY(label->property("text").toString() != QStringLiteral("Add Playlist"));
+        m_window->resize(800, 500);
+        QTRY_COMPARE(m_window->contentItem()->width(), 800.0);
+        QTRY_COMPARE(item(QStringLiteral("settings_addPlaylist"))->width(), 160.0);
+        QVERIFY(save(m_window, QStringLiteral("settings_small_ar.png")));
+        m_window->resize(1600, 900);
+        m_settings->setLanguage(QStringLiteral("en"));
+    }
+};
+
+QTEST_MAIN(SettingsWindowTest)
+#include "settings_window_test.moc"
