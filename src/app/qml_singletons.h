@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/velomar_tv_app.h"
+#include "presentation/account/account_provider.h"
 #include "presentation/home/home_provider.h"
 #include "presentation/live/live_provider.h"
 #include "presentation/login/login_provider.h"
@@ -86,6 +87,17 @@ struct MoviesProviderSingleton {
 public:
     static MoviesProvider *create(QQmlEngine *, QJSEngine *) {
         return QmlSingletons::fromRoot<MoviesProvider>();
+    }
+};
+
+struct AccountProviderSingleton {
+    Q_GADGET
+    QML_FOREIGN(AccountProvider)
+    QML_NAMED_ELEMENT(AccountProvider)
+    QML_SINGLETON
+public:
+    static AccountProvider *create(QQmlEngine *, QJSEngine *) {
+        return QmlSingletons::fromRoot<AccountProvider>();
     }
 };
 

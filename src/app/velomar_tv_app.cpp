@@ -10,6 +10,7 @@
 #include "data/remote/tmdb_api_service.h"
 #include "data/remote/xtream_api_service.h"
 #include "data/repository/iptv_repository_impl.h"
+#include "presentation/account/account_provider.h"
 #include "presentation/catalogue/catalogue_screen_controller.h"
 #include "presentation/favorites/favorites_controller.h"
 #include "presentation/home/home_provider.h"
@@ -132,6 +133,23 @@ HomeProvider &VelomarTvApp::home() {
         return std::make_unique<HomeProvider>(m_preferences.accounts(), m_preferences.appSettings(),
                                               *m_repository, movies());
     });
+}
+
+AccountProvider &VelomarTvApp::account() {
+    return once(m_account, [this] {
+        return std::make_unique<AccountProvider>(m_preferences, m_cache, [this] { resetCatalogueHolders(); });
+    });
+}
+
+void VelomarTvApp::resetCatalogueHolders() {
+    if (m_live)
+        m_live->reset();
+    if (m_movies)
+        m_movies->reset();
+    if (m_series)
+        m_series->reset();
+    if (m_home)
+        m_home->reset();
 }
 
 PinHelper &VelomarTvApp::pins() {

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+class AccountProvider;
 class AppRouter;
 class ExternalPlayerLauncher;
 class FavoritesDb;
@@ -59,6 +60,7 @@ public:
     MoviesProvider &movies();
     SeriesProvider &series();
     HomeProvider &home();
+    AccountProvider &account();
     PinHelper &pins();
     ExternalPlayerLauncher &launcher();
     int holderCount() const { return int(m_holders.size()); }
@@ -72,6 +74,8 @@ public:
 private:
     template <typename Holder, typename Make> Holder &once(Holder *&slot, Make &&make);
     void installControllerServices();
+    // Another account's catalogue is coming: the holders made so far forget what they loaded.
+    void resetCatalogueHolders();
     static void uninstallControllerServices();
 
     PreferencesHelper &m_preferences;
@@ -93,6 +97,7 @@ private:
     MoviesProvider *m_movies = nullptr;
     SeriesProvider *m_series = nullptr;
     HomeProvider *m_home = nullptr;
+    AccountProvider *m_account = nullptr;
     PinHelper *m_pins = nullptr;
     ExternalPlayerLauncher *m_launcher = nullptr;
 };
@@ -114,6 +119,8 @@ template <typename Holder> Holder *VelomarTvApp::holder() {
         return &series();
     else if constexpr (std::is_same_v<Holder, HomeProvider>)
         return &home();
+    else if constexpr (std::is_same_v<Holder, AccountProvider>)
+        return &account();
     else if constexpr (std::is_same_v<Holder, PinHelper>)
         return &pins();
     else if constexpr (std::is_same_v<Holder, ExternalPlayerLauncher>)

@@ -4,6 +4,9 @@
 // Screenshots go to build/screenshots/.
 #include "app_session.h"
 #include "core/constants/app_strings.h"
+#include "data/local/favorites_db.h"
+#include "data/local/preferences_helper.h"
+#include "data/local/saved_accounts.h"
 #include "presentation/live/live_provider.h"
 #include "presentation/settings/settings_provider.h"
 #include "presentation/shared/pin_helper.h"
@@ -127,6 +130,42 @@ private slots:
         QVERIFY(save(m_window, QStringLiteral("settings_small_ar.png")));
         m_window->resize(1600, 900);
         m_settings->setLanguage(QStringLiteral("en"));
+    }
+
+    // "Account Info" (the last button): the card, then "Logout" ends on the login screen with
+    // everything but the favorites gone. Last, as it signs the session out.
+    void accountInfoAndLogout() {
+        FavoritesDb &favorites = m_session.root()->favorites();
+        favorites.addFavorite(QStringLiteral("live"), 1, QStringLiteral("News"), std::nullopt);
+        m_session.root()->preferences().accounts().saveUserInfoMap({{"username", "demo"},
+                                                                    {"status", "Active"},
+                                                                    {"exp_date", "1924905600"},
+                                                                    {"is_trial", "0"},
+                                                                    {"active_cons", "1"},
+                                                                    {"created_at", "1704067200"},
+                                                                    {"max_connections", "2"}});
+        QVERIFY(openSettings());
+        QTRY_VERIFY(focused(QStringLiteral("settings_addPlaylist")));
+        for (int i = 0; i < 7; ++i)
+            QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY(focused(QStringLiteral("settings_account")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/account")), 10000);
+        QTRY_COMPARE(item(QStringLiteral("accountValue_0"))->property("text").toString(),
+                     QStringLiteral("demo"));
+        QTRY_VERIFY(focused(QStringLiteral("accountBack")));
+        QVERIFY(save(m_window, QStringLiteral("account.png")));
+        m_window->resize(800, 500);
+        QTRY_COMPARE(m_window->contentItem()->width(), 800.0);
+        QVERIFY(save(m_window, QStringLiteral("account_small.png")));
+        m_window->resize(1600, 900);
+
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY(focused(QStringLiteral("accountLogout")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/login")), 20000);
+        QVERIFY(!m_session.root()->preferences().accounts().hasCredentials());
+        QVERIFY(favorites.isFavorite(QStringLiteral("live"), 1));
     }
 };
 

@@ -230,3 +230,23 @@ void CatalogueBrowser::setSortOrder(const QString &order) {
 void CatalogueBrowser::loadNextPage() {
     loadNextPageAsync();
 }
+
+void CatalogueBrowser::reset() {
+    *m_alive = false;
+    m_alive = std::make_shared<bool>(true);
+    ++m_generation;
+    m_isLoading = false;
+    m_categoriesLoaded = false;
+    m_isLoadingMore = false;
+    m_categories.reset({});
+    m_items.reset({});
+    m_selectedCategoryIds.reset();
+    m_selectedProviderCategoryId.reset();
+    m_selectedMasterGenre.reset();
+    m_selectedCategoryName.reset();
+    m_totalCount = 0;
+    m_hasMore = true;
+    m_currentPage = 0;
+    m_sortOrder = QStringLiteral("added");
+    emit changed();
+}

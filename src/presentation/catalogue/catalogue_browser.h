@@ -114,6 +114,10 @@ public:
     Q_INVOKABLE void setSortOrder(const QString &order);
     Q_INVOKABLE void loadNextPage();
 
+    // Back to the start, as after construction: what was loaded is forgotten and answers still on
+    // their way are dropped (another account's catalogue is about to be shown).
+    void reset();
+
 signals:
     void changed();
 

@@ -299,3 +299,24 @@ QCoro::Task<bool> HomeProvider::runRefresh(QString *failure) {
     emit refreshChanged();
     co_return succeeded;
 }
+
+void HomeProvider::reset() {
+    *m_alive = false;
+    m_alive = std::make_shared<bool>(true);
+    m_heroTimer.stop();
+    m_isLoading = false;
+    m_loaded = false;
+    m_isPicking = false;
+    m_featured.clear();
+    m_backdrops.clear();
+    m_genres.clear();
+    m_heroIndex = 0;
+    const bool wasRefreshing = m_isRefreshing;
+    m_isRefreshing = false;
+    m_refreshDone = 0;
+    m_refreshTotal = 0;
+    m_refreshStep.clear();
+    emit changed();
+    if (wasRefreshing)
+        emit refreshChanged();
+}

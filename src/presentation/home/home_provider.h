@@ -88,6 +88,9 @@ public:
     Q_INVOKABLE QVariantMap heroDetail() const;
     // The full refresh of the catalogue; ignored while one runs. Ends with refreshFinished.
     Q_INVOKABLE void refresh();
+    // Back to the start, as after construction: what was loaded is forgotten and answers still on
+    // their way are dropped (another account's catalogue is about to be shown).
+    void reset();
 
     QCoro::Task<> loadHomeDataAsync();
     QCoro::Task<> refreshAsync();

@@ -317,3 +317,28 @@ QVariantMap LiveProvider::selectedChannelMap() const {
             {QStringLiteral("tvArchive"), int(c.tvArchive.value_or(0))},
             {QStringLiteral("categoryId"), c.categoryId}};
 }
+
+void LiveProvider::reset() {
+    *m_alive = false;
+    m_alive = std::make_shared<bool>(true);
+    ++m_listGeneration;
+    ++m_guideGeneration;
+    m_isLoading = false;
+    m_categoriesLoaded = false;
+    m_isLoadingMore = false;
+    m_categories.reset({});
+    m_filteredCategories.reset({});
+    m_selectedCategoryId.reset();
+    m_guideLines.clear();
+    m_channels.replace({});
+    m_channels.setSelectedStreamId(std::nullopt);
+    m_hasMoreChannels = true;
+    m_currentPage = 0;
+    m_categoryQuery.clear();
+    m_channelQuery.clear();
+    m_isSearchingChannels = false;
+    m_selectedChannel.reset();
+    m_streamUrlCandidates.clear();
+    m_currentGuide.reset();
+    emit changed();
+}

@@ -115,6 +115,10 @@ public:
     // The first guide line as a string, or undefined.
     Q_INVOKABLE QVariant epgForChannel(qint64 streamId) const;
 
+    // Back to the start, as after construction: what was loaded is forgotten and answers still on
+    // their way are dropped (another account's catalogue is about to be shown).
+    void reset();
+
 signals:
     void changed();
     // The guide load started by selectChannel for streamId has ended, with or without a guide.

@@ -30,4 +30,10 @@ public:
     static QList<Dot> dots(int count = kDotCount, quint32 seed = kSeed);
     // Each dot as {x, y, radius, opacity}.
     QVariantList dotList() const;
+
+    // The same kind of pattern for other screens: `count` dots from `seed`, across the full width,
+    // between `top` and `bottom` (fractions of the height), radius 1..5, opacity between the two
+    // given; each as {x, y, radius, opacity}.
+    Q_INVOKABLE static QVariantList pattern(int count, quint32 seed, double top, double bottom,
+                                            double minOpacity, double maxOpacity);
 };
