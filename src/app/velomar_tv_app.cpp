@@ -24,6 +24,7 @@
 #include "presentation/search/search_controller.h"
 #include "presentation/series/series_detail_controller.h"
 #include "presentation/series/series_provider.h"
+#include "presentation/settings/playlists_controller.h"
 #include "presentation/settings/preference_choice.h"
 #include "presentation/settings/settings_provider.h"
 #include "presentation/shared/app_router.h"
@@ -137,7 +138,7 @@ HomeProvider &VelomarTvApp::home() {
 
 AccountProvider &VelomarTvApp::account() {
     return once(m_account, [this] {
-        return std::make_unique<AccountProvider>(m_preferences, m_cache, [this] { resetCatalogueHolders(); });
+        return std::make_unique<AccountProvider>(m_preferences, [this] { return forgetCatalogue(); });
     });
 }
 
@@ -150,6 +151,12 @@ void VelomarTvApp::resetCatalogueHolders() {
         m_series->reset();
     if (m_home)
         m_home->reset();
+}
+
+QCoro::Task<> VelomarTvApp::forgetCatalogue() {
+    resetCatalogueHolders(); // first, so that answers still on their way are dropped
+    co_await m_cache.clearAll();
+    m_preferences.appSettings().resetCatalogueState(QString());
 }
 
 PinHelper &VelomarTvApp::pins() {
@@ -196,6 +203,10 @@ void VelomarTvApp::installControllerServices() {
         return FavoritesController::Services{&m_favorites, m_repository.get()};
     });
     ControllerServices<PreferenceChoice>::install([this] { return PreferenceChoice::Services{&settings()}; });
+    ControllerServices<PlaylistsController>::install([this] {
+        return PlaylistsController::Services{&m_preferences.accounts(), BuildSettings::accountServiceUrl(),
+                                             [this] { return forgetCatalogue(); }};
+    });
     ControllerServices<SearchController>::install([this] {
         return SearchController::Services{m_repository.get(), &movies(), m_watchPositions.get()};
     });
@@ -214,6 +225,7 @@ void VelomarTvApp::uninstallControllerServices() {
     ControllerServices<FavoritesController>::uninstall();
     ControllerServices<SearchController>::uninstall();
     ControllerServices<PreferenceChoice>::uninstall();
+    ControllerServices<PlaylistsController>::uninstall();
 }
 
 void VelomarTvApp::onApplicationStateChanged(Qt::ApplicationState state) {

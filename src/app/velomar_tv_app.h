@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <memory>
 #include <type_traits>
@@ -74,8 +75,10 @@ public:
 private:
     template <typename Holder, typename Make> Holder &once(Holder *&slot, Make &&make);
     void installControllerServices();
-    // Another account's catalogue is coming: the holders made so far forget what they loaded.
+    // Another account's catalogue is coming (a switch, a logout): the holders made so far forget
+    // what they loaded, then the cache and its flags are emptied.
     void resetCatalogueHolders();
+    QCoro::Task<> forgetCatalogue();
     static void uninstallControllerServices();
 
     PreferencesHelper &m_preferences;

@@ -9,6 +9,7 @@
 #include "data/local/saved_accounts.h"
 #include "presentation/live/live_provider.h"
 #include "presentation/settings/settings_provider.h"
+#include "presentation/shared/message_bar.h"
 #include "presentation/shared/pin_helper.h"
 #include "window_support.h"
 
@@ -130,6 +131,42 @@ private slots:
         QVERIFY(save(m_window, QStringLiteral("settings_small_ar.png")));
         m_window->resize(1600, 900);
         m_settings->setLanguage(QStringLiteral("en"));
+    }
+
+    // "Add Playlist" signs in through the account-login service; the manager lists the result.
+    void playlistsFromSettings() {
+        QVERIFY(openSettings());
+        QTRY_VERIFY(focused(QStringLiteral("settings_addPlaylist")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(focused(QStringLiteral("playlistNicknameInput")));
+        typeText(m_window, QStringLiteral("Living room"));
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        typeText(m_window, QStringLiteral("demo"));
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        typeText(m_window, QStringLiteral("demo"));
+        QVERIFY(save(m_window, QStringLiteral("add_playlist.png")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        auto *messages = m_session.root()->holder<MessageBar>();
+        QTRY_COMPARE_WITH_TIMEOUT(messages->text(), QStringLiteral("Playlist saved"), 10000);
+        QTRY_VERIFY(!item(QStringLiteral("playlistNicknameInput")));
+        const QList<Playlist> saved = m_session.root()->preferences().accounts().playlists();
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(saved.last().nickname, QStringLiteral("Living room"));
+
+        // The manager, from the keyboard: the new playlist is there, marked active.
+        QTRY_VERIFY(focused(QStringLiteral("settings_addPlaylist")));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY(focused(QStringLiteral("settings_playlists")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(focused(QStringLiteral("playlistList")));
+        const int last = int(saved.size()) - 1;
+        QTRY_VERIFY(item(QStringLiteral("playlist_%1").arg(last)));
+        QVERIFY(findItem(item(QStringLiteral("playlist_%1").arg(last)), QStringLiteral("activeBadge")));
+        QVERIFY(save(m_window, QStringLiteral("playlist_manager.png")));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!item(QStringLiteral("playlistList")));
+        QTRY_VERIFY(focused(QStringLiteral("settings_playlists")));
     }
 
     // "Account Info" (the last button): the card, then "Logout" ends on the login screen with

@@ -42,8 +42,7 @@ private slots:
 
     void rows() {
         RepositoryFixture f(m_provider->url());
-        int resets = 0;
-        AccountProvider account(f.prefs, f.cache, [&] { ++resets; });
+        AccountProvider account(f.prefs, {});
         QCOMPARE(values(account), QStringList({"--", "--", "--", "No", "--", "--", "--"}));
         QStringList labels;
         for (const QVariant &row : account.rows())
@@ -85,7 +84,12 @@ private slots:
         MoviesProvider movies(f.repo);
         wait(movies.selectAllAsync());
         QVERIFY(!movies.items().isEmpty());
-        AccountProvider account(f.prefs, f.cache, [&] { movies.reset(); });
+        // What the root hands over: the holders reset, then the cache emptied.
+        const auto forget = [&]() -> QCoro::Task<> {
+            movies.reset();
+            return f.cache.clearAll();
+        };
+        AccountProvider account(f.prefs, forget);
         QSignalSpy done(&account, &AccountProvider::loggedOut);
         wait(account.logout());
         QCOMPARE(done.count(), 1);

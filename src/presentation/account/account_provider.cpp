@@ -3,18 +3,16 @@
 #include "core/errors/error_text.h"
 #include "core/utils/account_dates.h"
 #include "core/utils/log_categories.h"
-#include "data/local/iptv_cache_db.h"
 #include "data/local/preferences_helper.h"
 #include "data/local/saved_accounts.h"
 
 #include <QVariantMap>
 
-AccountProvider::AccountProvider(PreferencesHelper &preferences, IptvCacheDb &cache,
-                                 std::function<void()> resetCatalogue, QObject *parent)
+AccountProvider::AccountProvider(PreferencesHelper &preferences,
+                                 std::function<QCoro::Task<>()> forgetCatalogue, QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)
-    , m_cache(cache)
-    , m_resetCatalogue(std::move(resetCatalogue)) {
+    , m_forgetCatalogue(std::move(forgetCatalogue)) {
     // A sign-in elsewhere stores new information: the card follows.
     connect(&m_preferences.accounts(), &SavedAccounts::changed, this, &AccountProvider::changed);
 }
@@ -58,16 +56,17 @@ QCoro::Task<> AccountProvider::logout() {
     }
     if (!*alive)
         co_return;
-    try {
-        co_await m_cache.clearAll();
-    } catch (...) {
-        qCWarning(lcSettings).noquote()
-            << "logout: cache not emptied: " + errorText(std::current_exception());
+    if (m_forgetCatalogue) {
+        try {
+            std::function<QCoro::Task<>()> forget = m_forgetCatalogue;
+            co_await forget();
+        } catch (...) {
+            qCWarning(lcSettings).noquote()
+                << "logout: cache not emptied: " + errorText(std::current_exception());
+        }
+        if (!*alive)
+            co_return;
     }
-    if (!*alive)
-        co_return;
-    if (m_resetCatalogue)
-        m_resetCatalogue();
     m_isLoggingOut = false;
     emit changed();
     emit loggedOut();

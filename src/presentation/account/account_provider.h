@@ -10,7 +10,6 @@
 
 #include <QCoro/QCoroTask>
 
-class IptvCacheDb;
 class PreferencesHelper;
 
 // The account screen's state: the account information stored at sign-in, and the logout. One
@@ -21,8 +20,9 @@ class AccountProvider : public QObject {
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(bool isLoggingOut READ isLoggingOut NOTIFY changed)
 public:
-    // resetCatalogue: brings the catalogue's state holders back to their start.
-    AccountProvider(PreferencesHelper &preferences, IptvCacheDb &cache, std::function<void()> resetCatalogue,
+    // forgetCatalogue: empties the catalogue cache and brings the catalogue's state holders back to
+    // their start.
+    AccountProvider(PreferencesHelper &preferences, std::function<QCoro::Task<>()> forgetCatalogue,
                     QObject *parent = nullptr);
     ~AccountProvider() override;
 
@@ -42,8 +42,7 @@ signals:
 
 private:
     PreferencesHelper &m_preferences;
-    IptvCacheDb &m_cache;
-    std::function<void()> m_resetCatalogue;
+    std::function<QCoro::Task<>()> m_forgetCatalogue;
     bool m_isLoggingOut = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -43,6 +43,8 @@ Rectangle {
 
     function activate(action) {
         switch (action) {
+        case "addPlaylist": addPlaylistDialog.open(); break
+        case "playlists": playlistManagerDialog.open(); break
         case "parental": parentalDialog.open(); break
         case "language": languageDialog.open(); break
         case "timeFormat": timeFormatDialog.open(); break
@@ -113,6 +115,17 @@ Rectangle {
         }
     }
 
+    AddPlaylistDialog {
+        id: addPlaylistDialog
+        onAdded: MessageBar.show("Playlist saved", AppTheme.primary, 3000)
+        onClosed: screen.focusButton(screen.focusIndex)
+    }
+    // A switch starts again from the splash screen, with the new account.
+    PlaylistManagerDialog {
+        id: playlistManagerDialog
+        onSwitched: AppRouter.go("/splash")
+        onClosed: screen.focusButton(screen.focusIndex)
+    }
     ParentalControlDialog {
         id: parentalDialog
         onClosed: screen.focusButton(screen.focusIndex)

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Velomar
 
 // A round, translucent button over a picture with one icon in the middle.
@@ -8,6 +9,7 @@ Rectangle {
     required property string icon
     property int diameter: 36
     property color iconColor: "white"
+    property string tip: "" // shown while the pointer rests on it
     signal clicked()
 
     width: diameter
@@ -26,6 +28,8 @@ Rectangle {
     }
 
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+    ToolTip.visible: tip !== "" && hover.hovered
+    ToolTip.text: tip
     // Takes the press for itself, so the picture's own tap (show/hide the controls) stays out.
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
