@@ -73,12 +73,14 @@ DesktopWindowControls {
         onActivated: root.systemBack()
     }
 
+    // Across the bottom, or as a 250 px pill above it for a short confirmation.
     Rectangle {
         objectName: "messageBar"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        x: MessageBar.floating ? (parent.width - width) / 2 : 0
+        y: parent.height - height - (MessageBar.floating ? 32 : 0)
+        width: MessageBar.floating ? 250 : parent.width
         height: messageText.implicitHeight + 28
+        radius: MessageBar.floating ? height / 2 : 0
         visible: MessageBar.shown
         color: MessageBar.background
 
@@ -87,6 +89,7 @@ DesktopWindowControls {
             anchors.fill: parent
             anchors.leftMargin: 16
             anchors.rightMargin: 16
+            horizontalAlignment: MessageBar.floating ? Text.AlignHCenter : Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
             text: MessageBar.text
             color: "white"

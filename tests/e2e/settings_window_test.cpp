@@ -148,6 +148,9 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_Return);
         auto *messages = m_session.root()->holder<MessageBar>();
         QTRY_COMPARE_WITH_TIMEOUT(messages->text(), QStringLiteral("Playlist saved"), 10000);
+        QVERIFY(messages->floating());
+        QTRY_COMPARE(item(QStringLiteral("messageBar"))->width(), 250.0);
+        QVERIFY(save(m_window, QStringLiteral("playlist_saved.png")));
         QTRY_VERIFY(!item(QStringLiteral("playlistNicknameInput")));
         const QList<Playlist> saved = m_session.root()->preferences().accounts().playlists();
         QVERIFY(!saved.isEmpty());

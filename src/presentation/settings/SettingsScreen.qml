@@ -117,7 +117,7 @@ Rectangle {
 
     AddPlaylistDialog {
         id: addPlaylistDialog
-        onAdded: MessageBar.show("Playlist saved", AppTheme.primary, 3000)
+        onAdded: MessageBar.showFloating("Playlist saved", AppTheme.primary, 3000)
         onClosed: screen.focusButton(screen.focusIndex)
     }
     // A switch starts again from the splash screen, with the new account.

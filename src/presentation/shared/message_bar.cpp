@@ -7,10 +7,17 @@ MessageBar::MessageBar(QObject *parent)
 }
 
 void MessageBar::show(const QString &text, const QColor &background, int durationMs) {
+    m_floating = false;
     m_text = text;
     m_background = background;
     m_shown = true;
     m_timer.start(durationMs);
+    emit changed();
+}
+
+void MessageBar::showFloating(const QString &text, const QColor &background, int durationMs) {
+    show(text, background, durationMs);
+    m_floating = true;
     emit changed();
 }
 
