@@ -113,7 +113,8 @@ QCoro::Task<> SearchController::run(QString text) {
     std::exception_ptr failure;
     switch (scope) {
     case Scope::All: {
-        // Started together, so the three queries overlap.
+        // Started together, so the three queries overlap. Tasks are named locals: GCC 12 mishandles
+        // temporaries inside a co_await expression.
         auto liveTask = repository.searchLiveChannels(text, kLimitAll);
         auto movieTask = repository.searchVodStreams(text, kLimitAll);
         auto seriesTask = repository.searchSeries(text, kLimitAll);
@@ -122,15 +123,21 @@ QCoro::Task<> SearchController::run(QString text) {
         co_await settle(std::move(seriesTask), series, failure);
         break;
     }
-    case Scope::Live:
-        co_await settle(repository.searchLiveChannels(text, kLimitFiltered), live, failure);
+    case Scope::Live: {
+        auto task = repository.searchLiveChannels(text, kLimitFiltered);
+        co_await settle(std::move(task), live, failure);
         break;
-    case Scope::Movies:
-        co_await settle(repository.searchVodStreams(text, kLimitFiltered), movies, failure);
+    }
+    case Scope::Movies: {
+        auto task = repository.searchVodStreams(text, kLimitFiltered);
+        co_await settle(std::move(task), movies, failure);
         break;
-    case Scope::Series:
-        co_await settle(repository.searchSeries(text, kLimitFiltered), series, failure);
+    }
+    case Scope::Series: {
+        auto task = repository.searchSeries(text, kLimitFiltered);
+        co_await settle(std::move(task), series, failure);
         break;
+    }
     case Scope::Nothing:
         break;
     }
