@@ -13,6 +13,8 @@
 #include "presentation/shared/pin_helper.h"
 #include "window_support.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 #include <memory>
@@ -170,6 +172,49 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_VERIFY(!item(QStringLiteral("playlistList")));
         QTRY_VERIFY(focused(QStringLiteral("settings_playlists")));
+    }
+
+    // Switching to the playlist of another account goes through the splash and shows that
+    // account's catalogue only: every channel on the live screen is one of its channels.
+    void switchShowsTheOtherCatalogue() {
+        auto pairs = [&](const QString &user) {
+            QSet<QString> out;
+            for (const QJsonValue &v : m_provider->fetchArray(QStringLiteral("get_live_streams"), user))
+                out << QString::number(v[u"stream_id"].toInt()) + u'|' + v[u"name"].toString();
+            return out;
+        };
+        const QSet<QString> first = pairs(QStringLiteral("demo")), second = pairs(QStringLiteral("second"));
+        QVERIFY(!second.isEmpty());
+        const QString server = m_provider->url();
+        TaskWait::waitFor(m_session.root()->preferences().accounts().savePlaylists(
+                              {Playlist{server, "demo", QString("demo"), "Home"},
+                               Playlist{server, "second", QString("demo"), "Upstairs"}}),
+                          10000);
+
+        QVERIFY(openSettings());
+        QTRY_VERIFY(focused(QStringLiteral("settings_addPlaylist")));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY(focused(QStringLiteral("settings_playlists")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(focused(QStringLiteral("playlistList")));
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/splash")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/home")), 30000);
+        QCOMPARE(m_session.root()->preferences().accounts().username(), std::optional<QString>("second"));
+
+        QVERIFY(m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/live")) >= 0);
+        auto *live = m_session.root()->holder<LiveProvider>();
+        QTRY_VERIFY_WITH_TIMEOUT(live->channels()->rowCount() > 0, 20000);
+        bool someNotInFirst = false;
+        for (const LiveChannelModel &c : live->channels()->channels()) {
+            const QString pair = QString::number(c.streamId) + u'|' + c.name;
+            QVERIFY2(second.contains(pair), qPrintable(pair));
+            someNotInFirst |= !first.contains(pair);
+        }
+        QVERIFY(someNotInFirst);
+        QVERIFY(save(m_window, QStringLiteral("switched_live.png")));
     }
 
     // "Account Info" (the last button): the card, then "Logout" ends on the login screen with

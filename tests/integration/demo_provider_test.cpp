@@ -460,6 +460,32 @@ private slots:
                  QString::number(m_xc->port()));
     }
 
+    // The account "second" sees a catalogue of its own, with its own pictures, so that a switch of
+    // playlist shows whether anything of the first one stayed behind.
+    void secondAccountSeesAnotherCatalogue() {
+        auto names = [&](const QString &user, const QString &action) {
+            QStringList out;
+            for (const QJsonValue &v : get(m_xc->playerApi(user, u"demo"_qs, action)).array())
+                out << v[u"name"].toString();
+            return out;
+        };
+        for (const QString action : {u"get_live_streams"_qs, u"get_vod_streams"_qs, u"get_series"_qs}) {
+            const QStringList first = names(u"demo"_qs, action), second = names(u"second"_qs, action);
+            QVERIFY2(!second.isEmpty(), qPrintable(action));
+            QVERIFY2(first != second, qPrintable(action));
+            QCOMPARE(names(u"demo"_qs, action), first); // the encoded lists are kept per catalogue
+        }
+        const QJsonObject movie =
+            get(m_xc->playerApi(u"second"_qs, u"demo"_qs, u"get_vod_streams"_qs)).array().first().toObject();
+        const QString icon = movie[u"stream_icon"].toString();
+        QVERIFY2(icon.contains(u"/t/p2/"), qPrintable(icon));
+        QCOMPARE(get(icon).status, 200);
+        const QString address = m_xc->url() + u"/movie/second/demo/"_qs +
+                                QString::number(movie[u"stream_id"].toInt()) + u'.' +
+                                movie[u"container_extension"].toString();
+        QCOMPARE(get(address, {{"Range", "bytes=0-15"}}).status, 206);
+    }
+
     void wrongCredentials() {
         const Got xc = get(m_xc->playerApi(u"demo"_qs, u"wrong"_qs, u"get_vod_streams"_qs));
         QCOMPARE(xc.status, 200);

@@ -95,10 +95,10 @@ public:
         return u;
     }
 
-    // The demo account's reply to a player-API action that answers a JSON list ([] when it does not).
-    QJsonArray fetchArray(const QString &action) const {
+    // An account's reply to a player-API action that answers a JSON list ([] when it does not).
+    QJsonArray fetchArray(const QString &action, const QString &user = QStringLiteral("demo")) const {
         QNetworkAccessManager nam;
-        QNetworkRequest request(QUrl(playerApi(QStringLiteral("demo"), QStringLiteral("demo"), action)));
+        QNetworkRequest request(QUrl(playerApi(user, QStringLiteral("demo"), action)));
         request.setTransferTimeout(30000);
         std::unique_ptr<QNetworkReply> reply(nam.get(request));
         QEventLoop loop;

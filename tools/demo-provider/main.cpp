@@ -114,7 +114,9 @@ int main(int argc, char *argv[]) {
                               : size == u"empty" ? CatalogueSize::Empty
                                                  : CatalogueSize::Small,
                               seed);
-    Provider provider(catalogue, media, mode == u"xui" ? ServerMode::Xui : ServerMode::Xc, zone);
+    // The second account's catalogue is small whatever the size: it exists to show a switch.
+    const Catalogue second(size == u"empty" ? CatalogueSize::Empty : CatalogueSize::Small, seed + 7919);
+    Provider provider(catalogue, second, media, mode == u"xui" ? ServerMode::Xui : ServerMode::Xc, zone);
     for (const QString &faultQuery : parser.values(faultOption)) {
         const QString reason = provider.addFault(QUrlQuery(faultQuery));
         if (!reason.isEmpty())

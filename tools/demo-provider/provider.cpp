@@ -122,14 +122,17 @@ QByteArray htmlPage(int status) {
 }
 } // namespace
 
-Provider::Provider(const Catalogue &catalogue, const Media &media, ServerMode mode, const QTimeZone &zone)
-    : m_catalogue(catalogue)
+Provider::Provider(const Catalogue &catalogue, const Catalogue &second, const Media &media, ServerMode mode,
+                   const QTimeZone &zone)
+    : m_catalogues{&catalogue, &second}
+    , m_catalogue(&catalogue)
     , m_media(media)
     , m_mode(mode)
     , m_zone(zone)
     , m_images(64 * 1024 * 1024) {
     const qint64 now = nowSecs();
     m_accounts = {{"demo", "demo", "Active", now + 365 * kDay, now - 200 * kDay},
+                  {"second", "demo", "Active", now + 180 * kDay, now - 20 * kDay, 1},
                   {"expired", "demo", "Expired", now - 30 * kDay, now - 400 * kDay},
                   {"banned", "demo", "Banned", now + 365 * kDay, now - 100 * kDay},
                   // A password found nowhere else, so tests can search every file and log for it.
@@ -147,7 +150,10 @@ QString Provider::formatTime(qint64 secs) const {
 }
 
 QString Provider::imageUrl(const QString &size, const QString &file) const {
-    return m_base + QStringLiteral("/t/p/") + size + u'/' + file;
+    // The second catalogue's pictures live under their own path, as their indexes overlap.
+    const QString path =
+        m_catalogue == m_catalogues.first() ? QStringLiteral("/t/p/") : QStringLiteral("/t/p2/");
+    return m_base + path + size + u'/' + file;
 }
 
 const Account *Provider::findAccount(const QString &user, const QString &password) const {
@@ -155,6 +161,13 @@ const Account *Provider::findAccount(const QString &user, const QString &passwor
         if (a.username == user && a.password == password)
             return &a;
     return nullptr;
+}
+
+const Account *Provider::useAccount(const QString &user, const QString &password) {
+    const Account *account = findAccount(user, password);
+    if (account)
+        m_catalogue = m_catalogues[account->catalogue];
+    return account;
 }
 
 HttpResponse Provider::json(QByteArray body, int status) const {
@@ -165,7 +178,8 @@ HttpResponse Provider::html(int status) const {
     return HttpResponse::bytes(status, "text/html", htmlPage(status));
 }
 
-QByteArray Provider::cached(const QString &key, const std::function<QByteArray()> &make) {
+QByteArray Provider::cached(const QString &name, const std::function<QByteArray()> &make) {
+    const QString key = name + u'#' + QString::number(m_catalogues.indexOf(m_catalogue));
     auto it = m_lists.find(key);
     if (it == m_lists.end())
         it = m_lists.insert(key, make());
@@ -215,6 +229,9 @@ HttpResponse Provider::handle(const HttpRequest &request) {
 HttpResponse Provider::route(const HttpRequest &request) {
     const QStringList parts = request.path.split(u'/');
     const QString first = parts.value(1);
+    // A request that names no account (metadata, images) is served from the first catalogue,
+    // unless its path says otherwise.
+    m_catalogue = m_catalogues.first();
     if (first == u"player_api.php" && parts.size() == 2)
         return playerApi(request);
     if (first == u"live")
@@ -231,8 +248,10 @@ HttpResponse Provider::route(const HttpRequest &request) {
         return accountService(request);
     if (first == u"tmdb")
         return metadata(parts, request);
-    if (first == u"t" && parts.value(2) == u"p")
+    if (first == u"t" && (parts.value(2) == u"p" || parts.value(2) == u"p2")) {
+        m_catalogue = m_catalogues[parts.value(2) == u"p" ? 0 : 1];
         return image(parts);
+    }
     if (first == u"watch" && parts.size() == 2)
         return watchPage(request);
     if (first == u"trailer")
@@ -421,7 +440,7 @@ HttpResponse Provider::playerApi(const HttpRequest &request) {
     const QString user = request.query.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded);
     const QString pass = request.query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
     const QString action = request.query.queryItemValue(QStringLiteral("action"));
-    const Account *account = findAccount(user, pass);
+    const Account *account = useAccount(user, pass);
     if (!account) {
         if (m_mode == ServerMode::Xui)
             return html(404);
@@ -448,12 +467,12 @@ HttpResponse Provider::playerApi(const HttpRequest &request) {
 
     if (action == u"get_live_categories")
         return json(
-            cached(QStringLiteral("livecat"), [&] { return categories(m_catalogue.liveCategories); }));
+            cached(QStringLiteral("livecat"), [&] { return categories(m_catalogue->liveCategories); }));
     if (action == u"get_vod_categories")
-        return json(cached(QStringLiteral("vodcat"), [&] { return categories(m_catalogue.vodCategories); }));
+        return json(cached(QStringLiteral("vodcat"), [&] { return categories(m_catalogue->vodCategories); }));
     if (action == u"get_series_categories")
         return json(
-            cached(QStringLiteral("seriescat"), [&] { return categories(m_catalogue.seriesCategories); }));
+            cached(QStringLiteral("seriescat"), [&] { return categories(m_catalogue->seriesCategories); }));
     // The full lists are encoded once and shared by every request; a category's share is small
     // and made on demand.
     if (action == u"get_live_streams")
@@ -506,7 +525,7 @@ void Provider::writeRating(JsonWriter &w, const std::optional<double> &rating) c
 }
 
 void Provider::writeChannel(JsonWriter &w, const Channel &c) const {
-    const Category *category = c.category >= 0 ? &m_catalogue.liveCategories[c.category] : nullptr;
+    const Category *category = c.category >= 0 ? &m_catalogue->liveCategories[c.category] : nullptr;
     w.beginObject();
     w.key("num").num(c.num);
     w.key("name").str(c.name);
@@ -559,11 +578,11 @@ void Provider::writeChannel(JsonWriter &w, const Channel &c) const {
 }
 
 QByteArray Provider::liveList(int categoryId) const {
-    JsonWriter w(categoryId ? 0 : qsizetype(m_catalogue.channels.size()) * 420);
+    JsonWriter w(categoryId ? 0 : qsizetype(m_catalogue->channels.size()) * 420);
     w.beginArray();
     if (categoryId >= 0) {
-        for (const Channel &c : m_catalogue.channels)
-            if (!categoryId || (c.category >= 0 && m_catalogue.liveCategories[c.category].id == categoryId))
+        for (const Channel &c : m_catalogue->channels)
+            if (!categoryId || (c.category >= 0 && m_catalogue->liveCategories[c.category].id == categoryId))
                 writeChannel(w, c);
     }
     w.endArray();
@@ -571,7 +590,7 @@ QByteArray Provider::liveList(int categoryId) const {
 }
 
 void Provider::writeMovie(JsonWriter &w, const Movie &m) const {
-    const Category &category = m_catalogue.vodCategories[m.category];
+    const Category &category = m_catalogue->vodCategories[m.category];
     w.beginObject();
     w.key("num").num(m.num);
     w.key("name").str(m.name);
@@ -605,11 +624,11 @@ void Provider::writeMovie(JsonWriter &w, const Movie &m) const {
 }
 
 QByteArray Provider::vodList(int categoryId) const {
-    JsonWriter w(categoryId ? 0 : qsizetype(m_catalogue.movies.size()) * 360);
+    JsonWriter w(categoryId ? 0 : qsizetype(m_catalogue->movies.size()) * 360);
     w.beginArray();
     if (categoryId >= 0) {
-        for (const Movie &m : m_catalogue.movies)
-            if (!categoryId || m_catalogue.vodCategories[m.category].id == categoryId)
+        for (const Movie &m : m_catalogue->movies)
+            if (!categoryId || m_catalogue->vodCategories[m.category].id == categoryId)
                 writeMovie(w, m);
     }
     w.endArray();
@@ -635,8 +654,8 @@ void Provider::writeBackdrops(JsonWriter &w, const Series &s) const {
 }
 
 void Provider::writeSeries(JsonWriter &w, const Series &s) const {
-    const Title &t = m_catalogue.seriesTitles[s.title];
-    const Category &category = m_catalogue.seriesCategories[s.category];
+    const Title &t = m_catalogue->seriesTitles[s.title];
+    const Category &category = m_catalogue->seriesCategories[s.category];
     w.beginObject();
     w.key("num").num(s.num);
     w.key("name").str(s.name);
@@ -664,11 +683,11 @@ void Provider::writeSeries(JsonWriter &w, const Series &s) const {
 }
 
 QByteArray Provider::seriesList(int categoryId) const {
-    JsonWriter w(categoryId ? 0 : qsizetype(m_catalogue.series.size()) * 900);
+    JsonWriter w(categoryId ? 0 : qsizetype(m_catalogue->series.size()) * 900);
     w.beginArray();
     if (categoryId >= 0) {
-        for (const Series &s : m_catalogue.series)
-            if (!categoryId || m_catalogue.seriesCategories[s.category].id == categoryId)
+        for (const Series &s : m_catalogue->series)
+            if (!categoryId || m_catalogue->seriesCategories[s.category].id == categoryId)
                 writeSeries(w, s);
     }
     w.endArray();
@@ -676,11 +695,11 @@ QByteArray Provider::seriesList(int categoryId) const {
 }
 
 QByteArray Provider::vodInfo(qint64 id) const {
-    const Movie *m = m_catalogue.movie(id);
+    const Movie *m = m_catalogue->movie(id);
     if (!m)
         return "{\"info\":[]}";
-    const Title &t = m_catalogue.movieTitles[m->title];
-    const Category &category = m_catalogue.vodCategories[m->category];
+    const Title &t = m_catalogue->movieTitles[m->title];
+    const Category &category = m_catalogue->vodCategories[m->category];
     JsonWriter w;
     w.beginObject().key("info").beginObject();
     w.key("kinopoisk_url").str("");
@@ -761,7 +780,7 @@ QByteArray Provider::vodInfo(qint64 id) const {
 }
 
 QByteArray Provider::seriesInfo(qint64 id) const {
-    const Series *s = m_catalogue.seriesById(id);
+    const Series *s = m_catalogue->seriesById(id);
     if (!s) {
         if (m_mode == ServerMode::Xc)
             return "[]";
@@ -774,8 +793,8 @@ QByteArray Provider::seriesInfo(qint64 id) const {
         w.endObject().endObject();
         return w.take();
     }
-    const Title &t = m_catalogue.seriesTitles[s->title];
-    const Category &category = m_catalogue.seriesCategories[s->category];
+    const Title &t = m_catalogue->seriesTitles[s->title];
+    const Category &category = m_catalogue->seriesCategories[s->category];
     JsonWriter w;
     w.beginObject();
     w.key("seasons").beginArray();
@@ -835,7 +854,7 @@ QByteArray Provider::seriesInfo(qint64 id) const {
         if (!asList)
             w.key(QByteArray::number(season).constData());
         w.beginArray();
-        for (const Episode &e : m_catalogue.episodes(*s, season)) {
+        for (const Episode &e : m_catalogue->episodes(*s, season)) {
             w.beginObject();
             w.key("id").str(QString::number(e.id));
             w.key("episode_num");
@@ -857,7 +876,7 @@ QByteArray Provider::seriesInfo(qint64 id) const {
             w.key("duration").str(hms(s->runTime * 60));
             w.key("movie_image").str(imageUrl(QStringLiteral("w300"), QStringLiteral("ep%1.png").arg(e.id)));
             w.key("bitrate").num(600);
-            w.key("rating").dbl(double(mix(m_catalogue.seed(), 40, e.id) % 50) / 10.0 + 5.0);
+            w.key("rating").dbl(double(mix(m_catalogue->seed(), 40, e.id) % 50) / 10.0 + 5.0);
             w.key("season").num(season);
             w.endObject();
             w.key("custom_sid").str("");
@@ -877,14 +896,14 @@ QByteArray Provider::seriesInfo(qint64 id) const {
 }
 
 QByteArray Provider::guide(qint64 streamId, int limit, bool table) const {
-    const Channel *c = m_catalogue.channel(streamId);
+    const Channel *c = m_catalogue->channel(streamId);
     JsonWriter w;
     w.beginObject().key("epg_listings").beginArray();
     if (c && !c->epgId.isEmpty()) {
         const qint64 now = nowSecs();
         const qint64 from = table ? now - qMax(1, c->archiveDays) * kDay : now;
         const qint64 to = table ? now + kDay : now + 2 * kDay;
-        const QList<Programme> list = programmes(*c, m_catalogue.seed(), from, to);
+        const QList<Programme> list = programmes(*c, m_catalogue->seed(), from, to);
         int written = 0;
         for (const Programme &p : list) {
             if (!table && written == limit)
@@ -892,7 +911,7 @@ QByteArray Provider::guide(qint64 streamId, int limit, bool table) const {
             ++written;
             w.beginObject();
             w.key("id").str(
-                QString::number(mix(m_catalogue.seed(), 32, c->id, p.start) % 90000000 + 10000000));
+                QString::number(mix(m_catalogue->seed(), 32, c->id, p.start) % 90000000 + 10000000));
             w.key("epg_id").str("1");
             w.key("title").str(base64(p.title));
             w.key("lang").str(c->language == u"ar" ? QStringLiteral("ar") : QStringLiteral("en"));
@@ -973,7 +992,7 @@ HttpResponse Provider::liveStream(const QStringList &parts) {
     // /live/U/P/ID.m3u8, /live/U/P/ID.ts, /live/U/P/ID
     if (parts.size() != 5)
         return html(404);
-    const Account *a = findAccount(parts[2], parts[3]);
+    const Account *a = useAccount(parts[2], parts[3]);
     if (!a || a->status != u"Active")
         return streamAuthFailure(parts[2], parts[3]);
     QString last = parts[4];
@@ -983,7 +1002,7 @@ HttpResponse Provider::liveStream(const QStringList &parts) {
         last.truncate(dot);
     }
     bool ok = false;
-    const Channel *c = m_catalogue.channel(last.toLongLong(&ok));
+    const Channel *c = m_catalogue->channel(last.toLongLong(&ok));
     if (!ok || !c || c->allMissing || (ext != u"m3u8" && ext != u"ts" && !ext.isEmpty()))
         return html(404);
     if (ext == u"m3u8") {
@@ -1021,11 +1040,11 @@ HttpResponse Provider::hlsSegment(const QStringList &parts, const HttpRequest &r
     // /hlsr/U/P/ID/SEQ.ts
     if (parts.size() != 6 || !parts[5].endsWith(u".ts"))
         return html(404);
-    const Account *a = findAccount(parts[2], parts[3]);
+    const Account *a = useAccount(parts[2], parts[3]);
     if (!a || a->status != u"Active")
         return streamAuthFailure(parts[2], parts[3]);
     bool okId = false, okSeq = false;
-    const Channel *c = m_catalogue.channel(parts[4].toLongLong(&okId));
+    const Channel *c = m_catalogue->channel(parts[4].toLongLong(&okId));
     const qint64 seq = parts[5].chopped(3).toLongLong(&okSeq);
     if (!okId || !okSeq || !c || seq < 0 || m_media.segmentCount() == 0)
         return html(404);
@@ -1036,7 +1055,7 @@ HttpResponse Provider::vodStream(const QStringList &parts, const HttpRequest &re
     // /movie/U/P/ID.EXT, /series/U/P/EPISODE.EXT
     if (parts.size() != 5)
         return html(404);
-    const Account *a = findAccount(parts[2], parts[3]);
+    const Account *a = useAccount(parts[2], parts[3]);
     if (!a || a->status != u"Active")
         return streamAuthFailure(parts[2], parts[3]);
     const qsizetype dot = parts[4].lastIndexOf(u'.');
@@ -1049,10 +1068,10 @@ HttpResponse Provider::vodStream(const QStringList &parts, const HttpRequest &re
         return html(404);
     QString want;
     if (series) {
-        const auto e = m_catalogue.episode(id);
+        const auto e = m_catalogue->episode(id);
         want = e ? e->extension : QString();
     } else {
-        const Movie *m = m_catalogue.movie(id);
+        const Movie *m = m_catalogue->movie(id);
         want = m ? m->extension : QString();
     }
     // Only the title's own container is there.
@@ -1066,7 +1085,7 @@ HttpResponse Provider::timeshift(const QStringList &parts, const HttpRequest &re
     // /timeshift/U/P/DURATION/START/ID.ts with START as YYYY-MM-DD:HH-MM in the server's zone
     if (parts.size() != 7)
         return html(404);
-    const Account *a = findAccount(parts[2], parts[3]);
+    const Account *a = useAccount(parts[2], parts[3]);
     if (!a || a->status != u"Active")
         return streamAuthFailure(parts[2], parts[3]);
     static const QRegularExpression startForm(
@@ -1085,7 +1104,7 @@ HttpResponse Provider::timeshift(const QStringList &parts, const HttpRequest &re
     if (!last.endsWith(u".ts"))
         return html(404);
     bool okId = false;
-    const Channel *c = m_catalogue.channel(last.chopped(3).toLongLong(&okId));
+    const Channel *c = m_catalogue->channel(last.chopped(3).toLongLong(&okId));
     const qint64 now = nowSecs();
     if (!okId || !c || !c->archive || start < now - c->archiveDays * kDay || start >= now)
         return html(404);
@@ -1098,7 +1117,7 @@ HttpResponse Provider::timeshift(const QStringList &parts, const HttpRequest &re
 HttpResponse Provider::accountService(const HttpRequest &request) {
     const QString user = request.query.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded);
     const QString pass = request.query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
-    const Account *a = findAccount(user, pass);
+    const Account *a = useAccount(user, pass);
     JsonWriter w(0, false);
     w.beginObject();
     if (!a) {
@@ -1132,7 +1151,7 @@ HttpResponse Provider::metadata(const QStringList &parts, const HttpRequest &req
     const bool tv = kind == u"tv" || (kind == u"search" && parts.value(3) == u"tv");
     if (!movie && !tv)
         return notFound();
-    const auto &titles = movie ? m_catalogue.movieTitles : m_catalogue.seriesTitles;
+    const auto &titles = movie ? m_catalogue->movieTitles : m_catalogue->seriesTitles;
     const int base = movie ? Catalogue::kMovieTmdbBase : Catalogue::kSeriesTmdbBase;
     const QString prefix = movie ? QStringLiteral("mv") : QStringLiteral("tv");
 
@@ -1159,7 +1178,7 @@ HttpResponse Provider::metadata(const QStringList &parts, const HttpRequest &req
         w.key("original_language").str(title.arabic ? "ar" : "en");
         w.key(movie ? "original_title" : "original_name").str(title.name);
         w.key("overview").str(t % 8 == 6 ? QString() : title.plot);
-        w.key("popularity").dbl(double(mix(m_catalogue.seed(), 50, t) % 10000) / 100.0);
+        w.key("popularity").dbl(double(mix(m_catalogue->seed(), 50, t) % 10000) / 100.0);
         w.key("poster_path");
         if (t % 10 == 7)
             w.null();
@@ -1170,7 +1189,7 @@ HttpResponse Provider::metadata(const QStringList &parts, const HttpRequest &req
         if (movie)
             w.key("video").boolean(false);
         w.key("vote_average").dbl(title.vote);
-        w.key("vote_count").num(title.vote > 0 ? qint64(mix(m_catalogue.seed(), 51, t) % 5000 + 10) : 0);
+        w.key("vote_count").num(title.vote > 0 ? qint64(mix(m_catalogue->seed(), 51, t) % 5000 + 10) : 0);
     };
 
     if (kind == u"search") {
@@ -1182,7 +1201,7 @@ HttpResponse Provider::metadata(const QStringList &parts, const HttpRequest &req
             yearText = request.query.queryItemValue(QStringLiteral("year"));
         const int year = yearText.toInt();
         const QList<int> found =
-            movie ? m_catalogue.searchMovies(query, year) : m_catalogue.searchSeries(query, year);
+            movie ? m_catalogue->searchMovies(query, year) : m_catalogue->searchSeries(query, year);
         JsonWriter w(0, false);
         w.beginObject().key("page").num(1).key("results").beginArray();
         for (int t : found) {
@@ -1285,21 +1304,21 @@ HttpResponse Provider::image(const QStringList &parts) {
     QString title, caption;
     bool backdrop = variant.startsWith(u"-b");
     if (kind == u"mv" || kind == u"tv") {
-        const auto &titles = kind == u"mv" ? m_catalogue.movieTitles : m_catalogue.seriesTitles;
+        const auto &titles = kind == u"mv" ? m_catalogue->movieTitles : m_catalogue->seriesTitles;
         if (n >= qint64(titles.size()) || variant.isEmpty())
             return html(404);
         title = titles[n].name;
         caption = QString::number(titles[n].year);
     } else if (kind == u"lv") {
-        const Channel *c = m_catalogue.channel(n);
+        const Channel *c = m_catalogue->channel(n);
         if (!c || !variant.isEmpty())
             return html(404);
         title = c->name;
     } else {
-        const auto e = m_catalogue.episode(n);
+        const auto e = m_catalogue->episode(n);
         if (!e || !variant.isEmpty())
             return html(404);
-        title = m_catalogue.seriesTitles[m_catalogue.series[e->series].title].name;
+        title = m_catalogue->seriesTitles[m_catalogue->series[e->series].title].name;
         caption = QStringLiteral("S%1E%2").arg(e->season).arg(e->number);
         backdrop = true;
     }
@@ -1319,12 +1338,12 @@ HttpResponse Provider::image(const QStringList &parts) {
                : backdrop    ? QSize(width, width * 9 / 16)
                              : QSize(width, width * 3 / 2);
     }
-    const QString key = parts[3] + u'/' + parts[4];
+    const QString key = parts[2] + u'/' + parts[3] + u'/' + parts[4];
     QByteArray png;
     if (QByteArray *hit = m_images.object(key)) {
         png = *hit;
     } else {
-        png = renderImage(title, caption, size, mix(m_catalogue.seed(), 60, qHash(kind), n));
+        png = renderImage(title, caption, size, mix(m_catalogue->seed(), 60, qHash(kind), n));
         m_images.insert(key, new QByteArray(png), int(png.size()));
     }
     HttpResponse r = HttpResponse::bytes(200, "image/png", png);
@@ -1337,7 +1356,7 @@ HttpResponse Provider::image(const QStringList &parts) {
 
 std::optional<QPair<QString, QString>> Provider::videoOf(const QString &key) {
     if (m_videos.isEmpty()) {
-        for (const auto *titles : {&m_catalogue.movieTitles, &m_catalogue.seriesTitles}) {
+        for (const auto *titles : {&m_catalogue->movieTitles, &m_catalogue->seriesTitles}) {
             for (int t = 0; t < int(titles->size()); ++t) {
                 const Title &title = (*titles)[t];
                 // The player API's youtube_trailer carries the key as it is.

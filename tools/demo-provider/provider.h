@@ -19,6 +19,7 @@ enum class ServerMode { Xc, Xui };
 struct Account {
     QString username, password, status;
     qint64 expiry = 0, created = 0;
+    int catalogue = 0; // which of the provider's catalogues the account sees
 };
 
 // One fault: what it applies to, what it does, and how many more times.
@@ -34,7 +35,9 @@ struct Fault {
 
 class Provider {
 public:
-    Provider(const Catalogue &catalogue, const Media &media, ServerMode mode, const QTimeZone &zone);
+    // `second` is what the account "second" sees.
+    Provider(const Catalogue &catalogue, const Catalogue &second, const Media &media, ServerMode mode,
+             const QTimeZone &zone);
 
     void setPort(quint16 port);
     HttpResponse handle(const HttpRequest &request);
@@ -64,6 +67,8 @@ private:
     void applyFault(const QStringList &scopes, HttpResponse &response);
 
     const Account *findAccount(const QString &user, const QString &password) const;
+    // Finds the account and serves its catalogue for the rest of the request.
+    const Account *useAccount(const QString &user, const QString &password);
     HttpResponse streamAuthFailure(const QString &user, const QString &password) const;
     HttpResponse json(QByteArray body, int status = 200) const;
     HttpResponse html(int status) const;
@@ -89,7 +94,8 @@ private:
     QString imageUrl(const QString &size, const QString &file) const;
     QString formatTime(qint64 secs) const;
 
-    const Catalogue &m_catalogue;
+    QList<const Catalogue *> m_catalogues;
+    const Catalogue *m_catalogue; // the current request's
     const Media &m_media;
     ServerMode m_mode;
     QTimeZone m_zone;
