@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Titles, and the listing as both screens read it.
     FUZZ_CHECK(!CatchUpController::decodeTitle(text).isEmpty());
     const QJsonObject reply{{QStringLiteral("epg_listings"), QJsonArray{listing}}};
-    LiveProvider::guideText(reply);
+    LiveProvider::guideText(reply, QDate::currentDate());
     CatchUpController::buildListings(reply, QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC));
     return 0;
 }

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!reply)
         return 0;
     try {
-        const QString text = LiveProvider::guideText(*reply);
+        const QString text = LiveProvider::guideText(*reply, QDate::currentDate());
         const QJsonValue listings = reply->value(QStringLiteral("epg_listings"));
         FUZZ_CHECK(text.isEmpty() || listings.isArray());
     } catch (const TypeError &) {

@@ -118,7 +118,9 @@ LoginProvider &VelomarTvApp::login() {
 }
 
 LiveProvider &VelomarTvApp::live() {
-    return once(m_live, [this] { return std::make_unique<LiveProvider>(*m_repository); });
+    return once(m_live, [this] {
+        return std::make_unique<LiveProvider>(*m_repository, &m_preferences.appSettings());
+    });
 }
 
 MoviesProvider &VelomarTvApp::movies() {
@@ -178,7 +180,7 @@ void VelomarTvApp::installControllerServices() {
         return LiveScreenController::Services{&live(), &m_favorites, &settings(), &launcher(), &messages()};
     });
     ControllerServices<CatchUpController>::install([this] {
-        return CatchUpController::Services{m_repository.get(), &router()};
+        return CatchUpController::Services{m_repository.get(), &router(), &m_preferences.appSettings()};
     });
     ControllerServices<PlayerController>::install([this] {
         return PlayerController::Services{m_watchPositions.get(), &router()};

@@ -469,7 +469,7 @@ private slots:
                 out << v[u"name"].toString();
             return out;
         };
-        for (const QString action : {u"get_live_streams"_qs, u"get_vod_streams"_qs, u"get_series"_qs}) {
+        for (const QString &action : {u"get_live_streams"_qs, u"get_vod_streams"_qs, u"get_series"_qs}) {
             const QStringList first = names(u"demo"_qs, action), second = names(u"second"_qs, action);
             QVERIFY2(!second.isEmpty(), qPrintable(action));
             QVERIFY2(first != second, qPrintable(action));

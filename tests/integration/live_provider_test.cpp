@@ -25,7 +25,7 @@ namespace {
 constexpr int kWaitMs = 60000;
 
 struct Fixture : RepositoryFixture {
-    LiveProvider live{repo};
+    LiveProvider live{repo, &prefs.appSettings()};
     QAbstractItemModelTester tester{live.channels(), QAbstractItemModelTester::FailureReportingMode::QtTest};
 
     explicit Fixture(const QString &server, bool withDatabase = true)
@@ -59,6 +59,8 @@ private:
 class GuideServer : public QObject {
 public:
     QString file;
+    QByteArray body; // answered instead of the file when set
+    int served = 0;
 
     GuideServer() {
         m_server.listen(QHostAddress::LocalHost);
@@ -78,8 +80,10 @@ private:
                 return;
             m_received.clear();
             QFile f(QStringLiteral(VELOMAR_TEST_DATA_DIR "/live/") + file);
-            f.open(QIODevice::ReadOnly);
-            const QByteArray body = f.readAll();
+            if (this->body.isEmpty())
+                f.open(QIODevice::ReadOnly);
+            const QByteArray body = this->body.isEmpty() ? f.readAll() : this->body;
+            ++served;
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
                           "Content-Length: " +
                           QByteArray::number(body.size()) + "\r\n\r\n" + body);
@@ -349,15 +353,24 @@ private slots:
         const LiveChannelModel channel = list.at(guided);
         const QString id = QString::number(channel.streamId);
 
-        // The lines the server's reply should give, with "stop" holding the end text in xui.
+        // The lines the server's reply should give: its Unix times in this test's zone (New York,
+        // not the server's Dubai), "end" being the Unix time in xui.
         const QJsonObject reply = wait(f.repo.getEpg(id));
         QStringList expected;
         for (const QJsonValue &v : reply.value("epg_listings").toArray()) {
             const QJsonObject l = v.toObject();
-            const QString end = l.value(mode == "xui" ? "stop" : "end").toString();
-            QVERIFY(!end.isEmpty());
-            expected << l.value("start").toString() + " - " + end + ": " +
-                            QString::fromUtf8(QByteArray::fromBase64(l.value("title").toString().toLatin1()));
+            const auto local = [&](const char *key) {
+                return QDateTime::fromSecsSinceEpoch(l.value(key).toVariant().toLongLong());
+            };
+            const QDateTime start = local("start_timestamp"),
+                            end = local(mode == "xui" ? "end" : "stop_timestamp");
+            QVERIFY(start.isValid() && end > start);
+            QCOMPARE_NE(l.value("start").toString().mid(11, 5), start.toString("HH:mm")); // the zones differ
+            expected << (start.date() == QDate::currentDate() ? QString() : start.toString("dd/MM ")) +
+                            start.toString("HH:mm") + " - " + end.toString("HH:mm") + ": \u2068" +
+                            QString::fromUtf8(
+                                QByteArray::fromBase64(l.value("title").toString().toLatin1())) +
+                            "\u2069";
         }
         QVERIFY(!expected.isEmpty());
 
@@ -387,6 +400,16 @@ private slots:
                                args.at(2).value<QList<int>>().contains(LiveChannelListModel::GuideLineRole);
         QVERIFY(guideRowChanged);
 
+        // The 12-hour setting rewrites the lines at once.
+        f.prefs.appSettings().setTimeFormat(QStringLiteral("12h"));
+        static const QRegularExpression twelve(
+            QStringLiteral("^(\\d\\d/\\d\\d )?\\d{1,2}:\\d\\d [AP]M - \\d{1,2}:\\d\\d [AP]M: "));
+        QVERIFY2(twelve.match(f.live.currentGuide().value_or("")).hasMatch(),
+                 qPrintable(*f.live.currentGuide()));
+        QVERIFY(twelve.match(row.data(LiveChannelListModel::GuideLineRole).toString()).hasMatch());
+        f.prefs.appSettings().setTimeFormat(QStringLiteral("24h"));
+        QCOMPARE(f.live.currentGuide(), expected.join('\n'));
+
         // Another channel: both rows' selection changes; no guide, so nothing is kept for it.
         rowChanged.clear();
         f.live.selectChannelAt(unguided);
@@ -411,15 +434,14 @@ private slots:
         server.file = QStringLiteral("short_epg_one_title.json");
         f.live.selectChannel(channel);
         QVERIFY(loaded.wait(kWaitMs));
-        QCOMPARE(f.live.currentGuide(),
-                 QStringLiteral("2024-05-01 21:30:00 - 2024-05-01 22:00:00: Late News"));
+        const QString line = QStringLiteral("01/05 13:30 - 14:00: \u2068Late News\u2069"); // New York time
+        QCOMPARE(f.live.currentGuide(), line);
 
         server.file = QStringLiteral("short_epg_empty_titles.json");
         f.live.selectChannel(channel);
         QVERIFY(loaded.wait(kWaitMs));
         QVERIFY(!f.live.hasCurrentGuide());
-        QCOMPARE(f.live.getEpgForChannel(qint64(5)),
-                 QStringLiteral("2024-05-01 21:30:00 - 2024-05-01 22:00:00: Late News"));
+        QCOMPARE(f.live.getEpgForChannel(qint64(5)), line);
 
         Fixture fresh(server.url());
         QSignalSpy freshLoaded(&fresh.live, &LiveProvider::guideLoaded);
@@ -427,6 +449,31 @@ private slots:
         QVERIFY(freshLoaded.wait(kWaitMs));
         QVERIFY(!fresh.live.hasCurrentGuide());
         QVERIFY(fresh.live.guideLines().isEmpty());
+    }
+
+    // When the programme on now ends, the guide is asked for again, without a new selection, and
+    // the one shown stays until the new one is in.
+    void guideRefreshesWhenTheProgrammeEnds() {
+        GuideServer server;
+        Fixture f(server.url());
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        server.body =
+            q("{'epg_listings':[{'title':'QXJ0','start_timestamp':" + QByteArray::number(now - 600) +
+              ",'stop_timestamp':" + QByteArray::number(now + 2) + "}]}");
+        LiveChannelModel channel;
+        channel.streamId = 9;
+        QSignalSpy loaded(&f.live, &LiveProvider::guideLoaded);
+        f.live.selectChannel(channel);
+        QVERIFY(loaded.wait(kWaitMs));
+        QCOMPARE(server.served, 1);
+        QSignalSpy changed(&f.live, &LiveProvider::changed);
+        server.body =
+            q("{'epg_listings':[{'title':'TmV4dA==','start_timestamp':" + QByteArray::number(now + 2) +
+              ",'stop_timestamp':" + QByteArray::number(now + 3600) + "}]}");
+        QVERIFY(loaded.wait(kWaitMs));
+        QCOMPARE(server.served, 2);
+        QVERIFY(f.live.currentGuide()->endsWith(QStringLiteral("\u2068Next\u2069")));
+        QCOMPARE(changed.size(), 1); // the new guide's arrival only: no empty guide in between
     }
 
     void addressesWithoutAnAccount() {
@@ -441,43 +488,68 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("expected");
         const QByteArray news = QByteArray("Late News").toBase64();
+        const QByteArray arabic = QStringLiteral("الأخبار").toUtf8().toBase64();
+        // 21:30 in the server's Dubai is 13:30 in New York, on a day that is not today.
+        const QByteArray xui =
+            "{'epg_listings':[{'title':'QXJ0','start':'2024-05-01 21:30:00','end':'1714586400',"
+            "'stop':'2024-05-01 22:00:00','start_timestamp':'1714584600'}]}";
         QTest::newRow("no listings member") << q("{}") << "";
         QTest::newRow("empty list") << q("{'epg_listings':[]}") << "";
         QTest::newRow("only empty titles")
             << q("{'epg_listings':[{'title':'','start':'a','end':'b'},{'start':'c','end':'d'}]}") << "";
-        QTest::newRow("a title that is no Base64 stays as sent")
-            << q("{'epg_listings':[{'title':'Late News','start':'s','end':'e'}]}") << "s - e: Late News";
+        QTest::newRow("unreadable times stay as sent, a title that is no Base64 too")
+            << q("{'epg_listings':[{'title':'Late News','start':'s','end':'e'}]}")
+            << "s - e: \u2068Late News\u2069";
         QTest::newRow("Base64 of bytes that are no UTF-8 stays as sent")
-            << q("{'epg_listings':[{'title':'/////w==','start':'s','end':'e'}]}") << "s - e: /////w==";
+            << q("{'epg_listings':[{'title':'/////w==','start':'s','end':'e'}]}")
+            << "s - e: \u2068/////w==\u2069";
         QTest::newRow("missing times") << q("{'epg_listings':[{'title':'" + news + "'}]}")
-                                       << "- : Late News"; // the whole guide is trimmed
-        QTest::newRow("two lines, titled ones only") << q("{'epg_listings':[{'title':'" + news +
-                                                          "','start':'s1','end':'e1'},{'title':''},"
-                                                          "{'title':'QXJ0','start':'s2','end':'e2'}]}")
-                                                     << "s1 - e1: Late News\ns2 - e2: Art";
-        QTest::newRow("xui: end a quoted Unix time, stop the text")
-            << q("{'epg_listings':[{'title':'QXJ0','start':'2024-05-01 21:30:00','end':'1714586400',"
-                 "'stop':'2024-05-01 22:00:00','start_timestamp':'1714584600'}]}")
-            << "2024-05-01 21:30:00 - 2024-05-01 22:00:00: Art";
-        QTest::newRow("end a Unix time without stop: server's zone from the listing")
-            << q("{'epg_listings':[{'title':'QXJ0','start':'2024-05-01 21:30:00','end':1714586400,"
-                 "'start_timestamp':'1714584600'}]}")
-            << "2024-05-01 21:30:00 - 2024-05-01 22:00:00: Art";
-        QTest::newRow("end a Unix time, zone unknown: UTC")
+                                       << "- : \u2068Late News\u2069"; // the whole guide is trimmed
+        QTest::newRow("two lines, titled ones only")
+            << q("{'epg_listings':[{'title':'" + news +
+                 "','start':'s1','end':'e1'},{'title':''},"
+                 "{'title':'QXJ0','start':'s2','end':'e2'}]}")
+            << "s1 - e1: \u2068Late News\u2069\ns2 - e2: \u2068Art\u2069";
+        QTest::newRow("xui: Unix times shown in the device's zone")
+            << q(xui) << "01/05 13:30 - 14:00: \u2068Art\u2069";
+        QTest::newRow("an Arabic title is isolated")
+            << q("{'epg_listings':[{'title':'" + arabic +
+                 "','start':'2024-05-01 21:30:00','end':'2024-05-01 22:00:00','start_timestamp':1714584600,"
+                 "'stop_timestamp':1714586400}]}")
+            << "01/05 13:30 - 14:00: \u2068الأخبار\u2069";
+        QTest::newRow("texts only: the device's time") << q("{'epg_listings':[{'title':'QXJ0','start':'2024-"
+                                                            "05-01 21:30:00','end':'2024-05-01 22:00:00'}]}")
+                                                       << "01/05 21:30 - 22:00: \u2068Art\u2069";
+        QTest::newRow("end a Unix time, start unreadable: texts")
             << q("{'epg_listings':[{'title':'QXJ0','start':'x','end':'1714586400'}]}")
-            << "x - 2024-05-01 18:00:00: Art";
+            << "x - 2024-05-01 18:00:00: \u2068Art\u2069";
     }
     void guideText() {
         QFETCH(QByteArray, reply);
         QFETCH(QString, expected);
-        QCOMPARE(LiveProvider::guideText(QJsonDocument::fromJson(reply).object()), expected);
+        QCOMPARE(LiveProvider::guideText(QJsonDocument::fromJson(reply).object(), QDate(2024, 5, 2)),
+                 expected);
+    }
+
+    // Today's programmes carry no date; 12-hour times carry AM and PM.
+    void guideTextToday() {
+        const QJsonObject reply =
+            QJsonDocument::fromJson(q("{'epg_listings':[{'title':'QXJ0','start_timestamp':"
+                                      "1714584600,'stop_timestamp':1714586400}]}"))
+                .object();
+        QCOMPARE(LiveProvider::guideText(reply, QDate(2024, 5, 1)),
+                 QStringLiteral("13:30 - 14:00: \u2068Art\u2069"));
+        QCOMPARE(LiveProvider::guideText(reply, QDate(2024, 5, 1), GuideTime::ClockStyle::TwelveHour),
+                 QStringLiteral("1:30 PM - 2:00 PM: \u2068Art\u2069"));
     }
 
     void guideOfTheWrongShape() {
         QVERIFY_THROWS_EXCEPTION(
-            TypeError, LiveProvider::guideText(QJsonDocument::fromJson(q("{'epg_listings':{}}")).object()));
+            TypeError,
+            LiveProvider::guideText(QJsonDocument::fromJson(q("{'epg_listings':{}}")).object(), {}));
         QVERIFY_THROWS_EXCEPTION(
-            TypeError, LiveProvider::guideText(QJsonDocument::fromJson(q("{'epg_listings':[1]}")).object()));
+            TypeError,
+            LiveProvider::guideText(QJsonDocument::fromJson(q("{'epg_listings':[1]}")).object(), {}));
     }
 
     void categoryFilter() {

@@ -1,5 +1,5 @@
 // The catch-up rules on programme-table replies shaped as servers send them. Runs with TZ=UTC, so
-// that texts read as device time differ from the server's zone (UTC+4 below).
+// that the device's zone differs from the server's (UTC+4 below): rows show device times.
 #include "core/errors/errors.h"
 #include "presentation/live/catch_up_controller.h"
 
@@ -105,16 +105,24 @@ private slots:
         QTest::addColumn<QString>("span");
         QTest::addColumn<int>("minutes");
         QTest::addColumn<QString>("start");
-        // 20:00 to 21:30 on the server's clock.
+        QTest::addColumn<bool>("twelveHour");
+        // 20:00 to 21:30 on the server's clock is 16:00 to 17:30 on the device's; the recording is
+        // still named by the server's start.
         QTest::newRow("server texts") << listing("A", utc(1, 16), 90) << "01/05"
-                                      << "20:00 \u2014 21:30" << 90 << "2024-05-01:20-00";
-        QTest::newRow("xui: end shown in server time") << listing("B", utc(1, 16), 90, true, true) << "01/05"
-                                                       << "20:00 \u2014 21:30" << 90 << "2024-05-01:20-00";
-        QTest::newRow("texts only") << listing("C", utc(1, 10, 5), 45, false) << "01/05"
-                                    << "14:05 \u2014 14:50" << 45 << "2024-05-01:14-05";
+                                      << "16:00 \u2014 17:30" << 90 << "2024-05-01:20-00" << false;
+        QTest::newRow("xui: end as a Unix time") << listing("B", utc(1, 16), 90, true, true) << "01/05"
+                                                 << "16:00 \u2014 17:30" << 90 << "2024-05-01:20-00" << false;
+        QTest::newRow("12-hour") << listing("B", utc(1, 11, 45), 90, true, true) << "01/05"
+                                 << "11:45 AM \u2014 1:15 PM" << 90 << "2024-05-01:15-45" << true;
+        QTest::newRow("across midnight on the server, not here")
+            << listing("N", utc(1, 19, 30), 60) << "01/05"
+            << "19:30 \u2014 20:30" << 60 << "2024-05-01:23-30" << false;
+        QTest::newRow("texts only, read as device time")
+            << listing("C", utc(1, 10, 5), 45, false) << "01/05"
+            << "14:05 \u2014 14:50" << 45 << "2024-05-01:14-05" << false;
         QTest::newRow("no readable start")
             << QJsonObject{{"title", "QQ=="}, {"start", "yesterday"}, {"end", "2024-05-01 08:00:00"}} << ""
-            << "" << 60 << "yesterday";
+            << "" << 60 << "yesterday" << false;
     }
 
     void rowTexts() {
@@ -123,8 +131,10 @@ private slots:
         QFETCH(QString, span);
         QFETCH(int, minutes);
         QFETCH(QString, start);
-        const QList<CatchUpRow> rows =
-            CatchUpController::buildListings({{"epg_listings", QJsonArray{listing}}}, m_now);
+        QFETCH(bool, twelveHour);
+        const QList<CatchUpRow> rows = CatchUpController::buildListings(
+            {{"epg_listings", QJsonArray{listing}}}, utc(2, 1),
+            twelveHour ? GuideTime::ClockStyle::TwelveHour : GuideTime::ClockStyle::TwentyFourHour);
         QCOMPARE(rows.size(), 1);
         const CatchUpRow &row = rows.first();
         QCOMPARE(row.date, date);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QJsonArray>
+#include <QLocale>
 #include <QStringDecoder>
 #include <QTime>
 
@@ -141,6 +142,27 @@ QDateTime parse(const QString &text, std::optional<int> offsetSeconds) {
     if (!date.isValid() || !time.isValid())
         return {};
     return atOffset(date, time, offsetSeconds);
+}
+
+ClockStyle clockStyle(const QString &setting) {
+    return setting == u"12h" ? ClockStyle::TwelveHour : ClockStyle::TwentyFourHour;
+}
+
+QString clock(const QDateTime &time, ClockStyle style) {
+    // The C locale keeps "AM"/"PM" and the digits the same in every interface language.
+    return QLocale::c().toString(time, style == ClockStyle::TwelveHour ? QStringLiteral("h:mm AP")
+                                                                       : QStringLiteral("HH:mm"));
+}
+
+QString localSpan(const Listing &listing, const QDate &today, ClockStyle style) {
+    if (!listing.start || !listing.end)
+        return listing.startText + QStringLiteral(" - ") + listing.endText;
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(*listing.start);
+    const QDateTime end = QDateTime::fromSecsSinceEpoch(*listing.end);
+    QString span = clock(start, style) + QStringLiteral(" - ") + clock(end, style);
+    if (start.date() != today)
+        span.prepend(start.toString(QStringLiteral("dd/MM ")));
+    return span;
 }
 
 QString title(const QString &raw) {

@@ -47,6 +47,17 @@ struct Listing {
     QDateTime endShown;
 };
 
+// How clock times are written, after the time-format setting: "24h" gives "14:05", "12h" gives
+// "2:05 PM".
+enum class ClockStyle { TwentyFourHour, TwelveHour };
+ClockStyle clockStyle(const QString &setting);
+QString clock(const QDateTime &time, ClockStyle style);
+
+// When a programme runs, in the user's own zone: "14:00 - 16:00", with its start date first
+// ("17/12 14:00 - 16:00") when it does not start on `today`. The texts as sent when either end is
+// unknown.
+QString localSpan(const Listing &listing, const QDate &today, ClockStyle style);
+
 // The "epg_listings" of a guide reply, in the order sent; none when the member is missing or null.
 // Throws TypeError when it is not a list, or one of its elements not an object.
 QList<Listing> readListings(const QJsonObject &reply);

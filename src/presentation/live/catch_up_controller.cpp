@@ -5,6 +5,7 @@
 #include "core/errors/errors.h"
 #include "core/utils/guide_time.h"
 #include "core/utils/redaction.h"
+#include "data/local/app_settings.h"
 #include "domain/repository/iptv_repository.h"
 #include "presentation/shared/app_router.h"
 #include "presentation/shared/controller_services.h"
@@ -14,14 +15,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QString clock(const QDateTime &time) {
-    return time.toString(QStringLiteral("HH:mm"));
-}
-
-} // namespace
-
 CatchUpController::CatchUpController(QObject *parent)
     : CatchUpController(ControllerServices<CatchUpController>::get(), parent) {}
 
@@ -29,6 +22,7 @@ CatchUpController::CatchUpController(const Services &services, QObject *parent)
     : QObject(parent)
     , m_router(services.router)
     , m_repository(services.repository)
+    , m_settings(services.settings)
     , m_listings({{"title", [](const CatchUpRow &row) { return QVariant(row.title); }},
                   {"date", [](const CatchUpRow &row) { return QVariant(row.date); }},
                   {"span", [](const CatchUpRow &row) { return QVariant(row.span); }}}) {}
@@ -57,7 +51,9 @@ QCoro::Task<> CatchUpController::load() {
         if (!repository)
             throw AppError(QStringLiteral("No repository"));
         const QJsonObject reply = co_await repository->getFullEpg(QString::number(m_streamId));
-        rows = buildListings(reply, QDateTime::currentDateTime());
+        const GuideTime::ClockStyle style =
+            GuideTime::clockStyle(m_settings ? m_settings->timeFormat() : QString());
+        rows = buildListings(reply, QDateTime::currentDateTime(), style);
     } catch (const std::exception &error) {
         failure = Redaction::redact(QString::fromUtf8(error.what()));
         qCWarning(lcLive).noquote() << "CatchUpController loadCatchUp error:" << *failure;
@@ -71,19 +67,22 @@ QCoro::Task<> CatchUpController::load() {
     emit changed();
 }
 
-QList<CatchUpRow> CatchUpController::buildListings(const QJsonObject &reply, const QDateTime &now) {
+QList<CatchUpRow> CatchUpController::buildListings(const QJsonObject &reply, const QDateTime &now,
+                                                   GuideTime::ClockStyle style) {
     const qint64 nowSecs = now.toSecsSinceEpoch();
     QList<CatchUpRow> rows;
     for (const GuideTime::Listing &listing : GuideTime::readListings(reply)) {
         if (!listing.end || *listing.end >= nowSecs)
             continue; // not over yet, or no readable end
         const int minutes = listing.start ? int((*listing.end - *listing.start) / 60) : kDefaultMinutes;
-        const bool shown = listing.startShown.isValid();
+        // Shown in the user's zone; the start text stays the server's, for the address.
+        const QDateTime start = listing.start ? QDateTime::fromSecsSinceEpoch(*listing.start) : QDateTime();
+        const QDateTime end = QDateTime::fromSecsSinceEpoch(*listing.end);
         rows.append(CatchUpRow{
             decodeTitle(listing.title),
-            shown ? listing.startShown.toString(QStringLiteral("dd/MM")) : QString(),
-            shown && listing.endShown.isValid()
-                ? clock(listing.startShown) + QStringLiteral(" \u2014 ") + clock(listing.endShown)
+            start.isValid() ? start.toString(QStringLiteral("dd/MM")) : QString(),
+            start.isValid()
+                ? GuideTime::clock(start, style) + QStringLiteral(" \u2014 ") + GuideTime::clock(end, style)
                 : QString(),
             listing.startText,
             listing.start && minutes > 0 ? minutes : kDefaultMinutes,

@@ -7,18 +7,20 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "core/utils/guide_time.h"
 #include "presentation/shared/record_list_model.h"
 
 #include <QCoro/QCoroTask>
 
 class AppRouter;
+class AppSettings;
 class IptvRepository;
 
 // A past programme as the catch-up list shows it.
 struct CatchUpRow {
     QString title; // decoded
-    QString date;  // "dd/MM" of the start, "" when unreadable
-    QString span;  // "HH:mm — HH:mm", "" when either end is unreadable
+    QString date;  // "dd/MM" of the start in the user's zone, "" when unreadable
+    QString span;  // "HH:mm — HH:mm" (or 12-hour), "" when the start is unreadable
     QString start; // the start as received, for the recording's address
     int durationMinutes = 0;
     bool operator==(const CatchUpRow &) const = default;
@@ -29,7 +31,8 @@ struct CatchUpRow {
 // that ends after that is dropped.
 //
 // Guide texts carry no zone: they are the server's time. A listing's Unix times, when present,
-// decide whether it has ended and how long it is; its texts are shown as written.
+// decide whether it has ended, how long it is and when it is shown to have run; its start text
+// names the recording.
 class CatchUpController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -45,8 +48,9 @@ public:
     static constexpr int kDefaultMinutes = 60;
 
     struct Services {
-        IptvRepository *repository = nullptr; // none: nothing loads
-        AppRouter *router = nullptr;          // none: playing a programme does not navigate
+        IptvRepository *repository = nullptr;  // none: nothing loads
+        AppRouter *router = nullptr;           // none: playing a programme does not navigate
+        const AppSettings *settings = nullptr; // the time format; none: 24-hour times
     };
 
     // For QML: the services the root installed (see ControllerServices).
@@ -66,9 +70,11 @@ public:
     Q_INVOKABLE void loadCatchUp();
     QCoro::Task<> load();
 
-    // The rows of a programme-table reply, as of `now`. Throws TypeError when the reply's
-    // "epg_listings" is not a list of objects.
-    static QList<CatchUpRow> buildListings(const QJsonObject &reply, const QDateTime &now);
+    // The rows of a programme-table reply, as of `now`, with times in the user's zone. Throws
+    // TypeError when the reply's "epg_listings" is not a list of objects.
+    static QList<CatchUpRow>
+    buildListings(const QJsonObject &reply, const QDateTime &now,
+                  GuideTime::ClockStyle style = GuideTime::ClockStyle::TwentyFourHour);
     // The title as GuideTime::title() shows it; "Unknown" for no title.
     Q_INVOKABLE static QString decodeTitle(const QString &title);
     // The timeshift path's start form, "YYYY-MM-DD:HH-MM", from a guide start text; the text
@@ -87,6 +93,7 @@ signals:
 private:
     QPointer<AppRouter> m_router;
     IptvRepository *m_repository = nullptr;
+    const AppSettings *m_settings = nullptr;
     qint64 m_streamId = 0;
     bool m_isLoading = true;
     std::optional<QString> m_error;

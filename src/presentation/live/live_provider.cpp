@@ -5,6 +5,7 @@
 #include "core/errors/errors.h"
 #include "core/utils/guide_time.h"
 #include "core/utils/redaction.h"
+#include "data/local/app_settings.h"
 #include "domain/repository/iptv_repository.h"
 
 #include <QDebug>
@@ -31,10 +32,29 @@ void logError(const char *operation, std::exception_ptr error) {
 
 } // namespace
 
-LiveProvider::LiveProvider(IptvRepository &repository, QObject *parent)
+LiveProvider::LiveProvider(IptvRepository &repository, const AppSettings *settings, QObject *parent)
     : QObject(parent)
     , m_repository(repository)
-    , m_channels(m_guideLines) {}
+    , m_settings(settings)
+    , m_channels(m_guideLines) {
+    m_guideRefresh.setSingleShot(true);
+    m_guideRefresh.setTimerType(Qt::VeryCoarseTimer);
+    connect(&m_guideRefresh, &QTimer::timeout, this, [this] {
+        if (m_selectedChannel)
+            loadEpg(*m_selectedChannel, true);
+    });
+    if (m_settings) {
+        m_clockStyle = GuideTime::clockStyle(m_settings->timeFormat());
+        connect(m_settings, &AppSettings::changed, this, [this] {
+            const GuideTime::ClockStyle style = GuideTime::clockStyle(m_settings->timeFormat());
+            if (style == m_clockStyle)
+                return;
+            m_clockStyle = style;
+            renderGuides();
+            emit changed();
+        });
+    }
+}
 
 LiveProvider::~LiveProvider() {
     *m_alive = false;
@@ -216,41 +236,84 @@ void LiveProvider::selectChannel(const LiveChannelModel &channel) {
     emit changed();
 }
 
-QCoro::Task<> LiveProvider::loadEpg(LiveChannelModel channel) {
+QCoro::Task<> LiveProvider::loadEpg(LiveChannelModel channel, bool refresh) {
     const std::shared_ptr<bool> alive = m_alive;
     const quint64 generation = ++m_guideGeneration;
-    m_currentGuide.reset();
-    emit changed();
-    QString guide;
+    m_guideRefresh.stop();
+    if (!refresh) {
+        m_currentListings.reset();
+        m_currentGuide.reset();
+        emit changed();
+    }
+    QList<GuideTime::Listing> listings;
     try {
         const QJsonObject reply = co_await m_repository.getEpg(QString::number(channel.streamId));
         if (!*alive)
             co_return;
-        guide = guideText(reply);
+        listings = titledListings(reply);
     } catch (...) {
         logError("loadEpg", std::current_exception());
         if (!*alive)
             co_return;
     }
-    if (!guide.isEmpty()) {
+    if (!listings.isEmpty()) {
         // A guide that arrives after another channel was chosen still belongs to its own row.
-        if (generation == m_guideGeneration)
-            m_currentGuide = guide;
-        m_guideLines.insert(channel.streamId, guide.section(QLatin1Char('\n'), 0, 0));
-        m_channels.guideLineChanged(channel.streamId);
+        if (generation == m_guideGeneration) {
+            m_currentListings = listings;
+            scheduleGuideRefresh(listings.first());
+        }
+        m_nowListings.insert(channel.streamId, listings.first());
+        renderGuides();
     }
     emit changed();
     emit guideLoaded(channel.streamId);
 }
 
-QString LiveProvider::guideText(const QJsonObject &reply) {
-    QStringList lines;
-    for (const GuideTime::Listing &listing : GuideTime::readListings(reply)) {
-        if (listing.title.isEmpty())
-            continue;
-        lines << listing.startText + QStringLiteral(" - ") + listing.endText + QStringLiteral(": ") +
-                     GuideTime::title(listing.title);
+void LiveProvider::scheduleGuideRefresh(const GuideTime::Listing &now) {
+    if (!now.end)
+        return;
+    // A second after the programme ends, so that the server has moved on too; one that has
+    // already ended waits for the next selection rather than asking again at once.
+    const qint64 wait = (*now.end + 1) * 1000 - QDateTime::currentMSecsSinceEpoch();
+    if (wait > 0 && wait < 24LL * 3600 * 1000)
+        m_guideRefresh.start(std::chrono::milliseconds(wait));
+}
+
+void LiveProvider::renderGuides() {
+    const QDate today = QDate::currentDate();
+    for (auto it = m_nowListings.cbegin(); it != m_nowListings.cend(); ++it) {
+        m_guideLines.insert(it.key(), guideLine(it.value(), today, m_clockStyle));
+        m_channels.guideLineChanged(it.key());
     }
+    if (m_currentListings) {
+        QStringList lines;
+        for (const GuideTime::Listing &listing : std::as_const(*m_currentListings))
+            lines << guideLine(listing, today, m_clockStyle);
+        m_currentGuide = lines.join(QLatin1Char('\n')).trimmed();
+    }
+}
+
+QList<GuideTime::Listing> LiveProvider::titledListings(const QJsonObject &reply) {
+    QList<GuideTime::Listing> titled;
+    for (const GuideTime::Listing &listing : GuideTime::readListings(reply)) {
+        if (!listing.title.isEmpty())
+            titled.append(listing);
+    }
+    return titled;
+}
+
+QString LiveProvider::guideLine(const GuideTime::Listing &listing, const QDate &today,
+                                GuideTime::ClockStyle style) {
+    // The title is isolated so that an Arabic one cannot carry the times and the separator to
+    // the other side of the line.
+    return GuideTime::localSpan(listing, today, style) + QStringLiteral(": \u2068") +
+           GuideTime::title(listing.title) + QStringLiteral("\u2069");
+}
+
+QString LiveProvider::guideText(const QJsonObject &reply, const QDate &today, GuideTime::ClockStyle style) {
+    QStringList lines;
+    for (const GuideTime::Listing &listing : titledListings(reply))
+        lines << guideLine(listing, today, style);
     return lines.join(QLatin1Char('\n')).trimmed();
 }
 
@@ -330,6 +393,9 @@ void LiveProvider::reset() {
     m_filteredCategories.reset({});
     m_selectedCategoryId.reset();
     m_guideLines.clear();
+    m_nowListings.clear();
+    m_currentListings.reset();
+    m_guideRefresh.stop();
     m_channels.replace({});
     m_channels.setSelectedStreamId(std::nullopt);
     m_hasMoreChannels = true;

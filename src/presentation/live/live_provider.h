@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/guide_time.h"
 #include "data/models/category_model.h"
 #include "data/models/live_channel_model.h"
 #include "presentation/live/live_channel_list_model.h"
@@ -10,12 +11,14 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <memory>
 #include <optional>
 
 #include <QCoro/QCoroTask>
 
+class AppSettings;
 class IptvRepository;
 
 // The live screen's state: the live categories, the channel list (all channels page by page, one
@@ -50,7 +53,9 @@ class LiveProvider : public QObject {
 public:
     static constexpr int kPageSize = 50;
 
-    explicit LiveProvider(IptvRepository &repository, QObject *parent = nullptr);
+    // settings: where the time format is read (none: 24-hour times).
+    explicit LiveProvider(IptvRepository &repository, const AppSettings *settings = nullptr,
+                          QObject *parent = nullptr);
     ~LiveProvider() override;
 
     bool isLoading() const { return m_isLoading; }
@@ -100,9 +105,11 @@ public:
     QStringList buildStreamUrlCandidates(const LiveChannelModel &channel) const;
 
     // The guide text of a short-guide reply: one line "start - end: title" per listing with a
-    // title, titles decoded from Base64 when they are Base64 of UTF-8 text. Empty when no listing
+    // title, the times in the user's zone (GuideTime::localSpan), titles decoded from Base64 when
+    // they are Base64 of UTF-8 text and isolated from the times' direction. Empty when no listing
     // has a title. Throws TypeError for a reply of the wrong shape.
-    static QString guideText(const QJsonObject &reply);
+    static QString guideText(const QJsonObject &reply, const QDate &today,
+                             GuideTime::ClockStyle style = GuideTime::ClockStyle::TwentyFourHour);
 
     // For the screen: fire and forget; failures end as log lines and state.
     Q_INVOKABLE void loadCategories();
@@ -130,10 +137,20 @@ private:
     QString currentGuideText() const { return m_currentGuide.value_or(QString()); }
 
     void updateFilteredCategories();
-    QCoro::Task<> loadEpg(LiveChannelModel channel);
+    // refresh: the same channel's guide again, shown until the new one is in.
+    QCoro::Task<> loadEpg(LiveChannelModel channel, bool refresh = false);
+    // Loads the selected channel's guide again when the programme on now ends.
+    void scheduleGuideRefresh(const GuideTime::Listing &now);
+    // guideLines and currentGuide from the listings, in the current clock style and day.
+    void renderGuides();
+    static QList<GuideTime::Listing> titledListings(const QJsonObject &reply);
+    static QString guideLine(const GuideTime::Listing &listing, const QDate &today,
+                             GuideTime::ClockStyle style);
     QCoro::Task<> filterChannelsLogged(QString query);
 
     IptvRepository &m_repository;
+    const AppSettings *m_settings; // none: 24-hour times
+    GuideTime::ClockStyle m_clockStyle = GuideTime::ClockStyle::TwentyFourHour;
 
     bool m_isLoading = false;
     bool m_categoriesLoaded = false;
@@ -151,6 +168,9 @@ private:
     std::optional<LiveChannelModel> m_selectedChannel;
     QStringList m_streamUrlCandidates;
     std::optional<QString> m_currentGuide;
+    QHash<qint64, GuideTime::Listing> m_nowListings;            // the first of each guide loaded
+    std::optional<QList<GuideTime::Listing>> m_currentListings; // the selected channel's
+    QTimer m_guideRefresh;
 
     // Raised by every operation that replaces the channel list; an answer asked for under an
     // older value is dropped.
