@@ -312,6 +312,19 @@ private slots:
         QCOMPARE(toggle.count(), 1);
     }
 
+    // The picture is shown as it is; only the brightness drag dims it.
+    void pictureStartsUndimmed() {
+        auto controller = makeController();
+        PlaybackOverlay *overlay = controller->overlay();
+        QCOMPARE(overlay->brightness(), 1.0);
+        QCOMPARE(overlay->dimOpacity(), 0.0);
+        overlay->onVerticalDragStart(false, 100);
+        overlay->onVerticalDragUpdate(false, 550, 900); // down by half the height
+        overlay->onVerticalDragEnd();
+        QCOMPARE(overlay->brightness(), 0.5);
+        QVERIFY(qFuzzyCompare(overlay->dimOpacity(), 0.35));
+    }
+
     void lockSwallowsInput() {
         auto controller = makeController();
         controller->open();

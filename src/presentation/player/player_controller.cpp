@@ -35,8 +35,8 @@ PlayerController::PlayerController(QObject *parent)
 PlayerController::PlayerController(const Services &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
-    // The picture starts dimmed.
-    , m_overlay(new PlaybackOverlay({.hideDelayMs = kHideControlsMs, .brightness = 0.5}, this)) {
+    // The picture starts at full brightness: dimming it is the brightness drag's alone.
+    , m_overlay(new PlaybackOverlay({.hideDelayMs = kHideControlsMs}, this)) {
     m_overlay->setHideCondition([this] { return m_shown && m_isPlaying && !m_isSeeking && !m_showSettings; });
     connect(m_overlay, &PlaybackOverlay::volumeRequested, this, &PlayerController::volumeRequested);
 
