@@ -414,6 +414,8 @@ void MediaPlayerEngine::handleEvent(const mpv_event &event) {
         updateLoadState();
         if (e->reason == MPV_END_FILE_REASON_ERROR)
             Q_EMIT errorOccurred(QString::fromUtf8(mpv_error_string(e->error)));
+        else if (e->reason == MPV_END_FILE_REASON_EOF)
+            Q_EMIT ended();
         break;
     }
     case MPV_EVENT_LOG_MESSAGE: {

@@ -107,6 +107,8 @@ Q_SIGNALS:
     void volumeChanged(int volume);
     void tracksChanged(const QList<MediaTrack> &audio, const QList<MediaTrack> &subtitles);
     void errorOccurred(const QString &message);
+    // The media played to its end; it is released, so playing again means opening it again.
+    void ended();
     void fitModeChanged();
     // The core is released; a video item frees its render context on its next frame.
     void disposed();

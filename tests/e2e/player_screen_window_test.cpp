@@ -285,6 +285,17 @@ private slots:
         const int drawn = video->framesDrawn();
         QTRY_VERIFY_WITH_TIMEOUT(video->framesDrawn() > drawn + 5, kPlayTimeoutMs);
         QVERIFY(save(m_window, QStringLiteral("catchup_playing.png")));
+        // Played to its end, the recording keeps no position and plays again from the start.
+        const QString url = player->url();
+        player->progressDragStart(0.99);
+        player->progressDragEnd();
+        QTRY_VERIFY_WITH_TIMEOUT(player->hasEnded(), kPlayTimeoutMs);
+        QCOMPARE(m_session.root()->watchPositions().getPosition(url), std::nullopt);
+        QVERIFY(save(m_window, QStringLiteral("catchup_ended.png")));
+        QTest::keyClick(m_window, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(!player->hasEnded() && player->isPlaying() && player->position() > 0.5,
+                                 kPlayTimeoutMs);
+        QVERIFY(player->position() < 10);
         QVERIFY(leavePlayer(player));
     }
 };

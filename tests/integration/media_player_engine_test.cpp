@@ -240,6 +240,25 @@ private Q_SLOTS:
         QCOMPARE(tracks.last().at(0).value<QList<MediaTrack>>(), engine.audioTracks());
     }
 
+    // The end of the media is told once, and is no error; a stop is no end.
+    void endIsReported() {
+        MediaPlayerEngine engine(headless());
+        QSignalSpy ended(&engine, &MediaPlayerEngine::ended);
+        QSignalSpy errors(&engine, &MediaPlayerEngine::errorOccurred);
+        engine.open(m_movies.mp4);
+        QVERIFY(playsPast(engine, 0.5));
+        QVERIFY(engine.duration() > 3);
+        engine.seek(engine.duration() - 1);
+        QVERIFY(ended.wait(kLoadTimeoutMs));
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(errors.count(), 0);
+
+        engine.open(m_movies.mkv);
+        QVERIFY(playsPast(engine, 0.5));
+        engine.stop();
+        QCOMPARE(ended.count(), 1);
+    }
+
     void deadAddressGivesOneError_data() {
         QTest::addColumn<QString>("url");
         QTest::newRow("movie under the wrong extension") << m_movies.wrong;

@@ -312,6 +312,51 @@ private slots:
         QCOMPARE(toggle.count(), 1);
     }
 
+    // A stream played to its end forgets its position, even with no known length; play then
+    // opens it again from the start, a seek back from where it asks.
+    void endOfStream() {
+        m_positions->savePosition(kMovie, 50, 0);
+        auto controller = makeController();
+        QSignalSpy open(controller.get(), &PlayerController::openRequested);
+        QSignalSpy playPause(controller.get(), &PlayerController::playOrPauseRequested);
+        QSignalSpy seek(controller.get(), &PlayerController::seekRequested);
+        controller->open();
+        controller->applyDuration(0);
+        controller->applyPosition(23);
+        controller->applyEnded();
+        QVERIFY(controller->hasEnded());
+        QCOMPARE(m_positions->getPosition(kMovie), std::nullopt);
+        controller->saveCurrentPosition(); // the timer's or the closing save
+        QCOMPARE(m_positions->getPosition(kMovie), std::nullopt);
+
+        controller->togglePlayPause();
+        QCOMPARE(playPause.count(), 0);
+        QCOMPARE(open.count(), 2);
+        QCOMPARE(open.last().at(0).toString(), open.first().at(0).toString());
+        QVERIFY(!controller->hasEnded());
+        controller->applyDuration(24);
+        QCOMPARE(seek.count(), 0); // from the start, not from the removed position
+
+        controller->applyPosition(23);
+        controller->applyEnded();
+        controller->seekBackward();
+        QCOMPARE(open.count(), 3);
+        controller->applyDuration(24);
+        QCOMPARE(seek.count(), 1);
+        QCOMPARE(seek.last().at(0).toDouble(), 13.0);
+    }
+
+    // A recording's length comes from its programme while the stream reports none.
+    void lengthFromTheCaller() {
+        auto controller = makeController({{"url", kMovie}, {"duration", 5400}});
+        QCOMPARE(controller->duration(), 5400.0);
+        controller->open();
+        controller->applyDuration(0);
+        QCOMPARE(controller->durationText(), QStringLiteral("1:30:00"));
+        controller->applyDuration(24);
+        QCOMPARE(controller->duration(), 24.0);
+    }
+
     // The picture is shown as it is; only the brightness drag dims it.
     void pictureStartsUndimmed() {
         auto controller = makeController();

@@ -125,5 +125,6 @@ void CatchUpController::openPlayer(int index) {
     m_router->navigate(AppRouter::Operation::Push, QStringLiteral("/player"),
                        QVariantMap{{QStringLiteral("url"), url},
                                    {QStringLiteral("title"), title},
+                                   {QStringLiteral("duration"), rows().at(index).durationMinutes * 60},
                                    {QStringLiteral("backRoute"), QStringLiteral("/live")}});
 }

@@ -80,6 +80,7 @@ void PlayerController::attachEngine(MediaPlayerEngine *engine) {
     m_link.take(connect(engine, &MediaPlayerEngine::positionChanged, this, &PlayerController::applyPosition));
     m_link.take(connect(engine, &MediaPlayerEngine::durationChanged, this, &PlayerController::applyDuration));
     m_link.take(connect(engine, &MediaPlayerEngine::tracksChanged, this, &PlayerController::applyTracks));
+    m_link.take(connect(engine, &MediaPlayerEngine::ended, this, &PlayerController::applyEnded));
     connect(this, &PlayerController::rateRequested, engine, &MediaPlayerEngine::setRate);
     connect(this, &PlayerController::playOrPauseRequested, engine, &MediaPlayerEngine::playOrPause);
     connect(this, &PlayerController::audioTrackRequested, engine, &MediaPlayerEngine::setAudioTrack);
@@ -159,6 +160,8 @@ void PlayerController::readArguments(const QVariantMap &args) {
     m_backRoute = read.backRoute;
     m_onNext = read.onNext;
     m_onPrevious = read.onPrevious;
+    m_knownDuration = read.durationSeconds;
+    m_duration = m_knownDuration;
 }
 
 void PlayerController::setRouteArgs(const QVariantMap &args) {
@@ -182,7 +185,8 @@ void PlayerController::changeAddress() {
     m_hasError = false;
     m_isBuffering = true;
     m_position = 0;
-    m_duration = 0;
+    m_duration = m_knownDuration;
+    m_ended = false;
     // The new address resumes from its own saved position, never from the previous address's.
     armResume();
     loadStream();
@@ -244,7 +248,7 @@ void PlayerController::saveCurrentPosition() {
     if (!store)
         return;
     const int p = int(m_position);
-    if (p < kMinSavedSeconds)
+    if (p < kMinSavedSeconds || m_ended)
         return;
     const int d = int(m_duration);
     try {
@@ -289,8 +293,9 @@ void PlayerController::applyPosition(double seconds) {
 void PlayerController::applyDuration(double seconds) {
     if (!m_shown)
         return;
-    if (m_duration != seconds) {
-        m_duration = seconds;
+    const double shown = seconds > 0 ? seconds : m_knownDuration;
+    if (m_duration != shown) {
+        m_duration = shown;
         emit changed();
     }
     // Restored once per address: a recording whose length is refined while it plays would
@@ -333,10 +338,42 @@ void PlayerController::applyError(const QString &message) {
     emit changed();
 }
 
+void PlayerController::applyEnded() {
+    if (!m_shown || m_ended)
+        return;
+    m_ended = true;
+    m_isPlaying = false;
+    m_isBuffering = false;
+    if (WatchPositionStore *store = m_services.positions) {
+        try {
+            store->removePosition(m_url);
+        } catch (const std::exception &error) {
+            qCWarning(lcPlayer).noquote()
+                << "PlayerController removePosition error:" << Redaction::redact(error.what());
+        }
+    }
+    emit changed();
+    m_overlay->resetHideTimer();
+}
+
+void PlayerController::restartAt(double seconds) {
+    m_ended = false;
+    m_position = 0;
+    m_resumeSeconds.reset();
+    // The seek waits for the reopened media's length, as a resume does.
+    if (seconds >= 1)
+        m_resumeSeconds = int(seconds);
+    loadStream();
+}
+
 // --- controls -------------------------------------------------------------------------------------
 
 void PlayerController::seekBackward() {
-    emit seekRequested(std::max(0.0, m_position - kSeekStepSeconds));
+    const double target = std::max(0.0, m_position - kSeekStepSeconds);
+    if (m_ended)
+        restartAt(target);
+    else
+        emit seekRequested(target);
     m_showBackwardRipple = true;
     m_backwardRippleTimer.start();
     emit changed();
@@ -348,6 +385,8 @@ void PlayerController::seekForward() {
     // An unknown length (zero) is no bound: clamping to it would jump back to the start.
     if (m_duration > 0)
         target = std::min(target, m_duration);
+    if (m_ended)
+        return; // nothing lies beyond the end
     emit seekRequested(target);
     m_showForwardRipple = true;
     m_forwardRippleTimer.start();
@@ -356,7 +395,10 @@ void PlayerController::seekForward() {
 }
 
 void PlayerController::togglePlayPause() {
-    emit playOrPauseRequested();
+    if (m_ended)
+        restartAt(0);
+    else
+        emit playOrPauseRequested();
     emit pulseRequested();
     m_overlay->resetHideTimer();
 }
@@ -401,7 +443,10 @@ void PlayerController::progressDragChange(double value) {
 
 void PlayerController::progressDragEnd() {
     const qint64 targetMs = qint64(m_seekValue * m_duration * 1000);
-    emit seekRequested(targetMs / 1000.0);
+    if (m_ended)
+        restartAt(targetMs / 1000.0);
+    else
+        emit seekRequested(targetMs / 1000.0);
     m_isSeeking = false;
     emit changed();
 }

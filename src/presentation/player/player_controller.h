@@ -182,6 +182,10 @@ public:
     void applyVolume(int volume);
     void applyTracks(const QList<MediaTrack> &audio, const QList<MediaTrack> &subtitles);
     void applyError(const QString &message);
+    // Played to the end: the saved position goes (a stream of unknown length never reaches the
+    // watched share), and play or a seek opens the address again.
+    void applyEnded();
+    bool hasEnded() const { return m_ended; }
 
 signals:
     void changed();
@@ -203,6 +207,8 @@ private:
     void readArguments(const QVariantMap &args);
     void changeAddress();
     void armResume();
+    // Opens the ended address again, from the start or, with a seek, from there.
+    void restartAt(double seconds);
     void callAction(const QJSValue &action);
 
     Services m_services;
@@ -216,11 +222,13 @@ private:
     QString m_backRoute = QStringLiteral("/home");
     QJSValue m_onNext;
     QJSValue m_onPrevious;
+    int m_knownDuration = 0; // the caller's, shown while the stream reports none
 
     AddressFallback m_fallback;
     bool m_hasError = false;
     bool m_isBuffering = true;
     bool m_isPlaying = false;
+    bool m_ended = false;
     double m_position = 0;
     double m_duration = 0;
     double m_speed = 1.0;

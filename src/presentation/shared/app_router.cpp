@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJSValueIterator>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace {
 const QString kSearch = QStringLiteral("/search");
@@ -58,6 +59,8 @@ QVariantMap RouteArguments::toProperties(const QString &path) const {
             map.insert(QStringLiteral("onNext"), QVariant::fromValue(onNext));
         if (onPrevious.isCallable())
             map.insert(QStringLiteral("onPrevious"), QVariant::fromValue(onPrevious));
+        if (durationSeconds > 0)
+            map.insert(QStringLiteral("duration"), durationSeconds);
     }
     return map;
 }
@@ -130,6 +133,7 @@ std::optional<RouteArguments> AppRouter::readArguments(const QString &path, cons
         args.backRoute = memberText(map, QStringLiteral("backRoute")).value_or(QStringLiteral("/home"));
         args.onNext = AppRouter::actionMember(map, QStringLiteral("onNext"));
         args.onPrevious = AppRouter::actionMember(map, QStringLiteral("onPrevious"));
+        args.durationSeconds = std::max(0, map.value(QStringLiteral("duration")).toInt());
     }
     return args;
 }

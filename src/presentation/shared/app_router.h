@@ -26,8 +26,9 @@ struct RouteArguments {
     // "/player"
     QString title;
     QString backRoute;
-    QJSValue onNext;     // undefined when absent
-    QJSValue onPrevious; // undefined when absent
+    QJSValue onNext;         // undefined when absent
+    QJSValue onPrevious;     // undefined when absent
+    int durationSeconds = 0; // the length the caller knows (a recording's programme); 0: none
 
     // The screen's `routeArgs` property: only the members its route reads; absent ones are left out.
     QVariantMap toProperties(const QString &path) const;
