@@ -244,6 +244,7 @@ void MediaPlayerEngine::loadNow(QString url) {
     m_currentEntry = -1;
     m_fileLoaded = false;
     m_loading = true;
+    m_networkFailure = false;
     setFlag("pause", false);
     // The address is one argument of the command: never parsed as command text.
     command({"loadfile", url.toUtf8(), "replace"}, m_requestTag);
@@ -364,6 +365,12 @@ void MediaPlayerEngine::drainEvents() {
             break;
         handleEvent(*event);
     }
+    // Told after the drain: the log lines that say why an address failed may come after its end.
+    if (m_pendingFailure) {
+        const auto [message, networkFailure] = *std::exchange(m_pendingFailure, std::nullopt);
+        if (m_core)
+            Q_EMIT errorOccurred(message, networkFailure);
+    }
 }
 
 void MediaPlayerEngine::handleEvent(const mpv_event &event) {
@@ -379,7 +386,7 @@ void MediaPlayerEngine::handleEvent(const mpv_event &event) {
             if (event.error < 0) {
                 m_loading = false;
                 updateLoadState();
-                Q_EMIT errorOccurred(QString::fromUtf8(mpv_error_string(event.error)));
+                Q_EMIT errorOccurred(QString::fromUtf8(mpv_error_string(event.error)), false);
             } else {
                 m_awaitingStart = true;
             }
@@ -413,7 +420,7 @@ void MediaPlayerEngine::handleEvent(const mpv_event &event) {
         m_loading = false;
         updateLoadState();
         if (e->reason == MPV_END_FILE_REASON_ERROR)
-            Q_EMIT errorOccurred(QString::fromUtf8(mpv_error_string(e->error)));
+            m_pendingFailure = std::pair(QString::fromUtf8(mpv_error_string(e->error)), m_networkFailure);
         else if (e->reason == MPV_END_FILE_REASON_EOF)
             Q_EMIT ended();
         break;
@@ -421,7 +428,13 @@ void MediaPlayerEngine::handleEvent(const mpv_event &event) {
     case MPV_EVENT_LOG_MESSAGE: {
         // Logged only: the end-of-file event is the one error report per address.
         const auto *m = static_cast<const mpv_event_log_message *>(event.data);
-        qCWarning(lcPlayer).noquote() << m->prefix << Redaction::redact(QString::fromUtf8(m->text).trimmed());
+        const QString text = QString::fromUtf8(m->text).trimmed();
+        if (isNetworkFailure(text)) {
+            m_networkFailure = true;
+            if (m_pendingFailure)
+                m_pendingFailure->second = true;
+        }
+        qCWarning(lcPlayer).noquote() << m->prefix << Redaction::redact(text);
         break;
     }
     case MPV_EVENT_SHUTDOWN:
@@ -524,6 +537,19 @@ void MediaPlayerEngine::setDuration(double seconds) {
         return;
     m_duration = seconds;
     Q_EMIT durationChanged(seconds);
+}
+
+bool MediaPlayerEngine::isNetworkFailure(const QString &logText) {
+    // The socket errors the stream layer reports, as the C library words them.
+    static const QStringList kinds{
+        QStringLiteral("Connection refused"),     QStringLiteral("timed out"),
+        QStringLiteral("Network is unreachable"), QStringLiteral("No route to host"),
+        QStringLiteral("Failed to resolve"),      QStringLiteral("Connection reset by peer")};
+    for (const QString &kind : kinds) {
+        if (logText.contains(kind, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 void MediaPlayerEngine::updateLoadState() {

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 struct mpv_handle;
 struct mpv_event;
@@ -106,7 +108,9 @@ Q_SIGNALS:
     void durationChanged(double seconds);
     void volumeChanged(int volume);
     void tracksChanged(const QList<MediaTrack> &audio, const QList<MediaTrack> &subtitles);
-    void errorOccurred(const QString &message);
+    // networkFailure: the provider could not be reached (refused, timed out, no route), as
+    // opposed to an address it refused or media it could not read.
+    void errorOccurred(const QString &message, bool networkFailure);
     // The media played to its end; it is released, so playing again means opening it again.
     void ended();
     void fitModeChanged();
@@ -129,6 +133,7 @@ private:
     void setPosition(double seconds);
     void setDuration(double seconds);
     void updateLoadState();
+    static bool isNetworkFailure(const QString &logText);
 
     std::shared_ptr<mpv_handle> m_core;
     std::atomic_bool m_drainPosted{false};
@@ -148,6 +153,8 @@ private:
     bool m_paused = false;
     bool m_fileLoaded = false;
     bool m_loading = false;
+    bool m_networkFailure = false;                            // for the address being played
+    std::optional<std::pair<QString, bool>> m_pendingFailure; // told once the events are drained
     bool m_pausedForCache = false;
     bool m_playing = false;
     bool m_buffering = false;

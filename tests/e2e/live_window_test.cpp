@@ -284,6 +284,23 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(playerThreads(), 0, 10000);
         m_provider->resetFaults();
     }
+
+    // The provider goes away while a channel plays: "Reconnecting…" over the picture, then the
+    // error that says the provider cannot be reached. Last: the provider stays stopped.
+    void lostProvider() {
+        QVERIFY(openLive());
+        QTRY_VERIFY_WITH_TIMEOUT(m_live->channels()->rowCount() > 0 && !m_live->isLoading(), 10000);
+        QVERIFY(tapChannel(1));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying() && player()->engine()->position() > 1, kPlayTimeoutMs);
+        player()->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 4000});
+        QVERIFY(m_provider->stop());
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("reconnectingLabel")), 60000);
+        QVERIFY(save(m_window, QStringLiteral("live_reconnecting.png")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("errorPanel")), 30000);
+        QCOMPARE(textOf(QStringLiteral("errorTitle")), QStringLiteral("Cannot Reach the Provider"));
+        QVERIFY(!item(QStringLiteral("reconnectingLabel")));
+        QVERIFY(save(m_window, QStringLiteral("live_unreachable.png")));
+    }
 };
 
 QTEST_MAIN(LiveWindowTest)

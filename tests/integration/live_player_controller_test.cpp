@@ -64,12 +64,39 @@ private slots:
         QVERIFY(!player->isBuffering());
         QCOMPARE(player->urls().size(), 3);
         QCOMPARE(player->formatsTried(), QStringLiteral("HLS \u2192 MPEG-TS \u2192 RAW"));
+        QVERIFY(!player->connection()->unreachable()); // the channel's fault, not the provider's
 
         // Retry starts again from the first address.
         player->playWithFallback(addresses(1));
         QVERIFY(!player->hasError());
         QCOMPARE(player->currentUrlIndex(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
+    }
+
+    // A provider lost while a channel plays: "reconnecting" once the picture stops, then the error
+    // that says the provider cannot be reached; a channel chosen then says the same.
+    void lostProvider() {
+        DemoProvider provider;
+        QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
+        auto player = makeController();
+        player->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 4000});
+        const QString base = provider.url() + QStringLiteral("/live/demo/demo/1");
+        player->playWithFallback({base + QStringLiteral(".m3u8"), base + QStringLiteral(".ts")});
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->engine()->position() > 1, 30000);
+        QVERIFY(!player->connection()->isReconnecting());
+
+        QSignalSpy reconnecting(player->connection(), &ConnectionWatch::changed);
+        QVERIFY(provider.stop());
+        QTRY_VERIFY_WITH_TIMEOUT(player->connection()->isReconnecting(), 60000);
+        QVERIFY(!player->hasError());
+        QTRY_VERIFY_WITH_TIMEOUT(player->hasError(), 30000);
+        QVERIFY(player->connection()->unreachable());
+        QVERIFY(!player->connection()->isReconnecting());
+
+        player->playWithFallback({base + QStringLiteral(".m3u8"), base + QStringLiteral(".ts")});
+        QVERIFY(!player->connection()->unreachable());
+        QTRY_VERIFY_WITH_TIMEOUT(player->hasError(), 30000);
+        QVERIFY(player->connection()->unreachable());
     }
 
     // Controls fade only while playing, and never while paused.

@@ -261,22 +261,29 @@ private Q_SLOTS:
 
     void deadAddressGivesOneError_data() {
         QTest::addColumn<QString>("url");
-        QTest::newRow("movie under the wrong extension") << m_movies.wrong;
-        QTest::newRow("live channel 404 on every form") << m_base + QStringLiteral("/live/demo/demo/12.ts");
-        QTest::newRow("live channel 404 on HLS") << m_base + QStringLiteral("/live/demo/demo/8.m3u8");
+        QTest::addColumn<bool>("networkFailure");
+        QTest::newRow("movie under the wrong extension") << m_movies.wrong << false;
+        QTest::newRow("live channel 404 on every form")
+            << m_base + QStringLiteral("/live/demo/demo/12.ts") << false;
+        QTest::newRow("live channel 404 on HLS")
+            << m_base + QStringLiteral("/live/demo/demo/8.m3u8") << false;
         QTest::newRow("wrong password")
-            << QString(m_movies.mp4).replace(QStringLiteral("/demo/demo/"), QStringLiteral("/demo/wrong/"));
-        QTest::newRow("connection refused") << QStringLiteral("http://127.0.0.1:1/live/demo/demo/1.ts");
+            << QString(m_movies.mp4).replace(QStringLiteral("/demo/demo/"), QStringLiteral("/demo/wrong/"))
+            << false;
+        QTest::newRow("connection refused")
+            << QStringLiteral("http://127.0.0.1:1/live/demo/demo/1.ts") << true;
     }
 
     void deadAddressGivesOneError() {
         QFETCH(QString, url);
+        QFETCH(bool, networkFailure);
         MediaPlayerEngine engine(headless());
         QSignalSpy errors(&engine, &MediaPlayerEngine::errorOccurred);
         QSignalSpy playing(&engine, &MediaPlayerEngine::playingChanged);
         engine.open(url);
         QVERIFY(errors.wait(kLoadTimeoutMs));
         QVERIFY(!errors.first().at(0).toString().isEmpty());
+        QCOMPARE(errors.first().at(1).toBool(), networkFailure);
         QVERIFY(!errors.first().at(0).toString().contains(QStringLiteral("demo")));
         QVERIFY(!engine.isBuffering());
         QVERIFY(playing.isEmpty());

@@ -141,9 +141,17 @@ Rectangle {
     }
 
     BusyIndicator {
+        id: busy
         anchors.centerIn: parent
-        visible: area.controller.isBuffering && !area.controller.hasError
+        visible: (area.controller.isBuffering || area.controller.connection.isReconnecting)
+                 && !area.controller.hasError
         running: visible
+    }
+    ReconnectingLabel {
+        anchors.top: busy.bottom
+        anchors.topMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: area.controller.connection.isReconnecting && !area.controller.hasError
     }
 
     Rectangle {
@@ -165,7 +173,9 @@ Rectangle {
             Text {
                 objectName: "errorTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: area.controller.urls.length > 0
+                text: area.controller.connection.unreachable
+                      ? qsTranslate("AppStrings", "Cannot Reach the Provider")
+                      : area.controller.urls.length > 0
                       ? qsTranslate("AppStrings", "All formats failed (tried") + " " + area.controller.urls.length + ")"
                       : qsTranslate("AppStrings", "Stream unavailable")
                 color: AppTheme.textPrimary
@@ -174,7 +184,9 @@ Rectangle {
             Text {
                 objectName: "errorFormats"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: area.controller.formatsTried
+                text: area.controller.connection.unreachable
+                      ? qsTranslate("AppStrings", "The server did not answer. Check your internet connection, then try again.")
+                      : area.controller.formatsTried
                 color: AppTheme.textSecondary
                 font: AppTheme.bodyMedium
             }

@@ -92,13 +92,14 @@ Rectangle {
         event.accepted = player.handleKey(event.key)
     }
 
-    ColumnLayout {
+    // Anchored rather than nested column layouts, for the reason given at the player pane.
+    Item {
         anchors.fill: parent
-        spacing: 0
         visible: !player.isFullscreen
 
         TopNavBar {
-            Layout.fillWidth: true
+            id: navBar
+            anchors { left: parent.left; right: parent.right; top: parent.top }
             activeTab: 1
             tabAction: function(index) {
                 if (index === 1)
@@ -111,15 +112,14 @@ Rectangle {
 
         BusyIndicator {
             objectName: "liveLoading"
-            Layout.alignment: Qt.AlignCenter
-            Layout.fillHeight: true
+            anchors.centerIn: panes
             visible: LiveProvider.isLoading && LiveProvider.categories.count === 0
             running: visible
         }
 
         RowLayout {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            id: panes
+            anchors { left: parent.left; right: parent.right; top: navBar.bottom; bottom: parent.bottom }
             visible: !(LiveProvider.isLoading && LiveProvider.categories.count === 0)
             spacing: 0
 
@@ -250,24 +250,29 @@ Rectangle {
 
             Rectangle { Layout.fillHeight: true; width: 1; color: AppTheme.divider }
 
-            // Player
-            ColumnLayout {
+            // Player. Anchored, not a column layout: Qt 6.4 skips the relayout of a nested column
+            // that is resized while its first layout is pending, which left the picture at its
+            // narrowest on a screen opened with a guide already shown.
+            Item {
+                id: playerColumn
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.margins: 16
-                spacing: 12
 
                 Item {
                     id: playerSlot
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: width * 9 / 16
+                    anchors { left: parent.left; right: parent.right; top: parent.top }
+                    // 16:9, shorter when the pane cannot hold it with the guide and the buttons.
+                    height: Math.max(0, Math.min(width * 9 / 16, parent.height - buttons.height - 12
+                                                 - (guideBox.visible ? guideBox.height + 12 : 0)))
                 }
 
                 Rectangle {
+                    id: guideBox
                     objectName: "guideBox"
-                    Layout.fillWidth: true
+                    anchors { left: parent.left; right: parent.right; top: playerSlot.bottom; topMargin: 12 }
                     visible: LiveProvider.hasSelectedChannel && LiveProvider.hasCurrentGuide
-                    implicitHeight: guideColumn.implicitHeight + 24
+                    height: guideColumn.implicitHeight + 24
                     radius: 8
                     color: AppTheme.surface
                     border.width: 1
@@ -291,16 +296,18 @@ Rectangle {
                             text: screen.leftToRight(LiveProvider.currentGuide)
                             color: AppTheme.textPrimary
                             font: AppTheme.bodyMedium
+                            // One line per programme, never wrapped: a height that followed the
+                            // width would fight the layout that sets the width.
                             maximumLineCount: 2
                             elide: Text.ElideRight
-                            wrapMode: Text.Wrap
+                            wrapMode: Text.NoWrap
                         }
                     }
                 }
 
-                Item { Layout.fillHeight: true }
-
                 RowLayout {
+                    id: buttons
+                    anchors { left: parent.left; bottom: parent.bottom }
                     spacing: 12
                     RedGradientButton {
                         objectName: "catchUpButton"

@@ -7,9 +7,20 @@ LivePlayerController::LivePlayerController(std::optional<MediaPlayerEngine::Opti
     : QObject(parent)
     // A volume key's label stays until the controls hide, which also ends a drag.
     , m_overlay(new PlaybackOverlay(
-          {.hideDelayMs = kHideDelayMs, .hidingEndsDrag = true, .keyLabelExpires = false}, this)) {
+          {.hideDelayMs = kHideDelayMs, .hidingEndsDrag = true, .keyLabelExpires = false}, this))
+    , m_connection(new ConnectionWatch(this)) {
     m_overlay->setHideCondition([this] { return m_shown && m_isPlaying; });
     connect(m_overlay, &PlaybackOverlay::volumeRequested, this, &LivePlayerController::volumeRequested);
+    connect(m_connection, &ConnectionWatch::reopenRequested, this, [this] {
+        if (m_shown && m_fallback.hasCurrent())
+            emit openRequested(m_fallback.current());
+    });
+    connect(m_connection, &ConnectionWatch::gaveUp, this, [this] {
+        emit stopRequested();
+        m_hasError = true;
+        m_isBuffering = false;
+        notify();
+    });
     if (options)
         attachEngine(new MediaPlayerEngine(*options, this));
 }
@@ -23,9 +34,14 @@ void LivePlayerController::attachEngine(MediaPlayerEngine *engine) {
         return;
     connect(this, &LivePlayerController::playRequested, engine, &MediaPlayerEngine::play);
     connect(this, &LivePlayerController::pauseRequested, engine, &MediaPlayerEngine::pause);
+    m_link.take(connect(engine, &MediaPlayerEngine::positionChanged, m_connection,
+                        &ConnectionWatch::positionChanged));
+    // A live stream has no end: one that ends has lost its server.
+    m_link.take(connect(engine, &MediaPlayerEngine::ended, m_connection, &ConnectionWatch::lost));
 }
 
 void LivePlayerController::playWithFallback(const QStringList &addresses) {
+    m_connection->reset();
     if (addresses.isEmpty()) {
         m_hasError = true;
         m_isBuffering = false;
@@ -50,12 +66,14 @@ void LivePlayerController::applyPlaying(bool playing) {
     if (!m_shown)
         return;
     m_isPlaying = playing;
+    m_connection->setPlaying(playing);
     notify();
 }
 
 void LivePlayerController::applyBuffering(bool buffering) {
     if (!m_shown)
         return;
+    m_connection->setBuffering(buffering);
     m_isBuffering = buffering;
     notify();
 }
@@ -65,13 +83,14 @@ void LivePlayerController::applyVolume(int volume) {
         m_overlay->applyVolume(volume);
 }
 
-void LivePlayerController::applyError(const QString &) {
-    if (!m_shown)
+void LivePlayerController::applyError(const QString &, bool networkFailure) {
+    if (!m_shown || m_connection->takeFailure(networkFailure))
         return;
     if (m_fallback.advance()) {
         tryCurrentUrl();
         return;
     }
+    m_connection->setUnreachable(networkFailure);
     m_hasError = true;
     m_isBuffering = false;
     notify();
@@ -141,5 +160,6 @@ void LivePlayerController::close() {
         return;
     m_shown = false;
     m_overlay->stop();
+    m_connection->stop();
     m_link.release();
 }

@@ -2,6 +2,7 @@
 
 #include "player/media_player_engine.h"
 #include "presentation/shared/address_fallback.h"
+#include "presentation/shared/connection_watch.h"
 #include "presentation/shared/engine_link.h"
 #include "presentation/shared/playback_overlay.h"
 
@@ -25,6 +26,7 @@ class LivePlayerController : public QObject {
     QML_ELEMENT
     Q_PROPERTY(MediaPlayerEngine *engine READ engine CONSTANT)
     Q_PROPERTY(PlaybackOverlay *overlay READ overlay CONSTANT)
+    Q_PROPERTY(ConnectionWatch *connection READ connection CONSTANT)
     Q_PROPERTY(bool isBuffering READ isBuffering NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
     Q_PROPERTY(bool isFullscreen READ isFullscreen NOTIFY changed)
@@ -48,6 +50,8 @@ public:
     MediaPlayerEngine *engine() const { return m_link.engine(); }
     // The controls' visibility, lock, drags, dimming, fit mode and volume.
     PlaybackOverlay *overlay() const { return m_overlay; }
+    // A stream that stalls or is lost while playing: reconnecting, then the error.
+    ConnectionWatch *connection() const { return m_connection; }
     bool isBuffering() const { return m_isBuffering; }
     bool hasError() const { return m_hasError; }
     bool isFullscreen() const { return m_isFullscreen; }
@@ -77,7 +81,7 @@ public:
     void applyBuffering(bool buffering);
     void applyVolume(int volume);
     // The current address failed: the next one is tried, or the error shown after the last.
-    void applyError(const QString &message);
+    void applyError(const QString &message, bool networkFailure = false);
 
 signals:
     void changed();
@@ -95,6 +99,7 @@ private:
 
     EngineLink m_link;
     PlaybackOverlay *m_overlay;
+    ConnectionWatch *m_connection;
     bool m_shown = true;
     bool m_isBuffering = false;
     bool m_hasError = false;

@@ -5,6 +5,9 @@ import Velomar
 Item {
     id: overlay
 
+    // The provider could not be reached, rather than refusing this stream.
+    property bool unreachable: false
+
     signal back()
     signal retry()
 
@@ -46,7 +49,8 @@ Item {
             objectName: "errorTitle"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: qsTranslate("AppStrings", "Stream Failed to Load")
+            text: overlay.unreachable ? qsTranslate("AppStrings", "Cannot Reach the Provider")
+                                      : qsTranslate("AppStrings", "Stream Failed to Load")
             color: "white"
             wrapMode: Text.Wrap
             font.family: AppTheme.fontFamily
@@ -57,7 +61,9 @@ Item {
             objectName: "errorMessage"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: qsTranslate("AppStrings", "This content is currently unavailable or the server link is broken.\nPlease try again later.")
+            text: overlay.unreachable
+                  ? qsTranslate("AppStrings", "The server did not answer. Check your internet connection, then try again.")
+                  : qsTranslate("AppStrings", "This content is currently unavailable or the server link is broken.\nPlease try again later.")
             color: AppTheme.textSecondary
             wrapMode: Text.Wrap
             maximumLineCount: 3

@@ -255,9 +255,17 @@ Rectangle {
 
     // 6. Buffering.
     PlayerBufferingRing {
+        id: bufferingRing
         objectName: "bufferingRing"
         anchors.centerIn: parent
-        visible: playerController.isBuffering && !playerController.hasError
+        visible: (playerController.isBuffering || playerController.connection.isReconnecting)
+                 && !playerController.hasError
+    }
+    ReconnectingLabel {
+        anchors.top: bufferingRing.bottom
+        anchors.topMargin: 12
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: playerController.connection.isReconnecting && !playerController.hasError
     }
 
     // 7. Every variant failed.
@@ -268,6 +276,12 @@ Rectangle {
         sourceComponent: ErrorOverlay {
             objectName: "errorOverlay"
         }
+    }
+    Binding {
+        target: errorLoader.item
+        property: "unreachable"
+        value: playerController.connection.unreachable
+        when: errorLoader.item !== null
     }
     Connections {
         target: errorLoader.item

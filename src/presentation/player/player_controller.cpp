@@ -36,7 +36,21 @@ PlayerController::PlayerController(const Services &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
     // The picture starts at full brightness: dimming it is the brightness drag's alone.
-    , m_overlay(new PlaybackOverlay({.hideDelayMs = kHideControlsMs}, this)) {
+    , m_overlay(new PlaybackOverlay({.hideDelayMs = kHideControlsMs}, this))
+    , m_connection(new ConnectionWatch(this)) {
+    connect(m_connection, &ConnectionWatch::reopenRequested, this, [this] {
+        // Opened again where it stopped, as a resume.
+        if (m_position >= 1)
+            m_resumeSeconds = int(m_position);
+        if (m_shown && m_fallback.hasCurrent())
+            emit openRequested(m_fallback.current());
+    });
+    connect(m_connection, &ConnectionWatch::gaveUp, this, [this] {
+        emit stopRequested();
+        m_hasError = true;
+        m_isBuffering = false;
+        emit changed();
+    });
     m_overlay->setHideCondition([this] { return m_shown && m_isPlaying && !m_isSeeking && !m_showSettings; });
     connect(m_overlay, &PlaybackOverlay::volumeRequested, this, &PlayerController::volumeRequested);
 
@@ -184,6 +198,7 @@ void PlayerController::changeAddress() {
     m_fallback.reset(AddressFallback::variantsOf(m_url));
     m_hasError = false;
     m_isBuffering = true;
+    m_connection->reset();
     m_position = 0;
     m_duration = m_knownDuration;
     m_ended = false;
@@ -208,6 +223,7 @@ void PlayerController::close() {
         return;
     m_closed = true;
     m_overlay->stop();
+    m_connection->stop();
     m_saveTimer.stop();
     // Still counts as shown, so the closing save is made.
     saveCurrentPosition();
@@ -269,6 +285,7 @@ void PlayerController::saveCurrentPosition() {
 void PlayerController::applyPlaying(bool playing) {
     if (!m_shown || m_isPlaying == playing)
         return;
+    m_connection->setPlaying(playing);
     m_isPlaying = playing;
     emit changed();
     // Controls shown while paused start their countdown again once playback runs.
@@ -277,14 +294,20 @@ void PlayerController::applyPlaying(bool playing) {
 }
 
 void PlayerController::applyBuffering(bool buffering) {
-    if (!m_shown || m_isBuffering == buffering)
+    if (!m_shown)
+        return;
+    m_connection->setBuffering(buffering);
+    if (m_isBuffering == buffering)
         return;
     m_isBuffering = buffering;
     emit changed();
 }
 
 void PlayerController::applyPosition(double seconds) {
-    if (!m_shown || m_isSeeking || m_position == seconds)
+    if (!m_shown)
+        return;
+    m_connection->positionChanged();
+    if (m_isSeeking || m_position == seconds)
         return;
     m_position = seconds;
     emit changed();
@@ -323,8 +346,8 @@ void PlayerController::applyTracks(const QList<MediaTrack> &audio, const QList<M
         m_subtitleRows.reset(std::move(rows));
 }
 
-void PlayerController::applyError(const QString &message) {
-    if (!m_shown)
+void PlayerController::applyError(const QString &message, bool networkFailure) {
+    if (!m_shown || m_connection->takeFailure(networkFailure))
         return;
     // A failing variant is not reported: the next one is tried at once.
     qCDebug(lcPlayer).noquote() << "PlayerController: variant" << m_fallback.index()
@@ -333,6 +356,7 @@ void PlayerController::applyError(const QString &message) {
         loadStream();
         return;
     }
+    m_connection->setUnreachable(networkFailure);
     m_hasError = true;
     m_isBuffering = false;
     emit changed();
@@ -499,6 +523,7 @@ void PlayerController::goBack() {
 }
 
 void PlayerController::retry() {
+    m_connection->reset();
     m_fallback.restart();
     loadStream();
 }

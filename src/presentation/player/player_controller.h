@@ -3,6 +3,7 @@
 #include "player/media_player_engine.h"
 #include "presentation/shared/address_fallback.h"
 #include "presentation/shared/app_router.h"
+#include "presentation/shared/connection_watch.h"
 #include "presentation/shared/engine_link.h"
 #include "presentation/shared/playback_overlay.h"
 #include "presentation/shared/record_list_model.h"
@@ -44,6 +45,7 @@ class PlayerController : public QObject {
     Q_PROPERTY(QVariantMap routeArgs READ routeArgs WRITE setRouteArgs NOTIFY changed)
     Q_PROPERTY(MediaPlayerEngine *engine READ engine CONSTANT)
     Q_PROPERTY(PlaybackOverlay *overlay READ overlay CONSTANT)
+    Q_PROPERTY(ConnectionWatch *connection READ connection CONSTANT)
     Q_PROPERTY(QString url READ url NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString backRoute READ backRoute NOTIFY changed)
@@ -99,6 +101,7 @@ public:
     MediaPlayerEngine *engine() const { return m_link.engine(); }
     // The controls' visibility, lock, drags, dimming, fit mode and volume.
     PlaybackOverlay *overlay() const { return m_overlay; }
+    ConnectionWatch *connection() const { return m_connection; }
 
     // 65 s → "01:05"; 3725 s → "1:02:05".
     Q_INVOKABLE static QString fmt(double seconds);
@@ -181,7 +184,7 @@ public:
     void applyDuration(double seconds);
     void applyVolume(int volume);
     void applyTracks(const QList<MediaTrack> &audio, const QList<MediaTrack> &subtitles);
-    void applyError(const QString &message);
+    void applyError(const QString &message, bool networkFailure = false);
     // Played to the end: the saved position goes (a stream of unknown length never reaches the
     // watched share), and play or a seek opens the address again.
     void applyEnded();
@@ -213,6 +216,7 @@ private:
 
     Services m_services;
     PlaybackOverlay *m_overlay;
+    ConnectionWatch *m_connection;
     EngineLink m_link;
     bool m_ownsEngine = false;
 

@@ -212,6 +212,18 @@
         <translation>إعادة المحاولة</translation>
     </message>
     <message>
+        <source>Reconnecting…</source>
+        <translation>جارٍ إعادة الاتصال…</translation>
+    </message>
+    <message>
+        <source>Cannot Reach the Provider</source>
+        <translation>تعذّر الوصول إلى المزوّد</translation>
+    </message>
+    <message>
+        <source>The server did not answer. Check your internet connection, then try again.</source>
+        <translation>لم يستجب الخادم. تحقّق من اتصالك بالإنترنت ثم أعد المحاولة.</translation>
+    </message>
+    <message>
         <source>Stream Failed to Load</source>
         <translation>فشل تحميل البث</translation>
     </message>
