@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 namespace AppPaths {
@@ -10,6 +11,10 @@ void setApplicationIdentity() {
     QCoreApplication::setOrganizationName(QStringLiteral("velomar"));
     QCoreApplication::setApplicationName(QStringLiteral("velomar-tv"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELOMAR_VERSION));
+    // The desktop entry's name without ".desktop": Wayland's app id, so the desktop groups the
+    // window under the entry and shows its icon. On X11 the entry's StartupWMClass matches the
+    // window's class, which Qt takes from the application name above.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELOMAR_APP_ID));
 }
 
 QString settingsFile() {
