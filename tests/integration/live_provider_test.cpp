@@ -80,13 +80,13 @@ private:
                 return;
             m_received.clear();
             QFile f(QStringLiteral(VELOMAR_TEST_DATA_DIR "/live/") + file);
-            if (this->body.isEmpty())
+            if (body.isEmpty())
                 f.open(QIODevice::ReadOnly);
-            const QByteArray body = this->body.isEmpty() ? f.readAll() : this->body;
+            const QByteArray answer = body.isEmpty() ? f.readAll() : body;
             ++served;
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
                           "Content-Length: " +
-                          QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                          QByteArray::number(answer.size()) + "\r\n\r\n" + answer);
             socket->disconnectFromHost();
         });
     }
