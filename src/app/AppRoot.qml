@@ -8,6 +8,11 @@ DesktopWindowControls {
     id: root
 
     readonly property var currentScreen: stack.currentItem
+    function closeInner(): bool {
+        // Untyped: screens differ, and only some have the method.
+        const screen = root.currentScreen
+        return !!screen && typeof screen.closeInner === "function" && screen.closeInner()
+    }
 
     // A screen that must first undo a state of its own (full screen, a lock) defines handleBack(),
     // answering true when it consumed the back.
@@ -69,7 +74,8 @@ DesktopWindowControls {
     // The system back action (the back key, Alt+Left, the mouse's back button). Qt 6.4's linter
     // does not see the StandardKey enumeration of QtQuick.
     Shortcut {
-        sequences: [StandardKey.Back, "Back"] // qmllint disable unqualified
+        // Backspace too, as on a remote; a text field keeps its own Backspace (it overrides shortcuts).
+        sequences: [StandardKey.Back, "Back", "Backspace"] // qmllint disable unqualified
         onActivated: root.systemBack()
     }
 

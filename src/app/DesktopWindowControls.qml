@@ -7,6 +7,11 @@ Item {
     id: controls
 
     default property alias content: holder.data
+    // Asked before Escape leaves full screen: true when the screen closed something of its own
+    // (a panel over the picture), which comes first. The root window overrides it.
+    function closeInner(): bool {
+        return false
+    }
 
     Item {
         id: holder
@@ -22,6 +27,9 @@ Item {
         sequence: "Escape"
         context: Qt.ApplicationShortcut
         enabled: DesktopWindow.fullScreen
-        onActivated: DesktopWindow.leaveFullScreen()
+        onActivated: {
+            if (!controls.closeInner())
+                DesktopWindow.leaveFullScreen()
+        }
     }
 }

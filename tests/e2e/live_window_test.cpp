@@ -258,12 +258,90 @@ private slots:
         QVERIFY(click(m_window, item(QStringLiteral("catchUpButton"))));
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("catchUpRow_0")), 20000);
         QVERIFY(save(m_window, QStringLiteral("live_catch_up.png")));
-        QVERIFY(click(m_window, item(QStringLiteral("catchUpRow_0"))));
+        // The keyboard is in the list, on the newest programme: Enter plays it.
+        QTRY_VERIFY(item(QStringLiteral("catchUpList"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(m_router->currentPath(), QStringLiteral("/player"), 10000);
         QTRY_VERIFY(!player()->isPlaying());
         QVERIFY(m_router->pop());
         QTRY_VERIFY_WITH_TIMEOUT(
             item(QStringLiteral("/live")) && item(QStringLiteral("/live"))->opacity() == 1.0, 10000);
+    }
+
+    // The whole screen from the keyboard: Tab to the first pane, arrows within and across the
+    // panes, Enter to choose; the player's keys only while the picture has the keyboard; Escape
+    // clears a search, then leaves; Backspace edits a search without leaving.
+    void keyboardOnly() {
+        QVERIFY(leaveLive());
+        QVERIFY(openLive());
+        QTRY_VERIFY_WITH_TIMEOUT(m_live->categoriesLoaded() && !m_live->isLoading(), 10000);
+        const auto focused = [&](const char *name) {
+            QQuickItem *found = item(QString::fromLatin1(name));
+            return found && found->hasActiveFocus();
+        };
+        for (int i = 0; i < 12 && !focused("categorySearch"); ++i)
+            QTest::keyClick(m_window, Qt::Key_Tab);
+        QVERIFY(focused("categorySearch"));
+
+        // Categories: Down enters the list on "All"; two more reach the first category.
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QTRY_VERIFY(focused("categoryList"));
+        QVERIFY(findItem(item(QStringLiteral("categoryAll")), QStringLiteral("categoryFocus")));
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QTest::keyClick(m_window, Qt::Key_Down);
+        const QString first = m_live->categories().first().categoryId;
+        QVERIFY(findItem(item(QStringLiteral("category_") + first), QStringLiteral("categoryFocus")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(m_live->selectedCategoryId() == first && !m_live->isLoading(), 10000);
+
+        // Channels: Right, Down to the second, Enter plays it.
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY(focused("channelList"));
+        QTRY_VERIFY(findItem(item(QStringLiteral("channel_%1").arg(m_live->channelList().at(0).streamId)),
+                             QStringLiteral("channelFocus")));
+        QTest::keyClick(m_window, Qt::Key_Down);
+        const LiveChannelModel second = m_live->channelList().at(1);
+        QTRY_VERIFY(findItem(item(QStringLiteral("channel_%1").arg(second.streamId)),
+                             QStringLiteral("channelFocus")));
+        QVERIFY(save(m_window, QStringLiteral("live_keyboard.png")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_live->selectedChannelModel().value_or(LiveChannelModel{}).streamId, second.streamId);
+
+        // The picture: Right gives it the keyboard, and Down is the volume now.
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY(focused("livePlayerArea"));
+        QVERIFY(item(QStringLiteral("playerFocus")));
+        const double volume = player()->overlay()->volume();
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QVERIFY(player()->overlay()->volume() < volume);
+        const double lowered = player()->overlay()->volume();
+
+        // Back to the channels and up into their search: typing, Backspace, Down, no volume.
+        QTest::keyClick(m_window, Qt::Key_Left);
+        QTRY_VERIFY(focused("channelList"));
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QTRY_VERIFY(focused("channelSearch"));
+        typeText(m_window, QStringLiteral("newsx"));
+        QTest::keyClick(m_window, Qt::Key_Backspace);
+        QCOMPARE(item(QStringLiteral("channelSearch"))->property("text").toString(), QStringLiteral("news"));
+        QCOMPARE(m_router->currentPath(), QStringLiteral("/live"));
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QCOMPARE(player()->overlay()->volume(), lowered);
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QTRY_VERIFY(focused("channelList"));
+        QCOMPARE(player()->overlay()->volume(), lowered);
+
+        // Escape: the search is cleared first, then the screen is left.
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QTRY_VERIFY(focused("channelSearch"));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QCOMPARE(item(QStringLiteral("channelSearch"))->property("text").toString(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(m_live->channelQuery().isEmpty() && !m_live->isLoading(), 10000);
+        QCOMPARE(m_router->currentPath(), QStringLiteral("/live"));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(m_router->currentPath() != QStringLiteral("/live"));
+        QVERIFY(openLive());
     }
 
     // Leaving while a stream is still being opened: the screen, its engine and libmpv's threads go.

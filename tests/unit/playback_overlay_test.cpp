@@ -62,9 +62,9 @@ private slots:
         QTest::addColumn<double>("height");
         QTest::addColumn<double>("expected");
         QTest::addColumn<QString>("label");
-        // The player screen starts dimmed at half brightness; the live area at full.
-        QTest::newRow("player: brightness up a quarter")
-            << "player" << false << 400.0 << 200.0 << 800.0 << 0.75 << "Brightness: 75%";
+        // Both start at full brightness.
+        QTest::newRow("player: brightness down a quarter")
+            << "player" << false << 200.0 << 400.0 << 800.0 << 0.75 << "Brightness: 75%";
         QTest::newRow("player: brightness clamps at full")
             << "player" << false << 400.0 << -2000.0 << 800.0 << 1.0 << "Brightness: 100%";
         QTest::newRow("live: brightness down")

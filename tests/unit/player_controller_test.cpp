@@ -370,6 +370,21 @@ private slots:
         QVERIFY(qFuzzyCompare(overlay->dimOpacity(), 0.35));
     }
 
+    // Escape closes the tracks panel first, then leaves the screen.
+    void escapeClosesTheInnermost() {
+        auto controller = makeController();
+        controller->open();
+        m_router->go(QStringLiteral("/home"));
+        m_router->push(QStringLiteral("/player"));
+        controller->toggleSettings();
+        QVERIFY(controller->handleKeyPress(Qt::Key_Escape));
+        QVERIFY(!controller->showSettings());
+        QCOMPARE(m_router->currentPath(), QStringLiteral("/player"));
+        QVERIFY(!controller->closeInner());
+        QVERIFY(controller->handleKeyPress(Qt::Key_Escape));
+        QCOMPARE(m_router->currentPath(), QStringLiteral("/home"));
+    }
+
     void lockSwallowsInput() {
         auto controller = makeController();
         controller->open();

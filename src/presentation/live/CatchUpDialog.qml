@@ -126,6 +126,10 @@ Popup {
 
             Column {
                 objectName: "catchUpError"
+                onVisibleChanged: {
+                    if (visible)
+                        retryButton.forceActiveFocus()
+                }
                 anchors.centerIn: parent
                 width: parent.width - 48
                 spacing: 14
@@ -150,6 +154,7 @@ Popup {
                     font: AppTheme.bodyMedium
                 }
                 DialogButton {
+                    id: retryButton
                     objectName: "catchUpRetry"
                     anchors.horizontalCenter: parent.horizontalCenter
                     label: qsTranslate("AppStrings", "Retry")
@@ -175,6 +180,16 @@ Popup {
                 clip: true
                 model: controller.listings
                 boundsBehavior: Flickable.StopAtBounds
+                // The keyboard starts on the newest programme: arrows move, Enter plays.
+                focus: true
+                onVisibleChanged: {
+                    if (visible) {
+                        currentIndex = 0
+                        forceActiveFocus()
+                    }
+                }
+                Keys.onReturnPressed: dialog.choose(currentIndex)
+                Keys.onEnterPressed: dialog.choose(currentIndex)
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
                 delegate: Rectangle {
@@ -189,6 +204,8 @@ Popup {
                     radius: 8
                     color: rowTap.pressed ? Qt.rgba(0.8, 0, 0, 0.25)
                                           : (rowTap.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent")
+                    border.width: list.activeFocus && row.ListView.isCurrentItem ? 2 : 0
+                    border.color: AppTheme.primary
 
                     VelomarIcon {
                         id: playIcon

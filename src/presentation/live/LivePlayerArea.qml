@@ -61,7 +61,10 @@ Rectangle {
         visible: area.hasChannel && !area.controller.overlay.isLocked
 
         TapHandler {
-            onTapped: area.controller.overlay.toggleControls()
+            onTapped: {
+                area.forceActiveFocus() // the keyboard follows the pointer to the picture
+                area.controller.overlay.toggleControls()
+            }
         }
 
         component DragZone: Item {
@@ -350,5 +353,26 @@ Rectangle {
                 onClicked: area.controller.overlay.cycleFit()
             }
         }
+    }
+
+    // The keyboard is here: the player's keys apply.
+    Rectangle {
+        objectName: "playerFocus"
+        anchors.fill: parent
+        visible: area.activeFocus && !area.controller.isFullscreen
+        color: "transparent"
+        radius: area.radius
+        border.width: 2
+        border.color: AppTheme.primary
+    }
+
+    // Enter retries after an error; otherwise it is the player's (play or pause).
+    Keys.onReturnPressed: (event) => area.retryOrPass(event)
+    Keys.onEnterPressed: (event) => area.retryOrPass(event)
+    function retryOrPass(event) {
+        if (area.controller.hasError && area.candidates.length > 0)
+            area.controller.playWithFallback(area.candidates)
+        else
+            event.accepted = false
     }
 }

@@ -11,6 +11,8 @@ Rectangle {
     readonly property alias player: player
     // Untyped: the channel is a map whose members the linter cannot know.
     readonly property var selectedChannel: LiveProvider.selectedChannel
+    // The keyboard's place in the category pane: 0 "All", 1 "Favorite", then the rows.
+    property int categoryIndex: 0
 
     color: AppTheme.screenBackground
     focus: true
@@ -45,6 +47,34 @@ Rectangle {
             AppRouter.push("/search", "live")
         else
             AppRouter.replace("/search", "live")
+    }
+
+    function moveCategory(step) {
+        const last = categoryList.count + 1
+        if (step < 0 && screen.categoryIndex === 0) {
+            categorySearch.forceActiveFocus()
+            return
+        }
+        screen.categoryIndex = Math.max(0, Math.min(last, screen.categoryIndex + step))
+        if (screen.categoryIndex >= 2)
+            categoryList.positionViewAtIndex(screen.categoryIndex - 2, ListView.Contain)
+        else
+            categoryList.positionViewAtBeginning()
+    }
+
+    function activateCategory() {
+        if (screen.categoryIndex === 0) {
+            LiveProvider.selectAllChannels()
+        } else if (screen.categoryIndex >= 2) {
+            const item = categoryList.itemAtIndex(screen.categoryIndex - 2) as CategoryListTile
+            if (item)
+                item.tapped()
+        }
+    }
+
+    function chooseCurrentChannel() {
+        if (channelList.currentIndex >= 0)
+            screen.chooseChannel(channelList.currentIndex, LiveProvider.channelNameAt(channelList.currentIndex))
     }
 
     function showCatchUp() {
@@ -83,13 +113,29 @@ Rectangle {
         }
     }
 
+    // Escape closes the innermost thing: the lock holds, full screen ends, then the screen goes
+    // back. The player's keys (volume, play, full screen, mute) need the picture or the screen
+    // itself to hold the keyboard: in a pane, arrows move through that pane.
     Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Escape && (player.isFullscreen || player.overlay.isLocked)) {
-            screen.handleBack()
+        if (event.key === Qt.Key_Escape) {
             event.accepted = true
+            if (!screen.handleBack())
+                AppRouter.back()
             return
         }
-        event.accepted = player.handleKey(event.key)
+        // The screen itself holds the keyboard until a pane takes it: the picture's by default.
+        if (player.isFullscreen || playerArea.activeFocus || screen.activeFocus)
+            event.accepted = player.handleKey(event.key)
+    }
+
+    Connections {
+        target: player
+        function onChanged() {
+            // Full screen takes the keys along with the picture; back in the pane, the picture
+            // keeps them.
+            if (player.isFullscreen && !playerArea.activeFocus)
+                playerArea.forceActiveFocus()
+        }
     }
 
     // Anchored rather than nested column layouts, for the reason given at the player pane.
@@ -131,12 +177,15 @@ Rectangle {
                 spacing: 8
 
                 SearchField {
+                    id: categorySearch
                     objectName: "categorySearch"
                     Layout.fillWidth: true
                     Layout.leftMargin: 12
                     Layout.rightMargin: 8
                     hint: qsTranslate("AppStrings", "Search categories...")
+                    list: categoryList
                     onTextEdited: LiveProvider.filterCategories(text)
+                    onCleared: LiveProvider.filterCategories("")
                 }
 
                 ListView {
@@ -148,7 +197,16 @@ Rectangle {
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: ScrollBar {}
                     model: LiveProvider.categoryQuery !== "" ? LiveProvider.filteredCategories : LiveProvider.categories
+                    activeFocusOnTab: true
+                    keyNavigationEnabled: false
+                    Keys.onUpPressed: screen.moveCategory(-1)
+                    Keys.onDownPressed: screen.moveCategory(1)
+                    Keys.onRightPressed: channelList.forceActiveFocus()
+                    Keys.onReturnPressed: screen.activateCategory()
+                    Keys.onEnterPressed: screen.activateCategory()
 
+                    // The header and rows reach the screen by id, as the channel rows do.
+                    // qmllint disable unqualified
                     header: Column {
                         width: ListView.view.width
                         CategoryListTile {
@@ -156,30 +214,39 @@ Rectangle {
                             width: parent.width
                             title: qsTranslate("AppStrings", "All")
                             selected: !LiveProvider.hasSelectedCategory
-                            onTapped: LiveProvider.selectAllChannels()
+                            focused: categoryList.activeFocus && screen.categoryIndex === 0
+                            onTapped: {
+                                screen.categoryIndex = 0
+                                LiveProvider.selectAllChannels()
+                            }
                         }
                         CategoryListTile {
                             objectName: "categoryFavorite"
                             width: parent.width
                             title: qsTranslate("AppStrings", "Favorite")
                             count: 0
+                            focused: categoryList.activeFocus && screen.categoryIndex === 1
                         }
                         Rectangle { width: parent.width; height: 1; color: AppTheme.divider }
                     }
 
                     delegate: CategoryListTile {
                         id: categoryTile
+                        required property int index
                         required property string categoryId
                         required property string categoryName
                         objectName: "category_" + categoryId
                         width: ListView.view.width
                         title: categoryName
                         selected: LiveProvider.hasSelectedCategory && LiveProvider.selectedCategoryId === categoryId
+                        focused: categoryList.activeFocus && screen.categoryIndex === index + 2
                         onTapped: {
+                            screen.categoryIndex = categoryTile.index + 2
                             const id = categoryTile.categoryId
                             pinAccess.check(categoryTile.categoryName, () => LiveProvider.selectCategory(id))
                         }
                     }
+                    // qmllint enable unqualified
                 }
             }
 
@@ -193,11 +260,14 @@ Rectangle {
                 spacing: 8
 
                 SearchField {
+                    id: channelSearch
                     objectName: "channelSearch"
                     Layout.fillWidth: true
                     Layout.leftMargin: 8
                     Layout.rightMargin: 8
                     hint: qsTranslate("AppStrings", "Search channels...")
+                    list: channelList
+                    onCleared: LiveProvider.filterChannels("")
                     onTextEdited: LiveProvider.filterChannels(text)
                 }
 
@@ -218,6 +288,22 @@ Rectangle {
                     ScrollBar.vertical: ScrollBar {}
                     model: LiveProvider.channels
                     reuseItems: true
+                    activeFocusOnTab: true
+                    // Entering the list lands on a row, the first after a new list.
+                    onActiveFocusChanged: {
+                        if (activeFocus && currentIndex < 0 && count > 0)
+                            currentIndex = 0
+                    }
+                    Keys.onUpPressed: (event) => {
+                        if (currentIndex <= 0)
+                            channelSearch.forceActiveFocus()
+                        else
+                            event.accepted = false // the list's own move
+                    }
+                    Keys.onLeftPressed: categoryList.forceActiveFocus()
+                    Keys.onRightPressed: playerArea.forceActiveFocus()
+                    Keys.onReturnPressed: screen.chooseCurrentChannel()
+                    Keys.onEnterPressed: screen.chooseCurrentChannel()
 
                     // Within 300 px of the end, ask for the next page (ignored while one loads or
                     // when none is left).
@@ -231,6 +317,7 @@ Rectangle {
                     // qmllint disable unqualified
                     delegate: ChannelRow {
                         width: ListView.view.width
+                        focused: channelList.activeFocus && ListView.isCurrentItem
                         guideText: screen.leftToRight(guideLine)
                         onTapped: screen.chooseChannel(index, name)
                     }
@@ -346,11 +433,34 @@ Rectangle {
         radius: player.isFullscreen ? 0 : 12
         parent: player.isFullscreen ? screen : playerSlot
         anchors.fill: parent
+        activeFocusOnTab: true
+        Keys.onLeftPressed: (event) => {
+            // Left is the player's only in full screen; in the pane it goes back to the channels.
+            if (player.isFullscreen)
+                event.accepted = false
+            else
+                channelList.forceActiveFocus()
+        }
     }
 
+    // Down or Enter moves into its list; Escape clears a text, and leaves the screen when empty.
     component SearchField: TextField {
+        id: field
         required property string hint
+        required property Item list
+        signal cleared()
         placeholderText: hint
+        Keys.onDownPressed: field.list.forceActiveFocus()
+        Keys.onReturnPressed: field.list.forceActiveFocus()
+        Keys.onEnterPressed: field.list.forceActiveFocus()
+        Keys.onEscapePressed: (event) => {
+            if (field.text === "") {
+                event.accepted = false
+                return
+            }
+            field.clear()
+            field.cleared()
+        }
         placeholderTextColor: AppTheme.textSecondary
         color: AppTheme.textPrimary
         font: AppTheme.bodyLarge
@@ -368,6 +478,7 @@ Rectangle {
 
     component ChannelRow: Rectangle {
         id: row
+        property bool focused: false // the keyboard's place in the list
         required property int index
         required property double streamId
         required property string name
@@ -427,6 +538,15 @@ Rectangle {
                 color: AppTheme.textSecondary
                 font: AppTheme.labelSmall
             }
+        }
+
+        Rectangle {
+            objectName: "channelFocus"
+            anchors.fill: parent
+            visible: row.focused
+            color: "transparent"
+            border.width: 2
+            border.color: AppTheme.primary
         }
 
         HoverHandler { id: rowHover; cursorShape: Qt.PointingHandCursor }

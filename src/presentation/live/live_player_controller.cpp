@@ -132,6 +132,8 @@ bool LivePlayerController::handleKey(int key) {
         return true;
     switch (key) {
     case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
         togglePlayPause();
         return true;
     case Qt::Key_F:

@@ -69,7 +69,8 @@ public:
     Q_INVOKABLE void togglePlayPause();
     // The reload button: back to the start of the stream, then the addresses again from the first.
     Q_INVOKABLE void reload(const QStringList &addresses);
-    // A key pressed anywhere on the live screen; answers whether it was one of the player's.
+    // A key for the player (the screen passes them while the picture has the keyboard or fills it);
+    // answers whether it was one of the player's.
     Q_INVOKABLE bool handleKey(int key);
     Q_INVOKABLE void stopEngine();
     Q_INVOKABLE void pauseEngine();

@@ -310,6 +310,11 @@ QString LiveProvider::guideLine(const GuideTime::Listing &listing, const QDate &
            GuideTime::title(listing.title) + QStringLiteral("\u2069");
 }
 
+QString LiveProvider::channelNameAt(int row) const {
+    const QList<LiveChannelModel> &list = m_channels.channels();
+    return row >= 0 && row < list.size() ? list.at(row).name : QString();
+}
+
 QString LiveProvider::guideText(const QJsonObject &reply, const QDate &today, GuideTime::ClockStyle style) {
     QStringList lines;
     for (const GuideTime::Listing &listing : titledListings(reply))

@@ -119,6 +119,8 @@ public:
     Q_INVOKABLE void filterChannels(const QString &query);
     // Selects the channel of that row of `channels`; nothing for a row that does not exist.
     Q_INVOKABLE void selectChannelAt(int row);
+    // The name of that row of `channels`; "" for a row that does not exist.
+    Q_INVOKABLE QString channelNameAt(int row) const;
     // The first guide line as a string, or undefined.
     Q_INVOKABLE QVariant epgForChannel(qint64 streamId) const;
 

@@ -43,6 +43,11 @@ Rectangle {
         return true
     }
 
+    // Asked by the window's Escape before it leaves full screen.
+    function closeInner() {
+        return playerController.closeInner()
+    }
+
     Keys.onPressed: (event) => {
         event.accepted = playerController.handleKeyPress(event.key, event.isAutoRepeat)
     }

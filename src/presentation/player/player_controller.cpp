@@ -563,9 +563,20 @@ bool PlayerController::handleKeyPress(int key, bool autoRepeat) {
             return true;
         m_overlay->toggleMute();
         return true;
+    case Qt::Key_Escape:
+        if (!autoRepeat && !closeInner())
+            systemBack();
+        return true;
     default:
         return false;
     }
+}
+
+bool PlayerController::closeInner() {
+    if (!m_showSettings)
+        return false;
+    toggleSettings();
+    return true;
 }
 
 bool PlayerController::handleKeyRelease(int key, bool autoRepeat) {

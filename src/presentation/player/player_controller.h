@@ -175,6 +175,9 @@ public:
     Q_INVOKABLE void systemBack();
     // Keys as they arrive; true when the key was used (or swallowed by the lock).
     Q_INVOKABLE bool handleKeyPress(int key, bool autoRepeat = false);
+    // Closes what lies over the picture (the tracks panel); false when nothing was open. Escape
+    // asks this first, before leaving full screen or the screen.
+    Q_INVOKABLE bool closeInner();
     Q_INVOKABLE bool handleKeyRelease(int key, bool autoRepeat = false);
 
     // Engine events. Ignored unless the screen is shown.
