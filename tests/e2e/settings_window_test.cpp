@@ -48,6 +48,18 @@ class SettingsWindowTest : public QObject {
                QTest::qWaitFor([&] { return screenOf(QStringLiteral("/settings")) != nullptr; }, 10000);
     }
 
+    // From the first button, the arrow keys to a button, then Enter on it.
+    bool openButton(int steps, const QString &name) {
+        if (!QTest::qWaitFor([&] { return focused(QStringLiteral("settings_addPlaylist")); }, 5000))
+            return false;
+        for (int i = 0; i < steps; ++i)
+            QTest::keyClick(m_window, Qt::Key_Right);
+        if (!QTest::qWaitFor([&] { return focused(name); }, 5000))
+            return false;
+        QTest::keyClick(m_window, Qt::Key_Return);
+        return true;
+    }
+
 private slots:
     void initTestCase() {
         m_provider = std::make_unique<DemoProvider>();
@@ -159,11 +171,7 @@ private slots:
         QCOMPARE(saved.last().nickname, QStringLiteral("Living room"));
 
         // The manager, from the keyboard: the new playlist is there, marked active.
-        QTRY_VERIFY(focused(QStringLiteral("settings_addPlaylist")));
-        for (int i = 0; i < 3; ++i)
-            QTest::keyClick(m_window, Qt::Key_Right);
-        QTRY_VERIFY(focused(QStringLiteral("settings_playlists")));
-        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(openButton(3, QStringLiteral("settings_playlists")));
         QTRY_VERIFY(focused(QStringLiteral("playlistList")));
         const int last = int(saved.size()) - 1;
         QTRY_VERIFY(item(QStringLiteral("playlist_%1").arg(last)));
@@ -192,11 +200,7 @@ private slots:
                           10000);
 
         QVERIFY(openSettings());
-        QTRY_VERIFY(focused(QStringLiteral("settings_addPlaylist")));
-        for (int i = 0; i < 3; ++i)
-            QTest::keyClick(m_window, Qt::Key_Right);
-        QTRY_VERIFY(focused(QStringLiteral("settings_playlists")));
-        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(openButton(3, QStringLiteral("settings_playlists")));
         QTRY_VERIFY(focused(QStringLiteral("playlistList")));
         QTest::keyClick(m_window, Qt::Key_Down);
         QTest::keyClick(m_window, Qt::Key_Return);
@@ -230,11 +234,7 @@ private slots:
                                                                     {"created_at", "1704067200"},
                                                                     {"max_connections", "2"}});
         QVERIFY(openSettings());
-        QTRY_VERIFY(focused(QStringLiteral("settings_addPlaylist")));
-        for (int i = 0; i < 7; ++i)
-            QTest::keyClick(m_window, Qt::Key_Right);
-        QTRY_VERIFY(focused(QStringLiteral("settings_account")));
-        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(openButton(7, QStringLiteral("settings_account")));
         QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/account")), 10000);
         QTRY_COMPARE(item(QStringLiteral("accountValue_0"))->property("text").toString(),
                      QStringLiteral("demo"));
