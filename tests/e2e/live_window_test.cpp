@@ -304,6 +304,11 @@ private slots:
         QTRY_VERIFY(findItem(item(QStringLiteral("channel_%1").arg(second.streamId)),
                              QStringLiteral("channelFocus")));
         QVERIFY(save(m_window, QStringLiteral("live_keyboard.png")));
+        m_window->resize(800, 500);
+        QTRY_COMPARE(m_window->contentItem()->width(), 800.0);
+        QVERIFY(save(m_window, QStringLiteral("live_keyboard_small.png")));
+        m_window->resize(1600, 900);
+        QTRY_COMPARE(m_window->contentItem()->width(), 1600.0);
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_COMPARE(m_live->selectedChannelModel().value_or(LiveChannelModel{}).streamId, second.streamId);
 

@@ -395,11 +395,16 @@ Rectangle {
                 RowLayout {
                     id: buttons
                     anchors { left: parent.left; bottom: parent.bottom }
+                    // Their own widths when they fit; narrower together on a narrow pane.
+                    width: Math.min(implicitWidth, parent.width)
                     spacing: 12
                     RedGradientButton {
                         objectName: "catchUpButton"
                         label: qsTranslate("AppStrings", "Catch Up")
                         Layout.preferredWidth: 110
+                        Layout.maximumWidth: 110
+                        Layout.minimumWidth: 48
+                        Layout.fillWidth: true
                         Layout.preferredHeight: 40
                         onClicked: screen.showCatchUp()
                     }
@@ -407,6 +412,9 @@ Rectangle {
                         objectName: "favoriteButton"
                         label: qsTranslate("AppStrings", "Add to Favorite")
                         Layout.preferredWidth: 140
+                        Layout.maximumWidth: 140
+                        Layout.minimumWidth: 48
+                        Layout.fillWidth: true
                         Layout.preferredHeight: 40
                         onClicked: actions.toggleFavorite()
                     }
@@ -414,6 +422,9 @@ Rectangle {
                         objectName: "searchButton"
                         label: qsTranslate("AppStrings", "Search")
                         Layout.preferredWidth: 100
+                        Layout.maximumWidth: 100
+                        Layout.minimumWidth: 48
+                        Layout.fillWidth: true
                         Layout.preferredHeight: 40
                         onClicked: screen.openSearch("replace")
                     }
