@@ -11,7 +11,7 @@ ApplicationWindow {
     property url contentSource: ""
 
     visible: false
-    color: "black"
+    color: AppTheme.screenBackground // from the very first frame
     title: "Velomar TV"
     font.family: AppTheme.fontFamily
 

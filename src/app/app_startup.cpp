@@ -58,7 +58,6 @@ QString AppStartup::start() {
         return QStringLiteral("the main window could not be created (is a display available?)");
     m_desktopWindow = std::make_unique<DesktopWindow>(m_window, AppPaths::settingsFile());
     DesktopWindow::setInstance(m_desktopWindow.get());
-    m_desktopWindow->initDesktopWindow();
 
     if (const QString error = PlatformInit::initMediaEngine(); !error.isEmpty())
         return error;
@@ -84,5 +83,8 @@ QString AppStartup::start() {
         m_root.reset();
         m_window->setProperty("startupError", m_startupError);
     }
+    // Shown once it has something to draw: a window shown before the stores open stays
+    // unpainted while they do.
+    m_desktopWindow->initDesktopWindow();
     return {};
 }

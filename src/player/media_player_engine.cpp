@@ -14,6 +14,9 @@
 #include <QSaveFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <clocale>
@@ -245,6 +248,7 @@ void MediaPlayerEngine::loadNow(QString url) {
     m_fileLoaded = false;
     m_loading = true;
     m_networkFailure = false;
+    m_currentUrl = url;
     setFlag("pause", false);
     // The address is one argument of the command: never parsed as command text.
     command({"loadfile", url.toUtf8(), "replace"}, m_requestTag);
@@ -369,7 +373,7 @@ void MediaPlayerEngine::drainEvents() {
     if (m_pendingFailure) {
         const auto [message, networkFailure] = *std::exchange(m_pendingFailure, std::nullopt);
         if (m_core)
-            Q_EMIT errorOccurred(message, networkFailure);
+            reportFailure(message, networkFailure);
     }
 }
 
@@ -421,6 +425,10 @@ void MediaPlayerEngine::handleEvent(const mpv_event &event) {
         updateLoadState();
         if (e->reason == MPV_END_FILE_REASON_ERROR)
             m_pendingFailure = std::pair(QString::fromUtf8(mpv_error_string(e->error)), m_networkFailure);
+        // A stream whose server went away mid-play reads as an ordinary end: the socket errors
+        // logged on the way tell the two apart, so a lost connection is no end to be replayed.
+        else if (e->reason == MPV_END_FILE_REASON_EOF && m_networkFailure)
+            m_pendingFailure = std::pair(QStringLiteral("connection lost"), true);
         else if (e->reason == MPV_END_FILE_REASON_EOF)
             Q_EMIT ended();
         break;
@@ -537,6 +545,33 @@ void MediaPlayerEngine::setDuration(double seconds) {
         return;
     m_duration = seconds;
     Q_EMIT durationChanged(seconds);
+}
+
+void MediaPlayerEngine::reportFailure(const QString &message, bool networkFailure) {
+    const QUrl address(m_currentUrl);
+    const bool remote =
+        address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https");
+    if (networkFailure || !remote) {
+        Q_EMIT errorOccurred(message, networkFailure);
+        return;
+    }
+    // libmpv hands the network's own messages to one core per process only, so a silent log
+    // proves nothing: ask the server whether it answers at all.
+    const uint64_t tag = m_requestTag;
+    auto *socket = new QTcpSocket(this);
+    auto done = std::make_shared<bool>(false);
+    const auto finish = [this, socket, done, tag, message](bool reachable) {
+        if (std::exchange(*done, true))
+            return;
+        socket->deleteLater();
+        if (m_core && tag == m_requestTag) // a newer address has the floor
+            Q_EMIT errorOccurred(message, !reachable);
+    };
+    connect(socket, &QTcpSocket::connected, this, [finish] { finish(true); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [finish] { finish(false); });
+    QTimer::singleShot(kProbeTimeoutMs, socket, [finish] { finish(false); });
+    socket->connectToHost(address.host(),
+                          quint16(address.port(address.scheme() == QLatin1String("https") ? 443 : 80)));
 }
 
 bool MediaPlayerEngine::isNetworkFailure(const QString &logText) {

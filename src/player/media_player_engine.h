@@ -134,6 +134,10 @@ private:
     void setDuration(double seconds);
     void updateLoadState();
     static bool isNetworkFailure(const QString &logText);
+    // Tells the failure of the current address, finding out first, when the log did not say,
+    // whether its server can be reached at all.
+    void reportFailure(const QString &message, bool networkFailure);
+    static constexpr int kProbeTimeoutMs = 3000;
 
     std::shared_ptr<mpv_handle> m_core;
     std::atomic_bool m_drainPosted{false};
@@ -153,6 +157,7 @@ private:
     bool m_paused = false;
     bool m_fileLoaded = false;
     bool m_loading = false;
+    QString m_currentUrl;
     bool m_networkFailure = false;                            // for the address being played
     std::optional<std::pair<QString, bool>> m_pendingFailure; // told once the events are drained
     bool m_pausedForCache = false;

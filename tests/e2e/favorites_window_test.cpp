@@ -82,6 +82,7 @@ private slots:
         QVERIFY(player);
         QVERIFY(m_router->back());
         QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/favorites")), 10000);
+        QVERIFY(controller()->open(0).value("argument").toMap().value("live").toBool()); // no end
 
         // The keyboard: Right to the movies; the movie is asked for as mp4.
         QTRY_VERIFY(item(QStringLiteral("favoritesList"))->hasActiveFocus());
@@ -91,6 +92,7 @@ private slots:
         QVERIFY(
             movie.value("argument").toMap().value("url").toString().endsWith(QStringLiteral("/999151.mp4")));
         QCOMPARE(movie.value("argument").toMap().value("backRoute").toString(), QStringLiteral("/favorites"));
+        QVERIFY(!movie.value("argument").toMap().contains("live"));
         QCOMPARE(movie.value("name").toString(), QStringLiteral("A Movie")); // what the parental gate checks
 
         // The series opens its detail.

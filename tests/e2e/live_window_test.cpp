@@ -13,6 +13,7 @@
 #include "window_support.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -138,7 +139,12 @@ private slots:
         QVERIFY(!isMostlyBlack(picture));
         QVERIFY(playerThreads() > 0); // what the leaving test counts down to zero
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("guideText")), 10000);
-        QVERIFY(!textOf(QStringLiteral("guideText")).isEmpty());
+        // Times come first, in the local zone's "HH:mm".
+        QVERIFY2(QRegularExpression(QStringLiteral("^\u200E?(\\d\\d/\\d\\d )?\\d\\d:\\d\\d"))
+                     .match(textOf(QStringLiteral("guideText")))
+                     .hasMatch(),
+                 qPrintable(textOf(QStringLiteral("guideText"))));
+        QVERIFY(save(m_window, QStringLiteral("live_guide_local.png")));
         QVERIFY(tapControl(QStringLiteral("formatBadge")));
         QVERIFY(save(m_window, QStringLiteral("live_playing.png")));
     }
@@ -154,16 +160,42 @@ private slots:
         QTRY_COMPARE(player()->engine()->volume(), 95);
         QVERIFY(save(m_window, QStringLiteral("live_volume.png")));
 
+        // M mutes with a word, and the badge stays while the sound is off.
+        QTest::keyClick(m_window, Qt::Key_M);
+        QCOMPARE(textOf(QStringLiteral("overlayLabelText")), QStringLiteral("Volume: 0%"));
+        QTRY_VERIFY(item(QStringLiteral("mutedBadge")));
+        QVERIFY(save(m_window, QStringLiteral("live_muted.png")));
+        QTest::keyClick(m_window, Qt::Key_M);
+        QTRY_VERIFY(!item(QStringLiteral("mutedBadge")));
+
         QVERIFY(tapControl(QStringLiteral("lockButton")));
         QTRY_VERIFY(item(QStringLiteral("lockOverlay")));
         QVERIFY(!item(QStringLiteral("liveControls")));
         QVERIFY(item(QStringLiteral("unlockButton")));
+        QCOMPARE(textOf(QStringLiteral("unlockHint")), QStringLiteral("Tap to unlock"));
         QVERIFY(save(m_window, QStringLiteral("live_locked.png")));
         QTest::keyClick(m_window, Qt::Key_F); // ignored while locked
         QVERIFY(!player()->isFullscreen());
+        // Once the button has faded, one tap brings it back with its hint, and the next unlocks.
+        QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("unlockHint")), 5000);
+        QVERIFY(click(m_window, item(QStringLiteral("lockOverlay"))));
+        QTRY_VERIFY(item(QStringLiteral("unlockHint")));
+        QVERIFY(player()->overlay()->isLocked());
         QVERIFY(click(m_window, item(QStringLiteral("unlockButton"))));
         QTRY_VERIFY(!player()->overlay()->isLocked());
         QTRY_VERIFY(item(QStringLiteral("liveControls")));
+
+        // The pointer moving over the picture brings faded controls back; a double click toggles
+        // full screen.
+        QQuickItem *video = item(QStringLiteral("liveVideo"));
+        player()->overlay()->toggleControls();
+        QTRY_VERIFY(!player()->overlay()->showControls());
+        QTest::mouseMove(m_window, centreOf(video) + QPoint(40, 30));
+        QTRY_VERIFY(player()->overlay()->showControls());
+        QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(video) + QPoint(0, 60));
+        QTRY_VERIFY(player()->isFullscreen());
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!player()->isFullscreen());
     }
 
     void fallbackAndError() {
@@ -179,27 +211,67 @@ private slots:
 
         QVERIFY(tapChannel(12)); // dead
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("errorPanel")), kPlayTimeoutMs);
+        QCOMPARE(textOf(QStringLiteral("errorChannel")), m_live->selectedChannelModel()->name);
         QCOMPARE(textOf(QStringLiteral("errorTitle")), QStringLiteral("All formats failed (tried 3)"));
         QCOMPARE(textOf(QStringLiteral("errorFormats")), QStringLiteral("HLS \u2192 MPEG-TS \u2192 RAW"));
         QVERIFY(save(m_window, QStringLiteral("live_error.png")));
     }
 
-    void favoriteAndCatchUpMessages() {
+    // The buttons say what they will do: the favorite button and the "Favorite" count follow the
+    // store, "Catch Up" is only offered on channels with an archive, which the list marks.
+    void favoriteAndCatchUp() {
         auto *messages = m_session.root()->holder<MessageBar>();
-        QVERIFY(tapChannel(1));
+        const auto channelWith = [&](bool archive) {
+            for (const LiveChannelModel &c : m_live->channelList()) {
+                if ((c.tvArchive.value_or(0) == 1) == archive && c.streamId != 8 && c.streamId != 12)
+                    return c.streamId;
+            }
+            return qint64(0);
+        };
+        const qint64 archived = channelWith(true);
+        const qint64 plain = channelWith(false);
+        QVERIFY(archived > 0 && plain > 0);
+        const auto favoriteCount = [&] {
+            return item(QStringLiteral("categoryFavorite"))->property("count").toInt();
+        };
+
+        QVERIFY(tapChannel(archived));
         QTRY_VERIFY(!item(QStringLiteral("errorPanel")));
+        QVERIFY(findItem(item(QStringLiteral("channel_%1").arg(archived)), QStringLiteral("archiveMark")));
+        QVERIFY(item(QStringLiteral("catchUpButton"))->isEnabled());
+        const int before = favoriteCount();
+        QCOMPARE(textOf(QStringLiteral("favoriteButton")), QStringLiteral("Add to Favorite"));
         QVERIFY(click(m_window, item(QStringLiteral("favoriteButton"))));
         QCOMPARE(messages->text(), QStringLiteral("Added to favorites"));
-        QVERIFY(m_session.root()->favorites().isFavorite(QStringLiteral("live"), 1));
+        QVERIFY(m_session.root()->favorites().isFavorite(QStringLiteral("live"), archived));
+        QTRY_COMPARE(textOf(QStringLiteral("favoriteButton")), QStringLiteral("Remove from Favorite"));
+        QCOMPARE(favoriteCount(), before + 1);
+        QVERIFY(save(m_window, QStringLiteral("live_favorite.png")));
         QVERIFY(click(m_window, item(QStringLiteral("favoriteButton"))));
         QCOMPARE(messages->text(), QStringLiteral("Removed from favorites"));
-        QVERIFY(!m_session.root()->favorites().isFavorite(QStringLiteral("live"), 1));
+        QVERIFY(!m_session.root()->favorites().isFavorite(QStringLiteral("live"), archived));
+        QTRY_COMPARE(textOf(QStringLiteral("favoriteButton")), QStringLiteral("Add to Favorite"));
+        QCOMPARE(favoriteCount(), before);
 
-        const LiveChannelModel channel = *m_live->selectedChannelModel();
-        if (channel.tvArchive.value_or(0) != 1) {
-            QVERIFY(click(m_window, item(QStringLiteral("catchUpButton"))));
-            QCOMPARE(messages->text(), QStringLiteral("Catch-Up not available for this channel"));
-        }
+        QVERIFY(tapChannel(plain));
+        QTRY_VERIFY(!item(QStringLiteral("catchUpButton"))->isEnabled());
+        QVERIFY(!findItem(item(QStringLiteral("channel_%1").arg(plain)), QStringLiteral("archiveMark")));
+        QVERIFY(save(m_window, QStringLiteral("live_no_archive.png")));
+        QVERIFY(click(m_window, item(QStringLiteral("catchUpButton"))));
+        QVERIFY(!item(QStringLiteral("catchUpList")));
+    }
+
+    // A channel search that matches nothing says so.
+    void channelSearchWithoutMatch() {
+        QVERIFY(click(m_window, item(QStringLiteral("channelSearch"))));
+        typeText(m_window, QStringLiteral("qqzzx"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_live->channelQuery() == QStringLiteral("qqzzx") && !m_live->isLoading(),
+                                 10000);
+        QTRY_COMPARE(textOf(QStringLiteral("noChannelResults")), QStringLiteral("No results for \"qqzzx\""));
+        QVERIFY(save(m_window, QStringLiteral("live_no_results.png")));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(m_live->channelQuery().isEmpty() && !m_live->isLoading(), 10000);
+        QVERIFY(!item(QStringLiteral("noChannelResults")));
     }
 
     void pinGuardsRestrictedCategory() {
@@ -266,6 +338,15 @@ private slots:
         QVERIFY(m_router->pop());
         QTRY_VERIFY_WITH_TIMEOUT(
             item(QStringLiteral("/live")) && item(QStringLiteral("/live"))->opacity() == 1.0, 10000);
+        // Back on the live screen, the channel's live address plays again, not the recording.
+        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying() && !player()->isBuffering(), kPlayTimeoutMs);
+        QVERIFY(player()->urls().value(player()->currentUrlIndex()).contains(QStringLiteral("/live/")));
+        QCOMPARE(player()->formatLabel(), QStringLiteral("HLS"));
+        auto *video = qobject_cast<VideoItem *>(item(QStringLiteral("liveVideo")));
+        const int drawn = video->framesDrawn();
+        QTRY_VERIFY_WITH_TIMEOUT(video->framesDrawn() > drawn + 3, kPlayTimeoutMs);
+        QVERIFY(tapControl(QStringLiteral("formatBadge")));
+        QVERIFY(save(m_window, QStringLiteral("live_after_player.png")));
     }
 
     // The whole screen from the keyboard: Tab to the first pane, arrows within and across the
@@ -300,17 +381,32 @@ private slots:
         QTRY_VERIFY(findItem(item(QStringLiteral("channel_%1").arg(m_live->channelList().at(0).streamId)),
                              QStringLiteral("channelFocus")));
         QTest::keyClick(m_window, Qt::Key_Down);
-        const LiveChannelModel second = m_live->channelList().at(1);
-        QTRY_VERIFY(findItem(item(QStringLiteral("channel_%1").arg(second.streamId)),
+        const QList<LiveChannelModel> channels = m_live->channelList();
+        QTRY_VERIFY(findItem(item(QStringLiteral("channel_%1").arg(channels.at(1).streamId)),
                              QStringLiteral("channelFocus")));
-        QVERIFY(save(m_window, QStringLiteral("live_keyboard.png")));
+        QVERIFY(save(m_window, QStringLiteral("live_keyboard_focus.png")));
         m_window->resize(800, 500);
         QTRY_COMPARE(m_window->contentItem()->width(), 800.0);
         QVERIFY(save(m_window, QStringLiteral("live_keyboard_small.png")));
         m_window->resize(1600, 900);
         QTRY_COMPARE(m_window->contentItem()->width(), 1600.0);
+        // On to the category's first channel with an archive, for the catch-up walk below.
+        int archived = -1;
+        for (int i = 0; i < channels.size() && archived < 0; ++i) {
+            if (channels[i].tvArchive.value_or(0) == 1 && channels[i].streamId != 8 &&
+                channels[i].streamId != 12)
+                archived = i;
+        }
+        QVERIFY2(archived >= 0, "the first category has a channel with an archive");
+        for (int i = 1; i < archived; ++i)
+            QTest::keyClick(m_window, Qt::Key_Down);
+        if (archived == 0)
+            QTest::keyClick(m_window, Qt::Key_Up);
+        const LiveChannelModel chosen = channels.at(archived);
+        QTRY_VERIFY(findItem(item(QStringLiteral("channel_%1").arg(chosen.streamId)),
+                             QStringLiteral("channelFocus")));
         QTest::keyClick(m_window, Qt::Key_Return);
-        QTRY_COMPARE(m_live->selectedChannelModel().value_or(LiveChannelModel{}).streamId, second.streamId);
+        QTRY_COMPARE(m_live->selectedChannelModel().value_or(LiveChannelModel{}).streamId, chosen.streamId);
 
         // The picture: Right gives it the keyboard, and Down is the volume now.
         QTest::keyClick(m_window, Qt::Key_Right);
@@ -344,7 +440,35 @@ private slots:
         QCOMPARE(item(QStringLiteral("channelSearch"))->property("text").toString(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(m_live->channelQuery().isEmpty() && !m_live->isLoading(), 10000);
         QCOMPARE(m_router->currentPath(), QStringLiteral("/live"));
+
+        // Catch-up: from the list to the picture, Tab to "Catch Up", Enter opens the dialog on
+        // the newest programme, Enter plays it; Escape leaves the player, back to the live picture.
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QTRY_VERIFY(focused("channelList"));
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY(focused("livePlayerArea"));
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QTRY_VERIFY(focused("catchUpButton"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("catchUpList")) &&
+                                     item(QStringLiteral("catchUpList"))->hasActiveFocus(),
+                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("catchUpRow_0")), 20000);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_router->currentPath(), QStringLiteral("/player"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            item(QStringLiteral("/player")) && item(QStringLiteral("/player"))->opacity() == 1.0, 10000);
+        const auto recordingFrames = [&] {
+            auto *video = qobject_cast<VideoItem *>(item(QStringLiteral("videoItem")));
+            return video ? video->framesDrawn() : 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(recordingFrames() > 3, kPlayTimeoutMs);
+        QVERIFY(save(m_window, QStringLiteral("live_keyboard_recording.png")));
         QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(m_router->currentPath(), QStringLiteral("/live"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kPlayTimeoutMs);
+
+        QTest::keyClick(m_window, Qt::Key_Backspace);
         QTRY_VERIFY(m_router->currentPath() != QStringLiteral("/live"));
         QVERIFY(openLive());
     }
@@ -368,17 +492,30 @@ private slots:
         m_provider->resetFaults();
     }
 
-    // The provider goes away while a channel plays: "Reconnecting…" over the picture, then the
-    // error that says the provider cannot be reached. Last: the provider stays stopped.
+    // The provider goes away while a channel plays: "Reconnecting…" over the picture; it comes back
+    // and the picture goes on; it goes away again and the error says the provider cannot be
+    // reached. Last: the provider stays stopped.
     void lostProvider() {
         QVERIFY(openLive());
         QTRY_VERIFY_WITH_TIMEOUT(m_live->channels()->rowCount() > 0 && !m_live->isLoading(), 10000);
         QVERIFY(tapChannel(1));
         QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying() && player()->engine()->position() > 1, kPlayTimeoutMs);
-        player()->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 4000});
+        player()->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 20000});
         QVERIFY(m_provider->stop());
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("reconnectingLabel")), 60000);
         QVERIFY(save(m_window, QStringLiteral("live_reconnecting.png")));
+        // It comes back: the picture goes on by itself.
+        QVERIFY2(m_provider->restart(), qPrintable(m_provider->errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("reconnectingLabel")), 30000);
+        auto *video = qobject_cast<VideoItem *>(item(QStringLiteral("liveVideo")));
+        const int drawn = video->framesDrawn();
+        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying() && video->framesDrawn() > drawn + 3, kPlayTimeoutMs);
+        QVERIFY(!item(QStringLiteral("errorPanel")));
+
+        // It goes away for good: the wait ends in the error.
+        player()->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 4000});
+        QVERIFY(m_provider->stop());
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("reconnectingLabel")), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("errorPanel")), 30000);
         QCOMPARE(textOf(QStringLiteral("errorTitle")), QStringLiteral("Cannot Reach the Provider"));
         QVERIFY(!item(QStringLiteral("reconnectingLabel")));

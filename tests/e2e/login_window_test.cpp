@@ -91,6 +91,30 @@ private slots:
         QVERIFY(save(window, QStringLiteral("login_ar_error.png")));
         startup.root()->holder<SettingsProvider>()->setLanguage(QStringLiteral("en"));
 
+        // An account that has run out stays on the form, with the message the splash shows.
+        QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(user->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        typeText(window, QStringLiteral("expired"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        typeText(window, QStringLiteral("demo"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(login->errorMessage(), LoginProvider::kSubscriptionExpired, 20000);
+        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("loginError")));
+        QCOMPARE(findItem(window->contentItem(), QStringLiteral("loginError"))->property("text").toString(),
+                 LoginProvider::kSubscriptionExpired);
+        QCOMPARE(router->currentPath(), QStringLiteral("/login"));
+        QVERIFY(!startup.root()->preferences().accounts().hasCredentials());
+        QVERIFY(save(window, QStringLiteral("login_expired.png")));
+        QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        typeText(window, QStringLiteral("demo"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QVERIFY(server->hasActiveFocus());
+
         // The right password, typed over the wrong one; Enter in the field presses "Login".
         QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
         QVERIFY(password->hasActiveFocus());

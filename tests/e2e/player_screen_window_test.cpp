@@ -145,6 +145,9 @@ private slots:
         }
         QVERIFY(arabicRow >= 0);
         QVERIFY(!engine->audioTracks()[arabicRow].selected);
+        // The track playing is the one marked.
+        QVERIFY(item(QStringLiteral("audioTrack_%1").arg(1 - arabicRow))->property("selected").toBool());
+        QVERIFY(!item(QStringLiteral("audioTrack_%1").arg(arabicRow))->property("selected").toBool());
         QSignalSpy asked(controller, &PlayerController::audioTrackRequested);
         QVERIFY(click(m_window, item(QStringLiteral("audioTrack_%1").arg(arabicRow))));
         QCOMPARE(asked.count(), 1);
@@ -152,6 +155,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(engine->audioTracks().value(arabicRow).selected, 10000);
         QCOMPARE(engine->audioTracks()[arabicRow].id, arabicId);
         QVERIFY(!controller->showSettings());
+        QTRY_VERIFY(controller->audioTrackRows().value(arabicRow).selected);
 
         // Space, tapped, pauses; the rest happens paused, well inside the clip. (A track switch
         // can stall playback for a moment, and Space then means play.)
@@ -296,7 +300,40 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!player->hasEnded() && player->isPlaying() && player->position() > 0.5,
                                  kPlayTimeoutMs);
         QVERIFY(player->position() < 10);
+        QVERIFY(save(m_window, QStringLiteral("player_replay.png")));
         QVERIFY(leavePlayer(player));
+    }
+
+    // The provider goes away while the player screen plays a live stream: "Reconnecting…" over the
+    // picture; it comes back and playback goes on; gone for good, the error says the provider
+    // cannot be reached. Last, as it stops the provider (which is started again at the end).
+    void lostProvider() {
+        const QString url = m_provider->url() + QStringLiteral("/live/demo/demo/1.m3u8");
+        PlayerController *controller = openPlayer({{"url", url}, {"title", "Channel 1"}, {"live", true}});
+        QVERIFY(controller);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->isPlaying() && controller->position() > 1, kPlayTimeoutMs);
+        controller->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 20000});
+        QVERIFY(m_provider->stop());
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("reconnectingLabel")), 60000);
+        QVERIFY(!item(QStringLiteral("errorOverlay")));
+        QVERIFY(save(m_window, QStringLiteral("player_reconnecting.png")));
+
+        QVERIFY2(m_provider->restart(), qPrintable(m_provider->errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("reconnectingLabel")), 30000);
+        auto *video = qobject_cast<VideoItem *>(item(QStringLiteral("videoItem")));
+        QVERIFY(video);
+        const int drawn = video->framesDrawn();
+        QTRY_VERIFY_WITH_TIMEOUT(controller->isPlaying() && video->framesDrawn() > drawn + 3, kPlayTimeoutMs);
+
+        controller->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 4000});
+        QVERIFY(m_provider->stop());
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("reconnectingLabel")), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("errorOverlay")), 30000);
+        QTRY_COMPARE(item(QStringLiteral("errorTitle"))->property("text").toString(),
+                     QStringLiteral("Cannot Reach the Provider"));
+        QVERIFY(!item(QStringLiteral("reconnectingLabel")));
+        QVERIFY(save(m_window, QStringLiteral("player_unreachable.png")));
+        QVERIFY2(m_provider->restart(), qPrintable(m_provider->errorString()));
     }
 };
 

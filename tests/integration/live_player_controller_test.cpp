@@ -73,19 +73,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
     }
 
-    // A provider lost while a channel plays: "reconnecting" once the picture stops, then the error
-    // that says the provider cannot be reached; a channel chosen then says the same.
+    // A provider lost while a channel plays: "reconnecting" once the picture stops; a server that
+    // comes back plays on, one that does not ends in the error that says the provider cannot be
+    // reached; a channel chosen then says the same.
     void lostProvider() {
         DemoProvider provider;
         QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
         auto player = makeController();
-        player->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 4000});
         const QString base = provider.url() + QStringLiteral("/live/demo/demo/1");
         player->playWithFallback({base + QStringLiteral(".m3u8"), base + QStringLiteral(".ts")});
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->engine()->position() > 1, 30000);
         QVERIFY(!player->connection()->isReconnecting());
 
-        QSignalSpy reconnecting(player->connection(), &ConnectionWatch::changed);
+        player->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 20000});
+        QVERIFY(provider.stop());
+        QTRY_VERIFY_WITH_TIMEOUT(player->connection()->isReconnecting(), 60000);
+        // The server comes back: the same address plays on.
+        QVERIFY2(provider.restart(), qPrintable(provider.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(!player->connection()->isReconnecting(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->engine()->position() > 1, 30000);
+        QVERIFY(!player->hasError());
+
+        // It goes away for good: failed openings are no recovery, and the wait has an end.
+        player->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 4000});
         QVERIFY(provider.stop());
         QTRY_VERIFY_WITH_TIMEOUT(player->connection()->isReconnecting(), 60000);
         QVERIFY(!player->hasError());

@@ -158,9 +158,10 @@ private slots:
         QTest::newRow("direct, wrong password") << "BASE"
                                                 << "demo"
                                                 << "nope" << State::error << invalid << "";
-        QTest::newRow("direct, expired") << "BASE"
-                                         << "expired"
-                                         << "demo" << State::error << expired << "";
+        QTest::newRow("direct, expired")
+            << "BASE"
+            << "expired"
+            << "demo" << State::error << LoginProvider::kSubscriptionExpired << "";
         QTest::newRow("direct, banned") << "BASE"
                                         << "banned"
                                         << "demo" << State::error << expired << "";
@@ -170,10 +171,11 @@ private slots:
         QTest::newRow("service, only spaces") << "   "
                                               << "demo"
                                               << "demo" << State::success << ok << "BASE";
-        // The service hands out expired accounts; the account check after the splash signs them out.
-        QTest::newRow("service, expired") << ""
-                                          << "expired"
-                                          << "demo" << State::success << ok << "BASE";
+        // The service hands out expired accounts: they stay on the form, with nothing stored.
+        QTest::newRow("service, expired")
+            << ""
+            << "expired"
+            << "demo" << State::error << LoginProvider::kSubscriptionExpired << "";
         QTest::newRow("service, wrong password") << ""
                                                  << "demo"
                                                  << "nope" << State::error << invalid << "";
@@ -411,8 +413,8 @@ private slots:
         f.login(QString(), QStringLiteral("demo"), QStringLiteral("demo"));
         QCOMPARE(f.provider.state(), State::success);
         QCOMPARE(f.playlistRows(), QStringList{demoUrl() + "|demo|demo|"});
-        f.login(QString(), QStringLiteral("expired"), QStringLiteral("demo"));
-        QCOMPARE(f.playlistRows(), (QStringList{demoUrl() + "|demo|demo|", demoUrl() + "|expired|demo|"}));
+        f.login(QString(), QStringLiteral("second"), QStringLiteral("demo"));
+        QCOMPARE(f.playlistRows(), (QStringList{demoUrl() + "|demo|demo|", demoUrl() + "|second|demo|"}));
     }
 
     // The form forwards trimmed texts and does nothing unless both are filled in.

@@ -262,21 +262,32 @@ private Q_SLOTS:
     void deadAddressGivesOneError_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("networkFailure");
-        QTest::newRow("movie under the wrong extension") << m_movies.wrong << false;
+        // libmpv gives the network's messages to one core per process: a second one must find
+        // out on its own that the server does not answer.
+        QTest::addColumn<bool>("secondCore");
+        QTest::newRow("movie under the wrong extension") << m_movies.wrong << false << false;
         QTest::newRow("live channel 404 on every form")
-            << m_base + QStringLiteral("/live/demo/demo/12.ts") << false;
+            << m_base + QStringLiteral("/live/demo/demo/12.ts") << false << false;
         QTest::newRow("live channel 404 on HLS")
-            << m_base + QStringLiteral("/live/demo/demo/8.m3u8") << false;
+            << m_base + QStringLiteral("/live/demo/demo/8.m3u8") << false << false;
         QTest::newRow("wrong password")
             << QString(m_movies.mp4).replace(QStringLiteral("/demo/demo/"), QStringLiteral("/demo/wrong/"))
-            << false;
+            << false << false;
         QTest::newRow("connection refused")
-            << QStringLiteral("http://127.0.0.1:1/live/demo/demo/1.ts") << true;
+            << QStringLiteral("http://127.0.0.1:1/live/demo/demo/1.ts") << true << false;
+        QTest::newRow("connection refused, second core")
+            << QStringLiteral("http://127.0.0.1:1/live/demo/demo/1.ts") << true << true;
+        QTest::newRow("live channel 404, second core")
+            << m_base + QStringLiteral("/live/demo/demo/12.ts") << false << true;
     }
 
     void deadAddressGivesOneError() {
         QFETCH(QString, url);
         QFETCH(bool, networkFailure);
+        QFETCH(bool, secondCore);
+        std::optional<MediaPlayerEngine> first;
+        if (secondCore)
+            first.emplace(headless());
         MediaPlayerEngine engine(headless());
         QSignalSpy errors(&engine, &MediaPlayerEngine::errorOccurred);
         QSignalSpy playing(&engine, &MediaPlayerEngine::playingChanged);

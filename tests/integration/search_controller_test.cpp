@@ -155,7 +155,8 @@ private slots:
         QCOMPARE(live.value("argument").toMap(),
                  (QVariantMap{{"url", m_cached->fixture.repo.getLiveStreamUrl(channel.streamId)},
                               {"title", channel.name},
-                              {"backRoute", "/search"}}));
+                              {"backRoute", "/search"},
+                              {"live", true}}));
         QCOMPARE(rows.first().subtitle, QStringLiteral("LIVE"));
 
         const int firstMovie = int(search.liveResults().size());

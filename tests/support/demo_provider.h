@@ -43,35 +43,7 @@ public:
             QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-with-parent")} +
             arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        if (!m_process.waitForStarted(30000)) {
-            m_error = QStringLiteral("cannot start %1: %2").arg(executable(), m_process.errorString());
-            return;
-        }
-        QElapsedTimer clock;
-        clock.start();
-        QByteArray out;
-        while (clock.elapsed() < timeoutMs) {
-            out += m_process.readAllStandardOutput();
-            const qsizetype end = out.indexOf('\n');
-            if (end >= 0) {
-                const QByteArray line = out.left(end).trimmed();
-                const QByteArray prefix = "listening on ";
-                if (line.startsWith(prefix)) {
-                    m_url = QString::fromLatin1(line.mid(prefix.size()));
-                    m_port = quint16(QUrl(m_url).port());
-                } else {
-                    m_error = QStringLiteral("unexpected first line: ") + QString::fromLocal8Bit(line);
-                }
-                return;
-            }
-            if (m_process.state() == QProcess::NotRunning) {
-                m_error = QStringLiteral("the demo provider exited with code %1").arg(m_process.exitCode());
-                return;
-            }
-            m_process.waitForReadyRead(qMax<qint64>(1, qMin<qint64>(1000, timeoutMs - clock.elapsed())));
-        }
-        m_error = QStringLiteral("the demo provider did not report its address within %1 ms").arg(timeoutMs);
+        start(timeoutMs);
     }
 
     ~DemoProvider() { stop(); }
@@ -135,7 +107,53 @@ public:
         return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
 
+    // Starts the stopped provider again on the port it had, as a server that comes back.
+    bool restart(int timeoutMs = 120000) {
+        if (m_port == 0 || m_process.state() != QProcess::NotRunning)
+            return false;
+        QStringList arguments = m_process.arguments();
+        arguments[1] = QString::number(m_port); // after "--port"
+        m_process.setArguments(arguments);
+        const quint16 port = m_port;
+        m_url.clear();
+        m_error.clear();
+        start(timeoutMs);
+        return isRunning() && m_port == port;
+    }
+
 private:
+    void start(int timeoutMs) {
+        m_process.start();
+        if (!m_process.waitForStarted(30000)) {
+            m_error = QStringLiteral("cannot start %1: %2").arg(executable(), m_process.errorString());
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray out;
+        while (clock.elapsed() < timeoutMs) {
+            out += m_process.readAllStandardOutput();
+            const qsizetype end = out.indexOf('\n');
+            if (end >= 0) {
+                const QByteArray line = out.left(end).trimmed();
+                const QByteArray prefix = "listening on ";
+                if (line.startsWith(prefix)) {
+                    m_url = QString::fromLatin1(line.mid(prefix.size()));
+                    m_port = quint16(QUrl(m_url).port());
+                } else {
+                    m_error = QStringLiteral("unexpected first line: ") + QString::fromLocal8Bit(line);
+                }
+                return;
+            }
+            if (m_process.state() == QProcess::NotRunning) {
+                m_error = QStringLiteral("the demo provider exited with code %1").arg(m_process.exitCode());
+                return;
+            }
+            m_process.waitForReadyRead(qMax<qint64>(1, qMin<qint64>(1000, timeoutMs - clock.elapsed())));
+        }
+        m_error = QStringLiteral("the demo provider did not report its address within %1 ms").arg(timeoutMs);
+    }
+
     // The body of a control request; empty when it failed.
     QByteArray fetch(const QString &path) const {
         if (!isRunning())

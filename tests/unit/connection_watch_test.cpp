@@ -64,6 +64,13 @@ private slots:
         QVERIFY(reopen.wait(1000)); // again, after the retry interval
         watch.positionChanged();    // the opening's first position: not loaded yet
         QVERIFY(watch.isReconnecting());
+        // An opening that fails ends its loading and resets the position: no recovery.
+        watch.setPlaying(false);
+        watch.setBuffering(false);
+        watch.positionChanged();
+        QVERIFY(watch.isReconnecting());
+        QVERIFY(reopen.wait(1000));
+        watch.setPlaying(true);
         watch.setBuffering(false);
         watch.positionChanged();
         QVERIFY(!watch.isReconnecting());

@@ -158,8 +158,12 @@ private slots:
         QSignalSpy volume(player.controller.get(), SIGNAL(volumeRequested(int)));
         QVERIFY(player.key(Qt::Key_M));
         QCOMPARE(overlay->volume(), 0.0);
+        QVERIFY(overlay->isMuted()); // the badge shows
+        QCOMPARE(overlay->overlayLabel(), QStringLiteral("Volume: 0%"));
         QVERIFY(player.key(Qt::Key_M));
         QCOMPARE(overlay->volume(), 1.0);
+        QVERIFY(!overlay->isMuted());
+        QCOMPARE(overlay->overlayLabel(), QStringLiteral("Volume: 100%"));
         QCOMPARE(volume.count(), 2);
         QCOMPARE(volume.at(0).at(0).toInt(), 0);
         QCOMPARE(volume.at(1).at(0).toInt(), 100);

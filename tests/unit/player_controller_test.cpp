@@ -18,11 +18,12 @@ namespace {
 
 const QString kMovie = QStringLiteral("http://h:8080/movie/u/p/7.mp4");
 
-MediaTrack track(int id, const QString &title, const QString &language) {
+MediaTrack track(int id, const QString &title, const QString &language, bool selected = false) {
     MediaTrack t;
     t.id = id;
     t.title = title;
     t.language = language;
+    t.selected = selected;
     return t;
 }
 
@@ -86,8 +87,8 @@ private slots:
     void trackLabels() {
         auto controller = makeController();
         controller->open();
-        controller->applyTracks({track(1, "Main", "eng"), track(2, "", "ara"), track(3, "", "")},
-                                {track(4, "", ""), track(5, "", "eng")});
+        controller->applyTracks({track(1, "Main", "eng"), track(2, "", "ara", true), track(3, "", "")},
+                                {track(4, "", "xyz"), track(5, "", "en")});
         // What QML reads: the models' roles.
         const auto column = [](QAbstractItemModel *model, const QByteArray &role) {
             QVariantList values;
@@ -96,9 +97,11 @@ private slots:
                 values << model->data(model->index(row, 0), key);
             return values;
         };
-        QCOMPARE(column(controller->audioTrackModel(), "label"), (QVariantList{"Main", "ara", "Audio 3"}));
+        // Language codes read as names; an unknown code stays as it came.
+        QCOMPARE(column(controller->audioTrackModel(), "label"), (QVariantList{"Main", "Arabic", "Audio 3"}));
         QCOMPARE(column(controller->audioTrackModel(), "trackId"), (QVariantList{1, 2, 3}));
-        QCOMPARE(column(controller->subtitleTrackModel(), "label"), (QVariantList{"Sub 1", "eng"}));
+        QCOMPARE(column(controller->audioTrackModel(), "selected"), (QVariantList{false, true, false}));
+        QCOMPARE(column(controller->subtitleTrackModel(), "label"), (QVariantList{"xyz", "English"}));
         QCOMPARE(column(controller->subtitleTrackModel(), "trackId"), (QVariantList{4, 5}));
         QCOMPARE(controller->audioTrackModel()->property("count").toInt(), 3);
 
@@ -312,11 +315,11 @@ private slots:
         QCOMPARE(toggle.count(), 1);
     }
 
-    // A stream played to its end forgets its position, even with no known length; play then
-    // opens it again from the start, a seek back from where it asks.
+    // A stream played to its end forgets its position, even when only its programme gives its
+    // length; play then opens it again from the start, a seek back from where it asks.
     void endOfStream() {
         m_positions->savePosition(kMovie, 50, 0);
-        auto controller = makeController();
+        auto controller = makeController({{"url", kMovie}, {"duration", 24}});
         QSignalSpy open(controller.get(), &PlayerController::openRequested);
         QSignalSpy playPause(controller.get(), &PlayerController::playOrPauseRequested);
         QSignalSpy seek(controller.get(), &PlayerController::seekRequested);
@@ -344,6 +347,23 @@ private slots:
         controller->applyDuration(24);
         QCOMPARE(seek.count(), 1);
         QCOMPARE(seek.last().at(0).toDouble(), 13.0);
+    }
+
+    // A live channel that played and then ends has lost its server: it is opened again, not
+    // shown as ended.
+    void liveEndIsALoss() {
+        auto controller = makeController({{"url", kMovie}, {"live", true}});
+        QSignalSpy open(controller.get(), &PlayerController::openRequested);
+        controller->open();
+        controller->applyBuffering(false);
+        controller->applyPlaying(true);
+        controller->applyPosition(5);
+        controller->applyEnded();
+        QVERIFY(!controller->hasEnded());
+        QVERIFY(controller->connection()->isReconnecting());
+        QCOMPARE(open.count(), 2);
+        controller->applyEnded(); // a failed opening's end changes nothing
+        QVERIFY(!controller->hasEnded());
     }
 
     // A recording's length comes from its programme while the stream reports none.

@@ -129,7 +129,7 @@ QVariantMap FavoritesController::open(int row) const {
                             ? m_services.repository->getLiveStreamUrl(favorite.id)
                             : m_services.repository->getMovieStreamUrl(
                                   favorite.id, m_containers.value(favorite.id, QStringLiteral("mp4")));
-    return RouteTargets::player(url, favorite.name, QStringLiteral("/favorites"));
+    return RouteTargets::player(url, favorite.name, QStringLiteral("/favorites"), favorite.kind == u"live");
 }
 
 void FavoritesController::remove(int row) {

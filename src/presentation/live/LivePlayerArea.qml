@@ -65,6 +65,20 @@ Rectangle {
                 area.forceActiveFocus() // the keyboard follows the pointer to the picture
                 area.controller.overlay.toggleControls()
             }
+            onDoubleTapped: area.controller.toggleFullscreen()
+        }
+        // A pointer moving over the picture brings the controls back, as on any desktop player.
+        // Only a real move counts: a pointer resting there is told again on every new frame.
+        HoverHandler {
+            id: hover
+            property point last: Qt.point(-1, -1)
+            onPointChanged: {
+                const p = hover.point.position
+                if (hover.hovered && (Math.abs(p.x - last.x) > 2 || Math.abs(p.y - last.y) > 2)) {
+                    last = p
+                    area.controller.overlay.resetHideTimer()
+                }
+            }
         }
 
         component DragZone: Item {
@@ -143,6 +157,11 @@ Rectangle {
         }
     }
 
+    MutedBadge {
+        anchors { right: parent.right; bottom: parent.bottom; margins: 12 }
+        visible: area.hasChannel && area.controller.overlay.isMuted && !area.controller.hasError
+    }
+
     BusyIndicator {
         id: busy
         anchors.centerIn: parent
@@ -172,6 +191,16 @@ Rectangle {
                 height: 48
                 name: "error"
                 color: AppTheme.primary
+            }
+            Text {
+                objectName: "errorChannel"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, area.width - 32)
+                visible: area.channelName !== ""
+                text: area.channelName
+                elide: Text.ElideRight
+                color: AppTheme.textPrimary
+                font: AppTheme.bodyLarge
             }
             Text {
                 objectName: "errorTitle"

@@ -103,6 +103,19 @@ Rectangle {
     Component.onCompleted: forceActiveFocus()
     Component.onDestruction: player.close()
 
+    // Under another screen the channel stops, so the provider sees one stream at a time; back on
+    // top, the chosen channel's live address plays again, never a frozen frame or a recording.
+    property bool wasCovered: false
+    StackView.onStatusChanged: {
+        if (StackView.status === StackView.Deactivating) {
+            wasCovered = true
+            player.stopEngine()
+        } else if (StackView.status === StackView.Active && wasCovered) {
+            wasCovered = false
+            actions.replaySelected()
+        }
+    }
+
     // The categories load after the first frame, so the screen shows at once.
     Connections {
         id: firstFrame
@@ -224,7 +237,7 @@ Rectangle {
                             objectName: "categoryFavorite"
                             width: parent.width
                             title: qsTranslate("AppStrings", "Favorite")
-                            count: 0
+                            count: actions.favoriteCount
                             focused: categoryList.activeFocus && screen.categoryIndex === 1
                         }
                         Rectangle { width: parent.width; height: 1; color: AppTheme.divider }
@@ -323,6 +336,17 @@ Rectangle {
                     }
                     // qmllint enable unqualified
 
+                    Text {
+                        objectName: "noChannelResults"
+                        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
+                        visible: channelList.count === 0 && channelSearch.text !== ""
+                        text: qsTranslate("AppStrings", "No results for") + " \"" + channelSearch.text + "\""
+                        color: AppTheme.textSecondary
+                        font: AppTheme.bodyMedium
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                    }
+
                     footer: Item {
                         width: ListView.view.width
                         height: LiveProvider.isLoadingMore ? 48 : 0
@@ -394,13 +418,16 @@ Rectangle {
 
                 RowLayout {
                     id: buttons
-                    anchors { left: parent.left; bottom: parent.bottom }
+                    objectName: "liveButtons"
+                    // Right under what is shown above them: the picture's height leaves them room.
+                    anchors { left: parent.left; top: guideBox.visible ? guideBox.bottom : playerSlot.bottom; topMargin: 12 }
                     // Their own widths when they fit; narrower together on a narrow pane.
                     width: Math.min(implicitWidth, parent.width)
                     spacing: 12
                     RedGradientButton {
                         objectName: "catchUpButton"
                         label: qsTranslate("AppStrings", "Catch Up")
+                        enabled: actions.canCatchUp
                         Layout.preferredWidth: 110
                         Layout.maximumWidth: 110
                         Layout.minimumWidth: 48
@@ -410,7 +437,8 @@ Rectangle {
                     }
                     RedGradientButton {
                         objectName: "favoriteButton"
-                        label: qsTranslate("AppStrings", "Add to Favorite")
+                        label: actions.isFavorite ? qsTranslate("AppStrings", "Remove from Favorite")
+                                                  : qsTranslate("AppStrings", "Add to Favorite")
                         Layout.preferredWidth: 140
                         Layout.maximumWidth: 140
                         Layout.minimumWidth: 48
@@ -496,6 +524,7 @@ Rectangle {
         required property string streamIcon
         required property string guideLine
         required property bool selected
+        required property int tvArchive
         // The guide line as shown.
         property string guideText: guideLine
         signal tapped()
@@ -527,8 +556,20 @@ Rectangle {
             }
         }
 
+        // Channels with an archive can be watched again through "Catch Up".
+        VelomarIcon {
+            id: archiveMark
+            objectName: "archiveMark"
+            anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+            width: row.tvArchive === 1 ? 18 : 0
+            height: 18
+            visible: row.tvArchive === 1
+            name: "history"
+            color: AppTheme.textSecondary
+        }
+
         Column {
-            anchors { left: logo.right; leftMargin: 12; right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+            anchors { left: logo.right; leftMargin: 12; right: archiveMark.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
             spacing: 2
             Text {
                 width: parent.width

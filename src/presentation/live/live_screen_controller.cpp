@@ -16,7 +16,8 @@
 
 namespace {
 const QColor kRed(0xCC, 0, 0);
-}
+const QString kLive = QStringLiteral("live");
+} // namespace
 
 LiveScreenController::LiveScreenController(QObject *parent)
     : LiveScreenController(ControllerServices<LiveScreenController>::get(), parent) {}
@@ -27,7 +28,24 @@ LiveScreenController::LiveScreenController(const Services &services, QObject *pa
     , m_favorites(*services.favorites)
     , m_settings(*services.settings)
     , m_launcher(*services.launcher)
-    , m_messages(*services.messages) {}
+    , m_messages(*services.messages) {
+    connect(&m_live, &LiveProvider::changed, this, &LiveScreenController::stateChanged);
+    connect(&m_favorites, &FavoritesDb::changed, this, &LiveScreenController::stateChanged);
+}
+
+bool LiveScreenController::isFavorite() const {
+    const std::optional<LiveChannelModel> channel = m_live.selectedChannelModel();
+    return channel && m_favorites.isFavorite(kLive, channel->streamId);
+}
+
+int LiveScreenController::favoriteCount() const {
+    return int(m_favorites.getFavorites(kLive).size());
+}
+
+bool LiveScreenController::canCatchUp() const {
+    const std::optional<LiveChannelModel> channel = m_live.selectedChannelModel();
+    return channel && channel->tvArchive.value_or(0) == 1;
+}
 
 void LiveScreenController::setPlayer(LivePlayerController *player) {
     if (player == m_player)
@@ -45,8 +63,7 @@ void LiveScreenController::chooseChannelAt(int row) {
     const QStringList candidates = m_live.streamUrlCandidates();
     if (candidates.isEmpty())
         return;
-    const QString external = m_settings.externalPlayer();
-    if (!external.isEmpty() && external != QLatin1String("default")) {
+    if (usesExternalPlayer()) {
         m_launcher.play(candidates.first(), channel.name, QStringLiteral("/live"));
         return;
     }
@@ -54,11 +71,24 @@ void LiveScreenController::chooseChannelAt(int row) {
         m_player->playWithFallback(candidates);
 }
 
+void LiveScreenController::replaySelected() {
+    if (!m_player || !m_live.selectedChannelModel() || usesExternalPlayer())
+        return;
+    const QStringList candidates = m_live.streamUrlCandidates();
+    if (!candidates.isEmpty())
+        m_player->playWithFallback(candidates);
+}
+
+bool LiveScreenController::usesExternalPlayer() const {
+    const QString external = m_settings.externalPlayer();
+    return !external.isEmpty() && external != QLatin1String("default");
+}
+
 void LiveScreenController::toggleFavorite() {
     const std::optional<LiveChannelModel> channel = m_live.selectedChannelModel();
     if (!channel)
         return;
-    const QString type = QStringLiteral("live");
+    const QString &type = kLive;
     try {
         if (m_favorites.isFavorite(type, channel->streamId))
             m_favorites.removeFavorite(type, channel->streamId);
@@ -72,9 +102,8 @@ void LiveScreenController::toggleFavorite() {
 }
 
 qint64 LiveScreenController::catchUpStreamId() {
-    const std::optional<LiveChannelModel> channel = m_live.selectedChannelModel();
-    if (channel && channel->tvArchive.value_or(0) == 1)
-        return channel->streamId;
+    if (canCatchUp())
+        return m_live.selectedChannelModel()->streamId;
     m_messages.show(kCatchUpUnavailable, kRed, 4000);
     return -1;
 }

@@ -16,6 +16,10 @@ class LiveScreenController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(LivePlayerController *player READ player WRITE setPlayer NOTIFY playerChanged)
+    // What the buttons and the "Favorite" tile show for the selected channel and the store.
+    Q_PROPERTY(bool isFavorite READ isFavorite NOTIFY stateChanged)
+    Q_PROPERTY(int favoriteCount READ favoriteCount NOTIFY stateChanged)
+    Q_PROPERTY(bool canCatchUp READ canCatchUp NOTIFY stateChanged)
 public:
     // All required.
     struct Services {
@@ -34,13 +38,22 @@ public:
         QStringLiteral("Catch-Up not available for this channel");
     static inline const QString kAdded = QStringLiteral("Added to favorites");
     static inline const QString kRemoved = QStringLiteral("Removed from favorites");
+    static inline const QString kAddLabel = QStringLiteral("Add to Favorite");
+    static inline const QString kRemoveLabel = QStringLiteral("Remove from Favorite");
 
     LivePlayerController *player() const { return m_player; }
+    bool isFavorite() const;
+    int favoriteCount() const;
+    // The selected channel has an archive.
+    bool canCatchUp() const;
     void setPlayer(LivePlayerController *player);
 
     // After the PIN check: selects the channel at that row and starts it in the external player
     // when one is set, else in the embedded player.
     Q_INVOKABLE void chooseChannelAt(int row);
+    // The selected channel's live addresses again in the embedded player (the screen is shown
+    // again); nothing without a channel or with an external player, which plays on its own.
+    Q_INVOKABLE void replaySelected();
     // Toggles the selected channel's favorite and says which it is now; nothing without a channel.
     Q_INVOKABLE void toggleFavorite();
     // The selected channel's stream id when it has an archive; otherwise shows why not and
@@ -49,8 +62,11 @@ public:
 
 signals:
     void playerChanged();
+    void stateChanged();
 
 private:
+    bool usesExternalPlayer() const;
+
     LiveProvider &m_live;
     FavoritesDb &m_favorites;
     SettingsProvider &m_settings;

@@ -6,6 +6,7 @@
 #include "core/errors/errors.h"
 #include "core/utils/redaction.h"
 #include "data/local/saved_accounts.h"
+#include "data/models/user_info.h"
 #include "data/remote/xtream_api_service.h"
 
 #include <QDebug>
@@ -88,8 +89,8 @@ QCoro::Task<> LoginProvider::login(QString serverUrl, QString username, QString 
                 co_return;
             if (reply.auth != 1) {
                 message = kInvalidCredentials;
-            } else if (reply.userInfo.status != QLatin1String("Active")) {
-                message = kExpiredOrDisabled;
+            } else if (const std::optional<QString> refusal = refusalOf(reply.userInfo, true)) {
+                message = refusal;
             } else {
                 co_await m_accounts.saveCredentials(server, username, password);
                 if (!*alive)
@@ -119,19 +120,26 @@ QCoro::Task<> LoginProvider::login(QString serverUrl, QString username, QString 
                 const QString iptvUser = textMember(reply, QStringLiteral("username"));
                 const QString iptvPassword = textMember(reply, QStringLiteral("password"));
                 Redaction::addSecret(iptvPassword);
-                co_await m_accounts.saveCredentials(server, iptvUser, iptvPassword);
-                if (!*alive)
-                    co_return;
                 const QJsonValue userInfo = reply.value(QStringLiteral("user_info"));
-                if (!userInfo.isUndefined() && !userInfo.isNull()) {
-                    if (!userInfo.isObject())
-                        throw TypeError(QStringLiteral("account service: \"user_info\" is not an object"));
-                    m_accounts.saveUserInfoMap(userInfo.toObject());
+                // The service also hands out accounts that have run out: signing them in would
+                // lead to an empty catalogue with no word, so they stay on the form.
+                if (userInfo.isObject())
+                    message = refusalOf(UserInfo::fromJson(userInfo.toObject()), false);
+                if (!message) {
+                    co_await m_accounts.saveCredentials(server, iptvUser, iptvPassword);
+                    if (!*alive)
+                        co_return;
+                    if (!userInfo.isUndefined() && !userInfo.isNull()) {
+                        if (!userInfo.isObject())
+                            throw TypeError(
+                                QStringLiteral("account service: \"user_info\" is not an object"));
+                        m_accounts.saveUserInfoMap(userInfo.toObject());
+                    }
+                    co_await updatePlaylists(server, iptvUser, iptvPassword);
+                    if (!*alive)
+                        co_return;
+                    outcome = LoginState::success;
                 }
-                co_await updatePlaylists(server, iptvUser, iptvPassword);
-                if (!*alive)
-                    co_return;
-                outcome = LoginState::success;
             }
         }
     } catch (const HttpError &error) {
@@ -149,6 +157,14 @@ QCoro::Task<> LoginProvider::login(QString serverUrl, QString username, QString 
     if (!*alive)
         co_return;
     setResult(outcome, outcome == LoginState::success ? std::nullopt : message);
+}
+
+std::optional<QString> LoginProvider::refusalOf(const UserInfo &info, bool statusRequired) {
+    if (info.isExpired())
+        return kSubscriptionExpired;
+    if ((statusRequired || !info.status.isEmpty()) && info.status != QLatin1String("Active"))
+        return kExpiredOrDisabled;
+    return std::nullopt;
 }
 
 QCoro::Task<> LoginProvider::updatePlaylists(QString server, QString username, QString password) {

@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 
 class SavedAccounts;
+struct UserInfo;
 class XtreamApiService;
 
 // The state of one sign-in attempt, on either road: the user's own server (player API), or the
@@ -30,6 +31,8 @@ public:
     static inline const QString kFillAllFields = QStringLiteral("Please fill in all fields");
     static inline const QString kInvalidCredentials = QStringLiteral("Invalid username or password");
     static inline const QString kExpiredOrDisabled = QStringLiteral("Account is expired or disabled");
+    static inline const QString kSubscriptionExpired =
+        QStringLiteral("Your subscription has expired. Please log in again.");
     static inline const QString kTimeout = QStringLiteral("Connection timeout. Please try again.");
     static inline const QString kConnectionError =
         QStringLiteral("Connection error. Please check your internet.");
@@ -53,6 +56,10 @@ public:
     // are both non-empty.
     Q_INVOKABLE void submit(const QString &serverText, const QString &usernameText,
                             const QString &passwordText);
+
+    // Why an account record may not sign in, if it may not: an expiry date in the past, or a
+    // status other than "Active" (an absent status passes unless statusRequired).
+    static std::optional<QString> refusalOf(const UserInfo &info, bool statusRequired);
 
 signals:
     void changed();

@@ -258,6 +258,11 @@ Rectangle {
         }
     }
 
+    MutedBadge {
+        anchors { right: parent.right; bottom: parent.bottom; margins: 24 }
+        visible: playerController.overlay.isMuted && !playerController.hasError
+    }
+
     // 6. Buffering.
     PlayerBufferingRing {
         id: bufferingRing

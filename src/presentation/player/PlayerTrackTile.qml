@@ -5,6 +5,7 @@ import Velomar
 Rectangle {
     id: trackTile
     required property string label
+    required property bool selected
     signal clicked()
     height: 44
     radius: 8
@@ -19,14 +20,15 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: 18
             height: 18
-            name: "circle"
-            color: "#B0B0B0"
+            name: trackTile.selected ? "check" : "circle"
+            color: trackTile.selected ? AppTheme.primary : "#B0B0B0"
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             width: trackTile.width - 54
-            text: trackTile.label
+            text: qsTranslate("AppStrings", trackTile.label) // "Arabic" and "English" have their own
             color: "white"
+            font.bold: trackTile.selected
             elide: Text.ElideRight
             font.family: AppTheme.fontFamily
             font.pixelSize: 14

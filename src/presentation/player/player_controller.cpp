@@ -124,8 +124,11 @@ QString PlayerController::speedLabel(double rate) {
 QString PlayerController::trackLabel(const MediaTrack &track, int index, bool subtitle) {
     if (!track.title.isEmpty())
         return track.title;
-    if (!track.language.isEmpty())
-        return track.language;
+    if (!track.language.isEmpty()) {
+        // "eng" or "en" reads as "English"; a code no one knows stays as it came.
+        const QLocale::Language language = QLocale::codeToLanguage(track.language, QLocale::AnyLanguageCode);
+        return language == QLocale::AnyLanguage ? track.language : QLocale::languageToString(language);
+    }
     return (subtitle ? QStringLiteral("Sub ") : QStringLiteral("Audio ")) + QString::number(index + 1);
 }
 
@@ -149,13 +152,14 @@ double PlayerController::progress() const {
 
 QList<std::pair<QByteArray, RecordList<TrackRow>::Field>> PlayerController::trackFields() {
     return {{"trackId", [](const TrackRow &row) { return QVariant(row.trackId); }},
-            {"label", [](const TrackRow &row) { return QVariant(row.label); }}};
+            {"label", [](const TrackRow &row) { return QVariant(row.label); }},
+            {"selected", [](const TrackRow &row) { return QVariant(row.selected); }}};
 }
 
 QList<TrackRow> PlayerController::trackRows(const QList<MediaTrack> &tracks, bool subtitle) {
     QList<TrackRow> rows;
     for (int i = 0; i < tracks.size(); ++i)
-        rows.append(TrackRow{tracks[i].id, trackLabel(tracks[i], i, subtitle)});
+        rows.append(TrackRow{tracks[i].id, trackLabel(tracks[i], i, subtitle), tracks[i].selected});
     return rows;
 }
 
@@ -176,6 +180,7 @@ void PlayerController::readArguments(const QVariantMap &args) {
     m_onPrevious = read.onPrevious;
     m_knownDuration = read.durationSeconds;
     m_duration = m_knownDuration;
+    m_live = read.live;
 }
 
 void PlayerController::setRouteArgs(const QVariantMap &args) {
@@ -363,8 +368,15 @@ void PlayerController::applyError(const QString &message, bool networkFailure) {
 }
 
 void PlayerController::applyEnded() {
-    if (!m_shown || m_ended)
+    // While reconnecting, an end is the lost connection's, not the stream's.
+    if (!m_shown || m_ended || m_connection->isReconnecting())
         return;
+    // A live channel has no end: one that ends has lost its server.
+    if (m_live) {
+        m_connection->lost();
+        if (m_connection->isReconnecting())
+            return;
+    }
     m_ended = true;
     m_isPlaying = false;
     m_isBuffering = false;

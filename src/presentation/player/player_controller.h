@@ -29,6 +29,7 @@ class WatchPositionStore;
 struct TrackRow {
     int trackId = 0;
     QString label;
+    bool selected = false; // the one playing
     bool operator==(const TrackRow &) const = default;
 };
 
@@ -230,6 +231,7 @@ private:
     QJSValue m_onNext;
     QJSValue m_onPrevious;
     int m_knownDuration = 0; // the caller's, shown while the stream reports none
+    bool m_live = false;
 
     AddressFallback m_fallback;
     bool m_hasError = false;

@@ -234,7 +234,7 @@ QVariantMap SearchController::open(int row) const {
             return {};
         const LiveChannelModel &channel = m_live.at(result.index);
         return RouteTargets::player(m_services.repository->getLiveStreamUrl(channel.streamId), channel.name,
-                                    QStringLiteral("/search"));
+                                    QStringLiteral("/search"), true);
     }
     if (result.section == kMoviesSection)
         return RouteTargets::movieDetail(m_movies.at(result.index));

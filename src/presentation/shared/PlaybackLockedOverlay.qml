@@ -29,6 +29,7 @@ MouseArea {
     }
 
     RoundIconButton {
+        id: unlockButton
         objectName: "unlockButton"
         anchors { top: parent.top; right: parent.right; margins: 16 }
         diameter: 48
@@ -38,5 +39,17 @@ MouseArea {
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
         onClicked: overlay.unlockRequested()
+    }
+    // The hint says what the next tap does, so a locked screen never looks stuck.
+    Text {
+        objectName: "unlockHint"
+        anchors { top: unlockButton.bottom; topMargin: 8; right: unlockButton.right }
+        text: qsTranslate("AppStrings", "Tap to unlock")
+        color: "white"
+        style: Text.Outline
+        styleColor: Qt.rgba(0, 0, 0, 0.8)
+        font: AppTheme.bodyMedium
+        opacity: unlockButton.opacity
+        visible: opacity > 0
     }
 }

@@ -17,6 +17,7 @@ AbstractButton {
     leftPadding: outlined ? 24 : 0
     rightPadding: outlined ? 24 : 0
     focusPolicy: Qt.StrongFocus
+    opacity: enabled ? 1 : 0.4 // a disabled action says so
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 

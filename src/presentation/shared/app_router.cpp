@@ -61,6 +61,8 @@ QVariantMap RouteArguments::toProperties(const QString &path) const {
             map.insert(QStringLiteral("onPrevious"), QVariant::fromValue(onPrevious));
         if (durationSeconds > 0)
             map.insert(QStringLiteral("duration"), durationSeconds);
+        if (live)
+            map.insert(QStringLiteral("live"), true);
     }
     return map;
 }
@@ -134,6 +136,7 @@ std::optional<RouteArguments> AppRouter::readArguments(const QString &path, cons
         args.onNext = AppRouter::actionMember(map, QStringLiteral("onNext"));
         args.onPrevious = AppRouter::actionMember(map, QStringLiteral("onPrevious"));
         args.durationSeconds = std::max(0, map.value(QStringLiteral("duration")).toInt());
+        args.live = map.value(QStringLiteral("live")).toBool();
     }
     return args;
 }

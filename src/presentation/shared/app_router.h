@@ -29,6 +29,7 @@ struct RouteArguments {
     QJSValue onNext;         // undefined when absent
     QJSValue onPrevious;     // undefined when absent
     int durationSeconds = 0; // the length the caller knows (a recording's programme); 0: none
+    bool live = false;       // a live channel: its stream has no end
 
     // The screen's `routeArgs` property: only the members its route reads; absent ones are left out.
     QVariantMap toProperties(const QString &path) const;

@@ -51,6 +51,9 @@ void ConnectionWatch::setBuffering(bool buffering) {
 void ConnectionWatch::positionChanged() {
     if (m_loading)
         return;
+    // A failed opening also ends its loading and resets the position; only playback recovers.
+    if (m_reconnecting && !m_playing)
+        return;
     m_armed = true;
     if (m_reconnecting) {
         m_retry.stop();

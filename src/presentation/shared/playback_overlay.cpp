@@ -170,7 +170,11 @@ void PlaybackOverlay::onVerticalDragEnd() {
 }
 
 void PlaybackOverlay::stepVolume(int direction) {
-    setVolumeFromUser(m_volume + (direction > 0 ? kVolumeStep : -kVolumeStep));
+    setVolumeFromKey(m_volume + (direction > 0 ? kVolumeStep : -kVolumeStep));
+}
+
+void PlaybackOverlay::setVolumeFromKey(double value) {
+    setVolumeFromUser(value);
     setLabel(QStringLiteral("Volume: ") + percentText(m_volume), m_rules.keyLabelExpires);
     resetHideTimer();
 }
@@ -184,14 +188,8 @@ bool PlaybackOverlay::volumeKey(int key) {
 }
 
 void PlaybackOverlay::toggleMute() {
-    if (m_volume > 0) {
-        m_volume = 0;
-        emit volumeRequested(0);
-    } else {
-        m_volume = 1;
-        emit volumeRequested(100);
-    }
-    emit changed();
+    // The key says what it did; the muted badge then stays while the sound is off.
+    setVolumeFromKey(m_volume > 0 ? 0.0 : 1.0);
 }
 
 void PlaybackOverlay::applyVolume(int volume) {

@@ -20,6 +20,7 @@ class PlaybackOverlay : public QObject {
     Q_PROPERTY(bool showControls READ showControls NOTIFY changed)
     Q_PROPERTY(bool isLocked READ isLocked NOTIFY changed)
     Q_PROPERTY(double volume READ volume NOTIFY changed)
+    Q_PROPERTY(bool isMuted READ isMuted NOTIFY changed)
     Q_PROPERTY(double brightness READ brightness NOTIFY changed)
     Q_PROPERTY(double dimOpacity READ dimOpacity NOTIFY changed)
     Q_PROPERTY(bool isDraggingVolume READ isDraggingVolume NOTIFY changed)
@@ -54,6 +55,7 @@ public:
     bool showControls() const { return m_showControls; }
     bool isLocked() const { return m_isLocked; }
     double volume() const { return m_volume; }
+    bool isMuted() const { return m_volume <= 0; }
     double brightness() const { return m_brightness; }
     // The opacity of the black shade over the picture: brightness never touches the display.
     double dimOpacity() const;
@@ -111,6 +113,7 @@ private:
     void endDrag();
     void setLabel(const QString &label, bool expires);
     void setVolumeFromUser(double value);
+    void setVolumeFromKey(double value); // with the key's label
 
     Rules m_rules;
     std::function<bool()> m_mayHide;

@@ -2,10 +2,11 @@
 
 namespace RouteTargets {
 
-QVariantMap player(const QString &url, const QString &title, const QString &backRoute) {
-    return {{"path", QStringLiteral("/player")},
-            {"name", title},
-            {"argument", QVariantMap{{"url", url}, {"title", title}, {"backRoute", backRoute}}}};
+QVariantMap player(const QString &url, const QString &title, const QString &backRoute, bool live) {
+    QVariantMap argument{{"url", url}, {"title", title}, {"backRoute", backRoute}};
+    if (live)
+        argument.insert(QStringLiteral("live"), true);
+    return {{"path", QStringLiteral("/player")}, {"name", title}, {"argument", argument}};
 }
 
 QVariantMap movieDetail(const VodItemModel &movie) {

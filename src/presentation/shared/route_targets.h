@@ -9,7 +9,7 @@
 // {"path": route, "name": what the gate checks, "argument": the route's argument}.
 namespace RouteTargets {
 
-QVariantMap player(const QString &url, const QString &title, const QString &backRoute);
+QVariantMap player(const QString &url, const QString &title, const QString &backRoute, bool live = false);
 QVariantMap movieDetail(const VodItemModel &movie);
 QVariantMap movieDetail(const QVariantMap &movieRecord);
 // `cover` "" when the series has none.

@@ -4,6 +4,7 @@
 
 #include "data/local/preferences_helper.h"
 #include "data/models/user_info.h"
+#include "presentation/login/login_provider.h"
 #include "presentation/shared/app_router.h"
 #include "presentation/shared/controller_services.h"
 #include "presentation/shared/message_bar.h"
@@ -47,7 +48,7 @@ QCoro::Task<> SplashController::checkAccount() {
         if (!self || !m_router)
             co_return;
         if (m_messages)
-            m_messages->show(QString::fromUtf8(kExpiredMessage), QColor(0xCC, 0, 0), kExpiredMessageMs);
+            m_messages->show(LoginProvider::kSubscriptionExpired, QColor(0xCC, 0, 0), kExpiredMessageMs);
         m_router->go(QStringLiteral("/login"));
         emit checked();
         co_return;

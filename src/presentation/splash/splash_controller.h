@@ -18,7 +18,6 @@ class SplashController : public QObject {
 public:
     static constexpr int kCheckDelayMs = 2500;
     static constexpr int kExpiredMessageMs = 4000;
-    static inline const char *kExpiredMessage = "Your subscription has expired. Please log in again.";
 
     struct Services {
         PreferencesHelper *preferences = nullptr; // none: the check does nothing

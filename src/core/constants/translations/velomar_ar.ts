@@ -216,6 +216,10 @@
         <translation>جارٍ إعادة الاتصال…</translation>
     </message>
     <message>
+        <source>Remove from Favorite</source>
+        <translation>إزالة من المفضلة</translation>
+    </message>
+    <message>
         <source>Cannot Reach the Provider</source>
         <translation>تعذّر الوصول إلى المزوّد</translation>
     </message>

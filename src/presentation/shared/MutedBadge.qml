@@ -1,0 +1,18 @@
+import QtQuick
+import Velomar
+
+// Stays over the picture while the sound is off, so a silent player never looks broken.
+Rectangle {
+    objectName: "mutedBadge"
+    width: 36
+    height: 36
+    radius: 18
+    color: Qt.rgba(0, 0, 0, 0.7)
+    VelomarIcon {
+        anchors.centerIn: parent
+        width: 22
+        height: 22
+        name: "volume_off"
+        color: "white"
+    }
+}
