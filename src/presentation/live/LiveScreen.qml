@@ -439,8 +439,9 @@ Rectangle {
                         objectName: "favoriteButton"
                         label: actions.isFavorite ? qsTranslate("AppStrings", "Remove from Favorite")
                                                   : qsTranslate("AppStrings", "Add to Favorite")
-                        Layout.preferredWidth: 140
-                        Layout.maximumWidth: 140
+                        // The longer label gets the room it needs.
+                        Layout.preferredWidth: actions.isFavorite ? 180 : 140
+                        Layout.maximumWidth: actions.isFavorite ? 180 : 140
                         Layout.minimumWidth: 48
                         Layout.fillWidth: true
                         Layout.preferredHeight: 40

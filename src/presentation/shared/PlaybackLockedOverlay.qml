@@ -41,15 +41,21 @@ MouseArea {
         onClicked: overlay.unlockRequested()
     }
     // The hint says what the next tap does, so a locked screen never looks stuck.
-    Text {
-        objectName: "unlockHint"
+    Rectangle {
         anchors { top: unlockButton.bottom; topMargin: 8; right: unlockButton.right }
-        text: qsTranslate("AppStrings", "Tap to unlock")
-        color: "white"
-        style: Text.Outline
-        styleColor: Qt.rgba(0, 0, 0, 0.8)
-        font: AppTheme.bodyMedium
+        width: hint.implicitWidth + 24
+        height: hint.implicitHeight + 12
+        radius: height / 2
+        color: Qt.rgba(0, 0, 0, 0.75)
         opacity: unlockButton.opacity
         visible: opacity > 0
+        Text {
+            id: hint
+            objectName: "unlockHint"
+            anchors.centerIn: parent
+            text: qsTranslate("AppStrings", "Tap to unlock")
+            color: "white"
+            font: AppTheme.bodyMedium
+        }
     }
 }
