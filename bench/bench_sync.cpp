@@ -242,7 +242,10 @@ int runSyncBench(const QStringList &args) {
     const double reference = download + insert;
     std::printf("reference    %8.1f ms  curl download %.1f ms + bare insert %.1f ms\n", reference, download,
                 insert);
-    std::printf("ratio %.2f\n", total / reference);
+    std::printf("ratio with download %.2f\n", total / reference);
+    // The single writer is the limit (downloads and decoding overlap with it): the refresh against
+    // the bare sorted insert of all its rows alone.
+    std::printf("ratio %.2f\n", total / insert);
     std::fflush(stdout);
 
     if (args.contains(QStringLiteral("--breakdown"))) {
