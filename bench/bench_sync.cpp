@@ -10,11 +10,13 @@
 #include "data/remote/xtream_api_service.h"
 #include "data/repository/iptv_repository_impl.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 #include <exception>
 
@@ -86,6 +88,32 @@ void breakdown(const char *label, const QByteArray &body, QList<Record> (*parse)
     TaskWait::waitFor(save(std::move(records)));
     std::printf("  %-8s %6.1f MB: decode %7.1f ms, IptvCacheDb save %7.1f ms\n", label, body.size() / 1e6,
                 decode, msSince(timer));
+}
+
+QCoro::Task<> finished(QFuture<void> future) {
+    co_await future;
+}
+
+// The same list decoded in pieces on every core while IptvCacheDb inserts them as they come, in
+// one transaction (what refreshAllData does with each list).
+template <typename Record>
+void streamedBreakdown(const char *label, const QByteArray &body, CatalogueRows::Table table,
+                       void (*decode)(const QByteArray &, qsizetype, const RecordPieceSink<Record> &),
+                       IptvCacheDb &cache) {
+    QElapsedTimer timer;
+    timer.start();
+    const auto rows = std::make_shared<CatalogueRows>(table, XtreamApiService::pieceSize);
+    QCoro::Task<> save = cache.saveRowsAsAdded(rows);
+    QFuture<void> decoding = QtConcurrent::run([&body, rows, decode] {
+        decode(body, XtreamApiService::pieceSize,
+               [rows](qsizetype first, QList<Record> &&records) { rows->add(first, records); });
+        rows->finish();
+    });
+    TaskWait::waitFor(finished(decoding));
+    const double decoded = msSince(timer);
+    TaskWait::waitFor(std::move(save));
+    std::printf("  %-8s decode and streamed save %7.1f ms (decoding done at %.1f ms)\n", label,
+                msSince(timer), decoded);
 }
 
 // Where refreshAllData is, seen from outside: each finished list download, and the preference
@@ -242,7 +270,10 @@ int runSyncBench(const QStringList &args) {
     const double reference = download + insert;
     std::printf("reference    %8.1f ms  curl download %.1f ms + bare insert %.1f ms\n", reference, download,
                 insert);
-    std::printf("ratio %.2f\n", total / reference);
+    std::printf("ratio with download %.2f\n", total / reference);
+    // The single writer is the limit (downloads and decoding overlap with it): the refresh against
+    // the bare sorted insert of all its rows alone.
+    std::printf("ratio %.2f\n", total / insert);
     std::fflush(stdout);
 
     if (args.contains(QStringLiteral("--breakdown"))) {
@@ -258,6 +289,13 @@ int runSyncBench(const QStringList &args) {
                   [&](QList<VodItemModel> r) { return scratch.saveVodItems(std::move(r)); });
         breakdown("series", curlBody(url(kListActions[2])), &parseSeriesList,
                   [&](QList<SeriesModel> r) { return scratch.saveSeriesItems(std::move(r)); });
+        streamedBreakdown<LiveChannelModel>("live", curlBody(url(kListActions[0])),
+                                            CatalogueRows::Table::LiveChannels, &decodeLiveChannelList,
+                                            scratch);
+        streamedBreakdown<VodItemModel>("movies", curlBody(url(kListActions[1])),
+                                        CatalogueRows::Table::VodItems, &decodeVodItemList, scratch);
+        streamedBreakdown<SeriesModel>("series", curlBody(url(kListActions[2])),
+                                       CatalogueRows::Table::SeriesItems, &decodeSeriesList, scratch);
     }
     return 0;
 }

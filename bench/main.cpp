@@ -26,8 +26,8 @@ const Command commands[] = {
      "decode generated reply text with the program's list decoders and with a bare simdjson loop "
      "[--movies N] [--channels N] [--series N] [--runs N]"},
     {"sync", runSyncBench,
-     "refreshAllData against a server into the app's own stores, step by step, against curl + bare "
-     "insert: --server URL --username U --password P [--breakdown]"},
+     "refreshAllData against a server into the app's own stores, step by step, against the bare insert "
+     "of its rows (and curl + that insert): --server URL --username U --password P [--breakdown]"},
     {"browse", runBrowseBench, "pages, counts and searches on the app's cache [--cache FILE] [--runs N]"},
     {"zap", runZapBench,
      "live channel switching to the first frame drawn in a real window, against mpv: --server URL "

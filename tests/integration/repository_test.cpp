@@ -133,15 +133,22 @@ private slots:
 
     void refreshKeepsATableWhoseListArrivesBroken_data() {
         QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("size");
         // Cut short (status 200, whole length announced) and so undecodable.
-        QTest::newRow("cut short") << QStringLiteral("kind=truncate");
+        QTest::newRow("cut short") << QStringLiteral("kind=truncate") << QStringList();
         // What panels answer for a refused account: an object, no list at all.
-        QTest::newRow("refused account") << QStringLiteral("kind=refused");
+        QTest::newRow("refused account") << QStringLiteral("kind=refused") << QStringList();
+        // Well formed to the end, with a bad last record: the pieces before it go into the table
+        // while it is still decoding.
+        QTest::newRow("bad last record of many pieces")
+            << QStringLiteral("kind=bad_record")
+            << QStringList{QStringLiteral("--size"), QStringLiteral("large")};
     }
 
     void refreshKeepsATableWhoseListArrivesBroken() {
         QFETCH(QString, fault);
-        DemoProvider provider;
+        QFETCH(QStringList, size);
+        DemoProvider provider(size);
         QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
         Fixture f(provider.url());
         wait(f.repo.refreshAllData());

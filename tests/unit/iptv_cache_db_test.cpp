@@ -315,6 +315,41 @@ private slots:
                  (QStringList{"1|a|Channel 1", "4|b|Four"}));
     }
 
+    void rowsSavedAsTheyCome() {
+        awaitTask(m_db->saveVodItems({movie(1), movie(2)}));
+        // Pieces of two elements, handed over out of turn; piece 1 lies below piece 0.
+        auto rows = std::make_shared<CatalogueRows>(CatalogueRows::Table::VodItems, 2);
+        auto saving = m_db->saveRowsAsAdded(rows);
+        rows->add(2, QList<VodItemModel>{movie(21), movie(20)});
+        rows->add(0, QList<VodItemModel>{movie(31), movie(30)});
+        QTRY_COMPARE(rows->size(), 0);                   // both in the table before the end
+        QCOMPARE(awaitTask(m_db->getVodItemCount()), 2); // readers still see the old table
+        // Pieces that meet earlier ones wait for the end; the later duplicate still wins.
+        rows->add(4, QList<VodItemModel>{movie(21, "2", "later"), movie(40)});
+        rows->add(6, QList<VodItemModel>{});
+        rows->add(8, QList<VodItemModel>{movie(35), movie(40, "2", "last")});
+        rows->finish();
+        awaitTask(std::move(saving));
+        QCOMPARE(sqlRows("SELECT stream_id, category_id, name FROM vod_items"),
+                 (QStringList{"20||Movie 20", "21|2|later", "30||Movie 30", "31||Movie 31", "35||Movie 35",
+                              "40|2|last"}));
+    }
+
+    void abandonedSaveKeepsTheOldTable() {
+        awaitTask(m_db->saveVodItems({movie(1), movie(2)}));
+        auto rows = std::make_shared<CatalogueRows>(CatalogueRows::Table::VodItems, 2);
+        auto saving = m_db->saveRowsAsAdded(rows);
+        rows->add(0, QList<VodItemModel>{movie(10), movie(11)});
+        QTRY_COMPARE(rows->size(), 0); // in the table, not committed
+        rows->add(2, QList<VodItemModel>{movie(12), movie(13)});
+        rows->abandon(); // a later piece of the list turned out broken
+        awaitTask(std::move(saving));
+        QCOMPARE(sqlRows("SELECT group_concat(stream_id) FROM vod_items"), QStringList{"1,2"});
+        // The next save after a rollback works.
+        awaitTask(m_db->saveVodItems({movie(3)}));
+        QCOMPARE(sqlRows("SELECT group_concat(stream_id) FROM vod_items"), QStringList{"3"});
+    }
+
     void savedPagesReachTheDatabaseFile() {
         // The cache's own connection never checkpoints; without the background checkpoints the
         // WAL would grow with every refresh and the database file would stay empty until exit.

@@ -142,19 +142,20 @@ QString decoration(quint64 h) {
 
 Catalogue::Catalogue(CatalogueSize size, quint64 seed)
     : m_seed(seed) {
-    const bool large = size == CatalogueSize::Large, empty = size == CatalogueSize::Empty;
-    const int nChannels = empty   ? 0
-                          : large ? 20000
-                                  : 150,
-              nMovies = empty   ? 0
-                        : large ? 100000
-                                : 1500,
-              nSeries = empty   ? 0
-                        : large ? 20000
-                                : 200;
-    liveCategories = makeCategories(kLiveCategories, empty ? 0 : large ? 60 : 12, 1);
-    vodCategories = makeCategories(kVodCategories, empty ? 0 : large ? 100 : 20, 101);
-    seriesCategories = makeCategories(kSeriesCategories, empty ? 0 : large ? 50 : 10, 301);
+    // Counts of channels, movies and series, and of their categories (whose ids stay apart across
+    // the three kinds); xl is the size of the biggest accounts users report.
+    struct Counts {
+        int channels, movies, series, liveCategories, vodCategories, seriesCategories, vodBase, seriesBase;
+    };
+    const Counts sizes = size == CatalogueSize::Empty   ? Counts{0, 0, 0, 0, 0, 0, 101, 301}
+                         : size == CatalogueSize::Small ? Counts{150, 1500, 200, 12, 20, 10, 101, 301}
+                         : size == CatalogueSize::Large
+                             ? Counts{20000, 100000, 20000, 60, 100, 50, 101, 301}
+                             : Counts{50000, 250000, 50000, 150, 250, 125, 1001, 2001};
+    const int nChannels = sizes.channels, nMovies = sizes.movies, nSeries = sizes.series;
+    liveCategories = makeCategories(kLiveCategories, sizes.liveCategories, 1);
+    vodCategories = makeCategories(kVodCategories, sizes.vodCategories, sizes.vodBase);
+    seriesCategories = makeCategories(kSeriesCategories, sizes.seriesCategories, sizes.seriesBase);
     makeTitles(movieTitles, false);
     makeTitles(seriesTitles, true);
 

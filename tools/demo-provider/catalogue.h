@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-enum class CatalogueSize { Empty, Small, Large };
+enum class CatalogueSize { Empty, Small, Large, ExtraLarge };
 
 quint64 mix(quint64 a, quint64 b = 0, quint64 c = 0, quint64 d = 0);
 

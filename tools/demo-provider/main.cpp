@@ -52,8 +52,8 @@ int main(int argc, char *argv[]) {
                                         QStringLiteral("Port to listen on; 0 picks a free one."),
                                         QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption sizeOption(QStringLiteral("size"),
-                                        QStringLiteral("Catalogue size: empty, small or large."),
-                                        QStringLiteral("empty|small|large"), QStringLiteral("small"));
+                                        QStringLiteral("Catalogue size: empty, small, large or xl."),
+                                        QStringLiteral("empty|small|large|xl"), QStringLiteral("small"));
     const QCommandLineOption modeOption(QStringLiteral("mode"), QStringLiteral("Server flavour: xc or xui."),
                                         QStringLiteral("xc|xui"), QStringLiteral("xc"));
     const QCommandLineOption mediaOption(QStringLiteral("media-dir"),
@@ -91,8 +91,8 @@ int main(int argc, char *argv[]) {
     if (!ok || port > 65535)
         return fail(QStringLiteral("--port takes a number from 0 to 65535"));
     const QString size = parser.value(sizeOption), mode = parser.value(modeOption);
-    if (size != u"empty" && size != u"small" && size != u"large")
-        return fail(QStringLiteral("--size takes empty, small or large"));
+    if (size != u"empty" && size != u"small" && size != u"large" && size != u"xl")
+        return fail(QStringLiteral("--size takes empty, small, large or xl"));
     if (mode != u"xc" && mode != u"xui")
         return fail(QStringLiteral("--mode takes xc or xui"));
     const quint64 seed = parser.value(seedOption).toULongLong(&ok);
@@ -110,7 +110,8 @@ int main(int argc, char *argv[]) {
     if (parser.isSet(prepareOption))
         return 0;
 
-    const Catalogue catalogue(size == u"large"   ? CatalogueSize::Large
+    const Catalogue catalogue(size == u"xl"      ? CatalogueSize::ExtraLarge
+                              : size == u"large" ? CatalogueSize::Large
                               : size == u"empty" ? CatalogueSize::Empty
                                                  : CatalogueSize::Small,
                               seed);

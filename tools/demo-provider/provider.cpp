@@ -269,9 +269,11 @@ QString Provider::addFault(const QUrlQuery &query) {
     f.kind = query.queryItemValue(QStringLiteral("kind"));
     if (f.scope.isEmpty())
         f.scope = QStringLiteral("all");
-    static const QStringList kinds{"delay", "stall", "drip", "status", "truncate", "empty", "refused"};
+    static const QStringList kinds{"delay",    "stall", "drip",    "status",
+                                   "truncate", "empty", "refused", "bad_record"};
     if (!kinds.contains(f.kind))
-        return QStringLiteral("kind must be one of delay, stall, drip, status, truncate, empty, refused");
+        return QStringLiteral(
+            "kind must be one of delay, stall, drip, status, truncate, empty, refused, bad_record");
     bool ok = true;
     auto number = [&](const char *name, qint64 fallback) {
         const QString v = query.queryItemValue(QString::fromLatin1(name));
@@ -323,6 +325,23 @@ void Provider::applyFault(const QStringList &scopes, HttpResponse &response) {
                 if (response.body && response.body->size() >= 0) {
                     QByteArray all = response.body->read(response.body->size());
                     all.truncate(fault.bytes >= 0 ? qMin<qint64>(fault.bytes, all.size()) : all.size() / 2);
+                    response.body = std::make_unique<BytesSource>(all);
+                    response.status = 200;
+                }
+            } else if (fault.kind == u"bad_record") {
+                // The last element's id becomes an object: the list is well formed to the end, and
+                // only its last record cannot be read.
+                if (response.body && response.body->size() >= 0) {
+                    QByteArray all = response.body->read(response.body->size());
+                    const qsizetype at =
+                        std::max(all.lastIndexOf("\"stream_id\":"), all.lastIndexOf("\"series_id\":"));
+                    if (at >= 0) {
+                        const qsizetype from = all.indexOf(':', at) + 1;
+                        qsizetype to = from;
+                        while (to < all.size() && all[to] != ',' && all[to] != '}')
+                            ++to;
+                        all.replace(from, to - from, "{}");
+                    }
                     response.body = std::make_unique<BytesSource>(all);
                     response.status = 200;
                 }

@@ -29,24 +29,68 @@ template <typename Record> qint32 appendJson(QByteArray &bytes, const Record &re
 
 template <typename Record, typename Fill>
 void CatalogueRows::addPiece(qsizetype firstIndex, const QList<Record> &records, Fill fill) {
-    if (records.isEmpty())
+    if (records.isEmpty() && m_pieceSize == 0)
         return;
-    Piece piece;
-    piece.bytes.reserve(records.size() * 512);
-    piece.rows.reserve(std::size_t(records.size()));
+    auto piece = std::make_unique<Piece>();
+    piece->bytes.reserve(records.size() * 512);
+    piece->rows.reserve(std::size_t(records.size()));
     for (qsizetype i = 0; i < records.size(); ++i) {
         Row row{};
         row.position = firstIndex + i;
-        row.start = quint32(piece.bytes.size());
+        row.start = quint32(piece->bytes.size());
         row.lengths.fill(-1);
-        fill(piece.bytes, records[i], row);
-        piece.rows.push_back(row);
+        fill(piece->bytes, records[i], row);
+        piece->rows.push_back(row);
+    }
+    if (!piece->rows.empty()) {
+        const auto [least, most] = std::minmax_element(
+            piece->rows.begin(), piece->rows.end(), [](const Row &a, const Row &b) { return a.key < b.key; });
+        piece->minKey = least->key;
+        piece->maxKey = most->key;
     }
     const QMutexLocker lock(&m_mutex);
-    const auto number = quint32(m_pieces.size());
-    for (Row &row : piece.rows)
-        row.piece = number;
-    m_pieces.push_back(std::move(piece));
+    Q_ASSERT(m_pieceSize == 0 || firstIndex % m_pieceSize == 0);
+    const std::size_t number = m_pieceSize > 0 ? std::size_t(firstIndex / m_pieceSize) : m_pieces.size();
+    if (m_pieces.size() <= number) {
+        m_pieces.resize(number + 1);
+        m_arrived.resize(number + 1);
+    }
+    for (Row &row : piece->rows)
+        row.piece = quint32(number);
+    m_pieces[number] = std::move(piece);
+    m_arrived[number] = true;
+    m_more = true;
+    if (m_waiter) {
+        m_waiter->finish();
+        m_waiter.reset();
+    }
+}
+
+void CatalogueRows::end(Input input) {
+    const QMutexLocker lock(&m_mutex);
+    if (m_input != Input::Open)
+        return;
+    m_input = input;
+    if (m_waiter) {
+        m_waiter->finish();
+        m_waiter.reset();
+    }
+}
+
+CatalogueRows::Input CatalogueRows::input() const {
+    const QMutexLocker lock(&m_mutex);
+    return m_input;
+}
+
+QFuture<void> CatalogueRows::whenMore() {
+    const QMutexLocker lock(&m_mutex);
+    if (std::exchange(m_more, false) || m_input != Input::Open)
+        return QtFuture::makeReadyFuture();
+    if (!m_waiter) {
+        m_waiter.emplace();
+        m_waiter->start();
+    }
+    return m_waiter->future();
 }
 
 void CatalogueRows::add(qsizetype firstIndex, const QList<LiveChannelModel> &records) {
@@ -86,26 +130,80 @@ void CatalogueRows::add(qsizetype firstIndex, const QList<SeriesModel> &records)
 qsizetype CatalogueRows::size() const {
     const QMutexLocker lock(&m_mutex);
     qsizetype rows = 0;
-    for (const Piece &piece : m_pieces)
-        rows += qsizetype(piece.rows.size());
+    for (const auto &piece : m_pieces)
+        rows += piece ? qsizetype(piece->rows.size()) : 0;
     return rows;
+}
+
+namespace {
+
+bool keyOrder(const CatalogueRows::Row *a, const CatalogueRows::Row *b) {
+    return a->key != b->key ? a->key < b->key : a->position < b->position;
+}
+
+} // namespace
+
+// A piece whose key range meets no range taken before adds its rows on a few pages at the edge of
+// what is there, as fast as one sorted insert of everything, and no row of it can meet an earlier
+// duplicate. Lists in ascending or descending key order go in whole this way. A piece that meets
+// an earlier one is kept for the end, and so is every later piece that meets it, so that the later
+// duplicate still wins.
+qsizetype CatalogueRows::insertInOrder(SqliteStatement &insert) {
+    if (m_pieceSize == 0)
+        return 0;
+    qsizetype inserted = 0;
+    for (;;) {
+        std::unique_ptr<Piece> piece;
+        {
+            const QMutexLocker lock(&m_mutex);
+            if (m_nextPiece >= m_arrived.size() || !m_arrived[m_nextPiece])
+                return inserted;
+            const std::size_t number = m_nextPiece++;
+            if (!m_pieces[number] || m_pieces[number]->rows.empty())
+                continue;
+            const Piece &candidate = *m_pieces[number];
+            const bool clear =
+                std::none_of(m_takenRanges.begin(), m_takenRanges.end(), [&](const auto &range) {
+                    return candidate.minKey <= range.second && range.first <= candidate.maxKey;
+                });
+            m_takenRanges.emplace_back(candidate.minKey, candidate.maxKey);
+            if (!clear)
+                continue;
+            piece = std::move(m_pieces[number]);
+        }
+        std::vector<const Row *> order;
+        order.reserve(piece->rows.size());
+        for (const Row &row : piece->rows)
+            order.push_back(&row);
+        std::sort(order.begin(), order.end(), keyOrder);
+        for (const Row *row : order) {
+            bindRow(insert, *piece, *row);
+            insert.step();
+            insert.reset();
+        }
+        inserted += qsizetype(order.size());
+    }
 }
 
 std::vector<const CatalogueRows::Row *> CatalogueRows::sortedRows() const {
     const QMutexLocker lock(&m_mutex);
     std::vector<const Row *> rows;
-    for (const Piece &piece : m_pieces) {
-        for (const Row &row : piece.rows)
+    for (const auto &piece : m_pieces) {
+        if (!piece)
+            continue;
+        for (const Row &row : piece->rows)
             rows.push_back(&row);
     }
-    std::sort(rows.begin(), rows.end(), [](const Row *a, const Row *b) {
-        return a->key != b->key ? a->key < b->key : a->position < b->position;
-    });
+    std::sort(rows.begin(), rows.end(), keyOrder);
     return rows;
 }
 
 void CatalogueRows::bind(SqliteStatement &insert, const Row &row) const {
-    const char *text = m_pieces[row.piece].bytes.constData() + row.start;
+    bindRow(insert, *m_pieces[row.piece], row);
+}
+
+void CatalogueRows::bindRow(SqliteStatement &insert, const Piece &piece, const Row &row) const {
+    const char *text = piece.bytes.constData() + row.start;
     auto bindText = [&](int parameter, qint32 length) {
         if (length < 0) {
             insert.bindNull(parameter);

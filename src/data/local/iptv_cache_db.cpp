@@ -275,56 +275,82 @@ TableSql tableSql(CatalogueRows::Table table) {
 
 } // namespace
 
-// The rows go in ascending key order: inserting in the server's random order dirties nearly every
-// page of the table in each transaction and is about ten times slower.
+// The rows go in ascending key order, or at least in pieces that each fill a stretch of keys of
+// their own: inserting in the server's random order dirties nearly every page of the table in each
+// transaction and is about ten times slower.
 //
 // The DELETE and every insert are one transaction, so the table is never seen (nor left by a crash)
 // half replaced; WAL keeps the reads on the old rows until the commit.
-QCoro::Task<> IptvCacheDb::saveRows(std::shared_ptr<const CatalogueRows> rows,
-                                    std::optional<QString> categoryId) {
+QCoro::Task<> IptvCacheDb::saveRows(std::shared_ptr<CatalogueRows> rows, std::optional<QString> categoryId) {
+    rows->finish();
+    co_await saveRowsAsAdded(std::move(rows), std::move(categoryId));
+}
+
+QCoro::Task<> IptvCacheDb::saveRowsAsAdded(std::shared_ptr<CatalogueRows> rows,
+                                           std::optional<QString> categoryId) {
     if (!m_hasDatabase)
         co_return;
     co_await m_writeLock.lock();
     const AsyncLock::Held held(m_writeLock);
+    if (rows->input() == CatalogueRows::Input::Abandoned)
+        co_return;
     Connection *c = m_connection.get();
+    const char *sql = tableSql(rows->table()).insert;
     const auto order = std::make_shared<std::vector<const CatalogueRows::Row *>>();
+    CatalogueRows::Input input = CatalogueRows::Input::Open;
+    bool committed = false;
     std::exception_ptr failure;
     try {
-        auto first = [c, rows, order, categoryId] {
+        auto first = [c, table = rows->table(), categoryId] {
             c->db.exec("BEGIN");
-            QByteArray deleteSql = QByteArray("DELETE FROM ") + tableSql(rows->table()).name;
+            QByteArray deleteSql = QByteArray("DELETE FROM ") + tableSql(table).name;
             if (categoryId)
                 deleteSql += " WHERE category_id = ?";
             SqliteStatement remove = c->db.prepare(deleteSql);
             if (categoryId)
                 remove.bind(1, *categoryId);
             remove.step();
-            *order = rows->sortedRows();
         };
         take(co_await onWorker(m_pool, std::move(first)));
-        // Each chunk is a job of its own, so reads queued meanwhile run between chunks.
-        const char *sql = tableSql(rows->table()).insert;
-        for (std::size_t begin = 0; begin < order->size(); begin += chunkSize) {
-            const std::size_t end = std::min(order->size(), begin + std::size_t(chunkSize));
-            auto chunk = [c, rows, order, begin, end, sql] {
-                SqliteStatement &insert = c->cached(sql);
-                for (std::size_t i = begin; i < end; ++i) {
-                    rows->bind(insert, *(*order)[i]);
-                    insert.step();
-                    insert.reset();
-                }
-            };
-            take(co_await onWorker(m_pool, std::move(chunk)));
+        // Each batch of pieces is a job of its own, so reads queued meanwhile run between them.
+        while (input == CatalogueRows::Input::Open) {
+            co_await rows->whenMore();
+            // Read before the insert: once finished, every piece is there for it to take.
+            input = rows->input();
+            if (input != CatalogueRows::Input::Abandoned) {
+                // Named, not a temporary in the co_await: g++ 12 destroys such temporaries twice.
+                auto ready = [c, rows, sql] { rows->insertInOrder(c->cached(sql)); };
+                take(co_await onWorker(m_pool, std::move(ready)));
+            }
         }
-        take(co_await onWorker(m_pool, [c] { c->db.exec("COMMIT"); }));
+        if (input == CatalogueRows::Input::Finished) {
+            // What could not go in early goes in now, sorted, a chunk per job.
+            auto sort = [rows, order] { *order = rows->sortedRows(); };
+            take(co_await onWorker(m_pool, std::move(sort)));
+            for (std::size_t begin = 0; begin < order->size(); begin += chunkSize) {
+                const std::size_t end = std::min(order->size(), begin + std::size_t(chunkSize));
+                auto chunk = [c, rows, order, begin, end, sql] {
+                    SqliteStatement &insert = c->cached(sql);
+                    for (std::size_t i = begin; i < end; ++i) {
+                        rows->bind(insert, *(*order)[i]);
+                        insert.step();
+                        insert.reset();
+                    }
+                };
+                take(co_await onWorker(m_pool, std::move(chunk)));
+            }
+            take(co_await onWorker(m_pool, [c] { c->db.exec("COMMIT"); }));
+            committed = true;
+        }
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
+    if (!committed)
         take(co_await onWorker(m_pool, [c] { c->rollback(); }));
+    if (failure)
         std::rethrow_exception(failure);
-    }
-    scheduleCheckpoint();
+    if (committed)
+        scheduleCheckpoint();
 }
 
 QCoro::Task<> IptvCacheDb::afterPendingClears() {

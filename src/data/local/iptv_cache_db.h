@@ -56,9 +56,15 @@ public:
     QCoro::Task<> saveVodItems(QList<VodItemModel> movies);
     QCoro::Task<> saveSeriesItems(QList<SeriesModel> series);
     // The same replacement from rows built beforehand (a list decoded straight into rows); the
-    // categoryId limits it as for saveLiveChannels. rows must not change any more.
-    QCoro::Task<> saveRows(std::shared_ptr<const CatalogueRows> rows,
+    // categoryId limits it as for saveLiveChannels. Ends the rows' input: nothing may be added any more.
+    QCoro::Task<> saveRows(std::shared_ptr<CatalogueRows> rows,
                            std::optional<QString> categoryId = std::nullopt);
+    // The same replacement while the rows are still being added, in the same one transaction: it
+    // begins as soon as the writes before it are done and inserts pieces as they come (see
+    // CatalogueRows). It commits once rows->finish() has been called; after rows->abandon() it rolls
+    // back, so the old table stays whole, and returns without an error.
+    QCoro::Task<> saveRowsAsAdded(std::shared_ptr<CatalogueRows> rows,
+                                  std::optional<QString> categoryId = std::nullopt);
 
     QCoro::Task<QList<CategoryModel>> getCategories(QString type);
     QCoro::Task<QList<LiveChannelModel>> getLiveChannels(std::optional<QString> categoryId = std::nullopt);

@@ -358,33 +358,41 @@ template <typename Record> QCoro::Task<> IptvRepositoryImpl::refreshCategories()
         co_await std::invoke(Kind::fetchCategories, m_api, a.server, a.username, a.password));
 }
 
-template <typename Record> QCoro::Task<std::shared_ptr<CatalogueRows>> IptvRepositoryImpl::downloadRows() {
+template <typename Record>
+QCoro::Task<> IptvRepositoryImpl::downloadInto(std::shared_ptr<CatalogueRows> rows) {
     using Kind = CatalogueKind<Record>;
     const Account a = account();
-    auto rows = std::make_shared<CatalogueRows>(Kind::table);
     co_await std::invoke(Kind::fetchPieces, m_api, a.server, a.username, a.password, into<Record>(rows));
-    co_return rows;
 }
 
 QCoro::Task<> IptvRepositoryImpl::refreshAllData(std::function<void(const RefreshProgress &)> onProgress) {
     claimCache();
     // The first failure ends the refresh, what was saved stays saved.
     //
-    // Each list is decoded straight into table rows, and saved on the database thread while the next
-    // one downloads and decodes. The steps still end in their order: a list's flag is set once its
-    // save has finished, and a failure of the next download counts only after that. A list that fails
-    // to download or decode leaves its table as it was.
+    // Each list is decoded straight into table rows, and each table's replacement starts as soon as
+    // the one before it is done: its rows go in while the list is still decoding, and the next list
+    // downloads meanwhile. The steps still end in their order: a list's flag is set once its save has
+    // committed, and a failure of the next download counts only after that. A list that fails to
+    // download or decode, even after some of its rows went in, leaves its table as it was: its save
+    // rolls back.
     struct Step {
-        std::function<QCoro::Task<std::shared_ptr<CatalogueRows>>()> download;
+        CatalogueRows::Table table;
+        std::function<QCoro::Task<>(std::shared_ptr<CatalogueRows>)> download;
         void (AppSettings::*setAllCached)();
         const char *list;
     };
     const std::array<Step, 3> steps = {{
-        {[this] { return downloadRows<LiveChannelModel>(); }, CatalogueKind<LiveChannelModel>::setAllCached,
-         "live"},
-        {[this] { return downloadRows<VodItemModel>(); }, CatalogueKind<VodItemModel>::setAllCached,
-         "movies"},
-        {[this] { return downloadRows<SeriesModel>(); }, CatalogueKind<SeriesModel>::setAllCached, "series"},
+        {CatalogueKind<LiveChannelModel>::table,
+         [this](std::shared_ptr<CatalogueRows> rows) {
+             return downloadInto<LiveChannelModel>(std::move(rows));
+         },
+         CatalogueKind<LiveChannelModel>::setAllCached, "live"},
+        {CatalogueKind<VodItemModel>::table,
+         [this](std::shared_ptr<CatalogueRows> rows) { return downloadInto<VodItemModel>(std::move(rows)); },
+         CatalogueKind<VodItemModel>::setAllCached, "movies"},
+        {CatalogueKind<SeriesModel>::table,
+         [this](std::shared_ptr<CatalogueRows> rows) { return downloadInto<SeriesModel>(std::move(rows)); },
+         CatalogueKind<SeriesModel>::setAllCached, "series"},
     }};
     const int total = int(steps.size()) + 1;
     const auto report = [&](int done, const char *list) {
@@ -397,24 +405,42 @@ QCoro::Task<> IptvRepositoryImpl::refreshAllData(std::function<void(const Refres
     co_await refreshCategories<SeriesModel>();
     report(1, steps[0].list);
 
-    std::shared_ptr<CatalogueRows> rows = co_await steps[0].download();
+    std::optional<QCoro::Task<>> previousSave;
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        QCoro::Task<> save = m_cache.saveRows(rows);
-        std::shared_ptr<CatalogueRows> next;
+        const auto rows = std::make_shared<CatalogueRows>(steps[i].table, XtreamApiService::pieceSize);
+        QCoro::Task<> save = m_cache.saveRowsAsAdded(rows);
         std::exception_ptr failure;
-        if (i + 1 < steps.size()) {
-            try {
-                next = co_await steps[i + 1].download();
-            } catch (...) {
-                failure = std::current_exception();
-            }
+        try {
+            co_await steps[i].download(rows);
+            rows->finish();
+        } catch (...) {
+            failure = std::current_exception();
+            rows->abandon();
         }
-        co_await save;
-        std::invoke(steps[i].setAllCached, m_settings);
-        if (failure)
+        if (previousSave) {
+            std::exception_ptr saveFailure;
+            try {
+                co_await *previousSave;
+            } catch (...) {
+                saveFailure = std::current_exception();
+            }
+            if (saveFailure) {
+                rows->abandon();
+                co_await save; // rolls back
+                std::rethrow_exception(saveFailure);
+            }
+            std::invoke(steps[i - 1].setAllCached, m_settings);
+        }
+        if (failure) {
+            co_await save; // rolls back
             std::rethrow_exception(failure);
-        report(int(i) + 2, i + 1 < steps.size() ? steps[i + 1].list : "");
-        rows = std::move(next);
+        }
+        if (i > 0)
+            report(int(i) + 1, steps[i].list);
+        previousSave.emplace(std::move(save));
     }
+    co_await *previousSave;
+    std::invoke(steps.back().setAllCached, m_settings);
+    report(total, "");
     m_settings.setLastDataUpdateMs(QDateTime::currentMSecsSinceEpoch());
 }

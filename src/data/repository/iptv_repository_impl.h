@@ -81,7 +81,7 @@ private:
     template <typename Record> QCoro::Task<> ensureCached();
     template <typename Record> QCoro::Task<QList<Record>> search(QString query, int limit, int offset);
     template <typename Record> QCoro::Task<> refreshCategories();
-    template <typename Record> QCoro::Task<std::shared_ptr<CatalogueRows>> downloadRows();
+    template <typename Record> QCoro::Task<> downloadInto(std::shared_ptr<CatalogueRows> rows);
 
     XtreamApiService &m_api;
     SavedAccounts &m_accounts;
