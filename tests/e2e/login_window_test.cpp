@@ -108,6 +108,12 @@ private slots:
         QCOMPARE(router->currentPath(), QStringLiteral("/login"));
         QVERIFY(!startup.root()->preferences().accounts().hasCredentials());
         QVERIFY(save(window, QStringLiteral("login_expired.png")));
+        const QSize size = window->size();
+        window->resize(800, 500);
+        QTRY_COMPARE(window->contentItem()->width(), 800.0);
+        QVERIFY(save(window, QStringLiteral("login_expired_small.png")));
+        window->resize(size);
+        QTRY_COMPARE(window->contentItem()->size(), QSizeF(size));
         QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
         typeText(window, QStringLiteral("demo"));
