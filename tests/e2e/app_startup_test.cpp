@@ -3,11 +3,29 @@
 #include "core/constants/app_paths.h"
 #include "data/local/iptv_cache_db.h"
 
+#include <QColor>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// Notes whether a window already had its screens when it was first shown.
+struct ShownWatch : QObject {
+    bool seen = false;
+    bool contentSet = false;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show && !seen && qobject_cast<QQuickWindow *>(watched)) {
+            seen = true;
+            contentSet = !watched->property("contentSource").toUrl().isEmpty();
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 // The whole start-up in a real window, each case with its own private data folders.
 class AppStartupTest : public QObject {
@@ -34,8 +52,16 @@ private slots:
     void firstRunCreatesTheStores() {
         useFreshFolders(QStringLiteral("first"));
         AppStartup startup;
+        // The window is shown once its screens are set and in the theme's background, so its
+        // first frame is never an unpainted one.
+        ShownWatch shown;
+        qApp->installEventFilter(&shown);
         QCOMPARE(startup.start(), QString());
         QVERIFY(QTest::qWaitForWindowExposed(startup.window()));
+        qApp->removeEventFilter(&shown);
+        QVERIFY(shown.seen);
+        QVERIFY(shown.contentSet);
+        QCOMPARE(startup.window()->color(), QColor(QStringLiteral("#0A0A0A")));
         QVERIFY(startup.root());
         QVERIFY(startup.root()->cache().hasDatabase());
         QVERIFY(QFile::exists(AppPaths::cacheDatabaseFile()));

@@ -145,6 +145,13 @@ private slots:
                      .hasMatch(),
                  qPrintable(textOf(QStringLiteral("guideText"))));
         QVERIFY(save(m_window, QStringLiteral("live_guide_local.png")));
+        // The picture keeps 16:9 at the pane's width; the buttons sit right under the guide.
+        QQuickItem *playerArea = item(QStringLiteral("livePlayerArea"));
+        QVERIFY(qAbs(playerArea->height() - playerArea->width() * 9 / 16) < 1.5);
+        QQuickItem *guide = item(QStringLiteral("guideBox"));
+        const qreal guideBottom = guide->mapToScene(QPointF(0, guide->height())).y();
+        QTRY_VERIFY(qAbs(item(QStringLiteral("liveButtons"))->mapToScene(QPointF(0, 0)).y() - guideBottom -
+                         12) < 1.5);
         QVERIFY(tapControl(QStringLiteral("formatBadge")));
         QVERIFY(save(m_window, QStringLiteral("live_playing.png")));
     }
