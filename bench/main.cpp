@@ -35,6 +35,10 @@ const Command commands[] = {
     {"grid", runGridBench,
      "the movies or series screen in a real window, its grid scrolled through N titles: --server URL "
      "--username U --password P [--kind movies|series] [--titles N] [--speed PX] (needs an X server)"},
+    {"startup", runStartupBench,
+     "the program started as a child process to the first frame of the splash, the login screen and the "
+     "screen after the splash, against a minimal Qt Quick program: --server URL --username U --password P "
+     "[--runs N] [--app PATH] (needs an X server)"},
 };
 
 int usage() {
