@@ -11,3 +11,4 @@ int runBrowseBench(const QStringList &args);
 int runZapBench(const QStringList &args);
 int runGridBench(const QStringList &args);
 int runStartupBench(const QStringList &args);
+int runMemoryBench(const QStringList &args);
