@@ -61,6 +61,8 @@ int runMemoryBench(const QStringList &args) {
     const int rounds = intOption(args, "--rounds", 10);
     const int playSeconds = intOption(args, "--play-seconds", 30);
     const int roundSeconds = intOption(args, "--round-seconds", 3);
+    // Rounds without playback tell the screen's growth from the player's.
+    const bool playInRounds = !args.contains(QStringLiteral("--no-play"));
     if (server.isEmpty() || username.isEmpty() || password.isEmpty()) {
         std::fprintf(stderr, "memory: --server, --username and --password are required\n");
         return 2;
@@ -157,7 +159,7 @@ int runMemoryBench(const QStringList &args) {
     std::vector<double> after;
     for (int round = 0; round < rounds; ++round) {
         QQuickItem *opened = openLive();
-        if (!opened || !play(opened, row)) {
+        if (!opened || (playInRounds && !play(opened, row))) {
             std::fprintf(stderr, "memory: round %d did not play\n", round + 1);
             return 1;
         }

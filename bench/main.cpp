@@ -42,7 +42,8 @@ const Command commands[] = {
     {"memory", runMemoryBench,
      "resident memory of the program in a real window after signing in, browsing the live screen and "
      "playing a channel, then rounds of opening the live screen, playing and leaving: --server URL "
-     "--username U --password P [--rounds N] [--play-seconds S] [--round-seconds S] (needs an X server)"},
+     "--username U --password P [--rounds N] [--play-seconds S] [--round-seconds S] [--no-play] (needs an X "
+     "server)"},
 };
 
 int usage() {
