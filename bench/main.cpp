@@ -56,7 +56,7 @@ int usage() {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    // Only zap and grid show a window; the others stay free of a display.
+    // Only zap, grid and memory show a window; the others stay free of a display.
     const bool needsWindow =
         argc > 1 && (std::strcmp(argv[1], "zap") == 0 || std::strcmp(argv[1], "grid") == 0 ||
                      std::strcmp(argv[1], "memory") == 0);
