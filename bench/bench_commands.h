@@ -10,3 +10,5 @@ int runSyncBench(const QStringList &args);
 int runBrowseBench(const QStringList &args);
 int runZapBench(const QStringList &args);
 int runGridBench(const QStringList &args);
+int runStartupBench(const QStringList &args);
+int runMemoryBench(const QStringList &args);

@@ -35,6 +35,15 @@ const Command commands[] = {
     {"grid", runGridBench,
      "the movies or series screen in a real window, its grid scrolled through N titles: --server URL "
      "--username U --password P [--kind movies|series] [--titles N] [--speed PX] (needs an X server)"},
+    {"startup", runStartupBench,
+     "the program started as a child process to the first frame of the splash, the login screen and the "
+     "screen after the splash, against a minimal Qt Quick program: --server URL --username U --password P "
+     "[--runs N] [--app PATH] (needs an X server)"},
+    {"memory", runMemoryBench,
+     "resident memory of the program in a real window after signing in, browsing the live screen and "
+     "playing a channel, then rounds of opening the live screen, playing and leaving: --server URL "
+     "--username U --password P [--rounds N] [--play-seconds S] [--round-seconds S] [--no-play] (needs an X "
+     "server)"},
 };
 
 int usage() {
@@ -47,9 +56,10 @@ int usage() {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    // Only zap and grid show a window; the others stay free of a display.
+    // Only zap, grid and memory show a window; the others stay free of a display.
     const bool needsWindow =
-        argc > 1 && (std::strcmp(argv[1], "zap") == 0 || std::strcmp(argv[1], "grid") == 0);
+        argc > 1 && (std::strcmp(argv[1], "zap") == 0 || std::strcmp(argv[1], "grid") == 0 ||
+                     std::strcmp(argv[1], "memory") == 0);
     std::unique_ptr<QCoreApplication> appHolder;
     if (needsWindow) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); // libmpv renders with OpenGL

@@ -3,6 +3,7 @@
 #include "core/utils/log_categories.h"
 
 #include "app/desktop_window.h"
+#include "app/frame_report.h"
 #include "app/platform_init.h"
 #include "app/velomar_tv_app.h"
 #include "app/wake_lock.h"
@@ -75,6 +76,7 @@ QString AppStartup::start() {
         m_root = std::make_unique<VelomarTvApp>(*m_preferences, *m_favorites, *m_cache, *m_wakeLock);
         // The stored language applies from the first screen on.
         m_root->settings();
+        FrameReport::installIfAsked(m_window, m_root->router());
         m_window->setProperty("contentSource", QUrl(QStringLiteral("qrc:/Velomar/app/AppRoot.qml")));
     } catch (const std::exception &error) {
         m_startupError = QString::fromUtf8(error.what());
