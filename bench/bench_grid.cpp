@@ -84,21 +84,13 @@ int runGridBench(const QStringList &args) {
         return 2;
     }
     QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
-    qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
-    AppPaths::setApplicationIdentity();
-    AppStartup startup;
-    if (const QString error = startup.start(); !error.isEmpty()) {
-        std::fprintf(stderr, "grid: %s\n", qPrintable(error));
+    const std::unique_ptr<AppStartup> startup =
+        startSignedInApp("grid", dir, QSize(1600, 900), server, username, password);
+    if (!startup)
         return 1;
-    }
-    QQuickWindow *window = startup.window();
-    window->resize(1600, 900);
-    VelomarTvApp *root = startup.root();
+    QQuickWindow *window = startup->window();
+    VelomarTvApp *root = startup->root();
     AppRouter &router = root->router();
-    spinUntil([&] { return router.currentPath() == QStringLiteral("/login"); }, 30000);
-    TaskWait::waitFor(root->preferences().accounts().saveCredentials(server, username, password), 30000);
     // The catalogue is cached first, as after a sign-in: the screen reads pages from the cache.
     QElapsedTimer timer;
     timer.start();

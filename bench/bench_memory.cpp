@@ -68,24 +68,16 @@ int runMemoryBench(const QStringList &args) {
         return 2;
     }
     QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
-    qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
-    AppPaths::setApplicationIdentity();
-    AppStartup startup;
-    if (const QString error = startup.start(); !error.isEmpty()) {
-        std::fprintf(stderr, "memory: %s\n", qPrintable(error));
+    const std::unique_ptr<AppStartup> startup =
+        startSignedInApp("memory", dir, QSize(1280, 720), server, username, password);
+    if (!startup)
         return 1;
-    }
-    QQuickWindow *window = startup.window();
-    window->resize(1280, 720);
-    VelomarTvApp *root = startup.root();
+    QQuickWindow *window = startup->window();
+    VelomarTvApp *root = startup->root();
     AppRouter &router = root->router();
-    spinUntil([&] { return router.currentPath() == QStringLiteral("/login"); }, 30000);
     std::printf("started: %.1f MiB\n", residentMiB());
 
     // Signed in, the whole catalogue cached, the home screen shown.
-    TaskWait::waitFor(root->preferences().accounts().saveCredentials(server, username, password), 30000);
     TaskWait::waitFor(root->repository().refreshAllData(), 600000);
     router.navigate(AppRouter::Operation::Go, QStringLiteral("/home"));
     if (!spinUntil([&] { return root->home().loaded(); }, 60000)) {

@@ -1,12 +1,23 @@
 #include "bench_support.h"
 
+#include "app/app_startup.h"
+#include "app/velomar_tv_app.h"
+#include "core/constants/app_paths.h"
+#include "core/utils/task_wait.h"
+#include "data/local/preferences_helper.h"
+#include "data/local/saved_accounts.h"
 #include "data/local/sqlite_wrapper.h"
 #include "data/models/json_text_writer.h"
+#include "presentation/shared/app_router.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QQuickWindow>
 #include <QRandomGenerator>
+#include <QSize>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <malloc.h>
 #include <numeric>
 
@@ -255,4 +266,23 @@ bool resetPeakMemory() {
     // "5" resets the peak resident set size (Linux 4.0 and later).
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+std::unique_ptr<AppStartup> startSignedInApp(const char *command, const QTemporaryDir &dir, QSize size,
+                                             const QString &server, const QString &username,
+                                             const QString &password) {
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+    qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
+    AppPaths::setApplicationIdentity();
+    auto startup = std::make_unique<AppStartup>();
+    if (const QString error = startup->start(); !error.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", command, qPrintable(error));
+        return nullptr;
+    }
+    startup->window()->resize(size);
+    VelomarTvApp *root = startup->root();
+    spinUntil([&] { return root->router().currentPath() == QStringLiteral("/login"); }, 30000);
+    TaskWait::waitFor(root->preferences().accounts().saveCredentials(server, username, password), 30000);
+    return startup;
 }

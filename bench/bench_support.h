@@ -10,7 +10,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <memory>
 #include <vector>
+
+class AppStartup;
+class QSize;
+class QTemporaryDir;
 
 // Helpers shared by the velomar-bench sub-commands.
 
@@ -39,6 +44,13 @@ bool resetPeakMemory();
 double median(std::vector<double> values);
 int intOption(const QStringList &args, const QString &name, int fallback);
 QString stringOption(const QStringList &args, const QString &name, const QString &fallback = QString());
+
+// The real program in its window (of that size) on private data folders under dir, signed in
+// with the account and shown at the login screen. Says why on standard error and answers null
+// when it cannot start. command: the sub-command's name, for that message.
+std::unique_ptr<AppStartup> startSignedInApp(const char *command, const QTemporaryDir &dir, QSize size,
+                                             const QString &server, const QString &username,
+                                             const QString &password);
 
 // Runs the event loop until done() or timeoutMs have passed; done() at the end.
 template <typename Done> bool spinUntil(Done done, int timeoutMs) {
