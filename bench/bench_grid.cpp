@@ -37,18 +37,6 @@ double msSince(const QElapsedTimer &timer) {
     return timer.nsecsElapsed() / 1e6;
 }
 
-QQuickItem *findItem(QQuickItem *item, const QString &name) {
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 // The demo provider's count of metadata requests ("tmdb_search" + "tmdb_details"); -1 when the
 // server does not count them.
 int metadataRequests(const QString &server) {

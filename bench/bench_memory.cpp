@@ -27,18 +27,6 @@
 
 namespace {
 
-QQuickItem *findItem(QQuickItem *item, const QString &name) {
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 double residentMiB() {
     // Freed heap goes back first, so that the figure is what is held, not what malloc keeps.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QSize>
@@ -285,4 +286,16 @@ std::unique_ptr<AppStartup> startSignedInApp(const char *command, const QTempora
     spinUntil([&] { return root->router().currentPath() == QStringLiteral("/login"); }, 30000);
     TaskWait::waitFor(root->preferences().accounts().saveCredentials(server, username, password), 30000);
     return startup;
+}
+
+QQuickItem *findItem(QQuickItem *item, const QString &name) {
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class AppStartup;
+class QQuickItem;
 class QSize;
 class QTemporaryDir;
 
@@ -51,6 +52,9 @@ QString stringOption(const QStringList &args, const QString &name, const QString
 std::unique_ptr<AppStartup> startSignedInApp(const char *command, const QTemporaryDir &dir, QSize size,
                                              const QString &server, const QString &username,
                                              const QString &password);
+
+// The first item named name at or below item (visible or not); null when none.
+QQuickItem *findItem(QQuickItem *item, const QString &name);
 
 // Runs the event loop until done() or timeoutMs have passed; done() at the end.
 template <typename Done> bool spinUntil(Done done, int timeoutMs) {
