@@ -63,7 +63,7 @@ void LiveScreenController::chooseChannelAt(int row) {
     const QStringList candidates = m_live.streamUrlCandidates();
     if (candidates.isEmpty())
         return;
-    if (usesExternalPlayer()) {
+    if (m_launcher.isExternal()) {
         m_launcher.play(candidates.first(), channel.name, QStringLiteral("/live"));
         return;
     }
@@ -72,16 +72,11 @@ void LiveScreenController::chooseChannelAt(int row) {
 }
 
 void LiveScreenController::replaySelected() {
-    if (!m_player || !m_live.selectedChannelModel() || usesExternalPlayer())
+    if (!m_player || !m_live.selectedChannelModel() || m_launcher.isExternal())
         return;
     const QStringList candidates = m_live.streamUrlCandidates();
     if (!candidates.isEmpty())
         m_player->playWithFallback(candidates);
-}
-
-bool LiveScreenController::usesExternalPlayer() const {
-    const QString external = m_settings.externalPlayer();
-    return !external.isEmpty() && external != QLatin1String("default");
 }
 
 void LiveScreenController::toggleFavorite() {

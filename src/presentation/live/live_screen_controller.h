@@ -65,8 +65,6 @@ signals:
     void stateChanged();
 
 private:
-    bool usesExternalPlayer() const;
-
     LiveProvider &m_live;
     FavoritesDb &m_favorites;
     SettingsProvider &m_settings;

@@ -85,9 +85,14 @@ ExternalPlayerLauncher::ExternalPlayerLauncher(AppSettings &settings, AppRouter 
     , m_messages(messages)
     , m_playlists(std::make_shared<QSet<QString>>()) {}
 
+bool ExternalPlayerLauncher::isExternal() const {
+    const QString setting = m_settings.externalPlayer();
+    return !setting.isEmpty() && setting != QLatin1String("default");
+}
+
 void ExternalPlayerLauncher::play(const QString &url, const QString &title, const QString &backRoute) {
     const QString setting = m_settings.externalPlayer();
-    if (setting.isEmpty() || setting == QLatin1String("default")) {
+    if (!isExternal()) {
         m_router.navigate(AppRouter::Operation::Push, QStringLiteral("/player"),
                           QVariantMap{{QStringLiteral("url"), url},
                                       {QStringLiteral("title"), title},

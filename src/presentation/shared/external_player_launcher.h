@@ -42,6 +42,8 @@ public:
 
     // The built-in player screen for "default", "" or no setting; otherwise the chosen player.
     Q_INVOKABLE void play(const QString &url, const QString &title, const QString &backRoute);
+    // An external player is chosen: play() hands streams to it, not to "/player".
+    bool isExternal() const;
 
     // The intent for a setting other than "default": its package for "vlc" and "mx", none else.
     static Intent intentFor(const QString &setting, const QString &url, const QString &title);
