@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -177,11 +178,13 @@ int runBrowseBench(const QStringList &args) {
         return 1;
     }
     IptvCacheDb cache(file);
+    QElapsedTimer sinceOpening;
+    sinceOpening.start();
     TaskWait::waitFor(cache.init());
     const int movieCount = TaskWait::waitFor(cache.getVodItemCount());
     const int seriesCount = TaskWait::waitFor(cache.getSeriesItemCount());
     const int channelCount = TaskWait::waitFor(cache.getLiveChannelCount());
-    std::printf("cache %s: %d movies, %d series, %d channels; median of %d runs, pages of %d\n",
+    std::printf("cache %s: %d movies, %d series, %d channels; median (and max) of %d runs, pages of %d\n",
                 qPrintable(file), movieCount, seriesCount, channelCount, runs, page);
     if (movieCount == 0 || seriesCount == 0 || channelCount == 0) {
         std::fprintf(stderr, "the cache is empty: run velomar-bench sync first\n");
@@ -199,6 +202,12 @@ int runBrowseBench(const QStringList &args) {
         TaskWait::waitFor(cache.getSeriesItemsPaginated({}, 1, 0)).value(0).categoryId;
     const QString liveCategory =
         TaskWait::waitFor(cache.getLiveChannelsPaginated({}, 1, 0)).value(0).categoryId;
+
+    // The first reads of the movies and series started their order indexes on the background
+    // thread; until those are built the pages are sorted by SQLite, as after every refresh.
+    cache.waitForCheckpoint();
+    std::printf("order indexes built %.0f ms after the cache was opened\n",
+                sinceOpening.nsecsElapsed() / 1e6);
 
     QList<Case> cases;
     const auto wait = [](auto task) { return TaskWait::waitFor(std::move(task)); };
@@ -273,7 +282,8 @@ int runBrowseBench(const QStringList &args) {
             got = c.run();
             times.push_back(timer.nsecsElapsed() / 1e6);
         }
-        std::printf("%8.2f ms  %-62s -> %lld\n", median(times), qPrintable(c.label), qlonglong(got));
+        std::printf("%8.2f ms  %-62s -> %-6lld (max %.2f ms)\n", median(times), qPrintable(c.label),
+                    qlonglong(got), *std::max_element(times.begin(), times.end()));
         std::fflush(stdout);
     }
     searchAsTyped(file, rareName(movieSample), runs);

@@ -418,7 +418,33 @@ private slots:
         QFETCH(int, offset);
         QFETCH(QList<qint64>, ids);
         awaitTask(m_db->saveVodItems(catalogue()));
+        // Sorted by SQLite while the table's order index builds, then read from the index.
         QCOMPARE(idsOf(awaitTask(m_db->getVodItemsPaginated(categoryIds, limit, offset, orderBy))), ids);
+        m_db->waitForCheckpoint();
+        QCOMPARE(idsOf(awaitTask(m_db->getVodItemsPaginated(categoryIds, limit, offset, orderBy))), ids);
+    }
+
+    void ordersFromTheIndexFollowSaves() {
+        // Ties go by id in every order, from SQLite and from the index alike.
+        const QList<VodItemModel> ties = {movie(9, "1", "Same", "1600000001", 7.0),
+                                          movie(3, "2", "Same", "1600000001", 7.0),
+                                          movie(5, "1", "Same", "1600000001", 7.0)};
+        awaitTask(m_db->saveVodItems(ties));
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const QString order : {"added DESC", "name ASC", "rating DESC"})
+                QCOMPARE(idsOf(awaitTask(m_db->getVodItemsPaginated({}, 2, 1, order))),
+                         (QList<qint64>{5, 9}));
+            m_db->waitForCheckpoint();
+        }
+        // A save or a clear makes the built index stale at once.
+        awaitTask(m_db->saveVodItems(catalogue()));
+        QCOMPARE(idsOf(awaitTask(m_db->getVodItemsPaginated({}, 3, 0, QStringLiteral("name ASC")))),
+                 (QList<qint64>{1, 3, 5}));
+        QCOMPARE(awaitTask(m_db->getVodItemCount(QStringList{"1"})), 2);
+        m_db->waitForCheckpoint();
+        awaitTask(m_db->clearAll());
+        QVERIFY(awaitTask(m_db->getVodItemsPaginated({}, 3, 0, QStringLiteral("name ASC"))).isEmpty());
+        QCOMPARE(awaitTask(m_db->getVodItemCount(QStringList{"1"})), 0);
     }
 
     void seriesPages() {
@@ -433,6 +459,11 @@ private slots:
                  (QList<qint64>{2, 3}));
         QCOMPARE(awaitTask(m_db->getSeriesItemCount(QStringList{"1"})), 2);
         QCOMPARE(awaitTask(m_db->getSeriesItemCount()), 3);
+        m_db->waitForCheckpoint(); // now from the order index
+        QCOMPARE(idsOf(awaitTask(
+                     m_db->getSeriesItemsPaginated(QStringList{"1"}, 10, 0, QStringLiteral("rating DESC")))),
+                 (QList<qint64>{2, 3}));
+        QCOMPARE(awaitTask(m_db->getSeriesItemCount(QStringList{"1"})), 2);
     }
 
     void counts_data() {
@@ -449,6 +480,8 @@ private slots:
         QFETCH(std::optional<QStringList>, categoryIds);
         QFETCH(int, count);
         awaitTask(m_db->saveVodItems(catalogue()));
+        QCOMPARE(awaitTask(m_db->getVodItemCount(categoryIds)), count);
+        m_db->waitForCheckpoint(); // now from the order index
         QCOMPARE(awaitTask(m_db->getVodItemCount(categoryIds)), count);
     }
 

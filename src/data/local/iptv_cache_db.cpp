@@ -4,6 +4,7 @@
 
 #include "core/errors/errors.h"
 #include "data/local/name_index.h"
+#include "data/local/order_index.h"
 #include "data/models/json_text_writer.h"
 #include "sqlite_wrapper.h"
 
@@ -82,15 +83,23 @@ QByteArray pageQuery(const char *table, const QByteArray &where, const QByteArra
            order + " LIMIT ? OFFSET ?)" + order;
 }
 
-// The ORDER BY texts the screens use; anything else is refused rather than spliced into SQL.
-QByteArray orderClause(const std::optional<QString> &orderBy, const std::array<const char *, 3> &allowed) {
+// Which of the ORDER BY texts the screens use is asked for, -1 for table order; anything else is
+// refused rather than spliced into SQL.
+int orderNumber(const std::optional<QString> &orderBy, const std::array<const char *, 3> &allowed) {
     if (!orderBy || orderBy->isEmpty())
-        return {};
-    for (const char *clause : allowed) {
-        if (*orderBy == QLatin1String(clause))
-            return QByteArray(" ORDER BY ") + clause;
+        return -1;
+    for (std::size_t i = 0; i < allowed.size(); ++i) {
+        if (*orderBy == QLatin1String(allowed[i]))
+            return int(i);
     }
     throw DatabaseError(QStringLiteral("IptvCacheDb: refused ORDER BY \"%1\"").arg(*orderBy));
+}
+
+// Ties go by rowid, so that pages never overlap and OrderIndex gives the same order.
+QByteArray orderClause(int number, const std::array<const char *, 3> &allowed) {
+    if (number < 0)
+        return {};
+    return QByteArray(" ORDER BY ") + allowed[std::size_t(number)] + ", rowid";
 }
 
 QByteArray inList(const std::optional<QStringList> &ids, QList<QVariant> &args) {
@@ -110,6 +119,8 @@ struct IptvCacheDb::Connection {
     SqliteDatabase db;     // writes
     SqliteDatabase reader; // reads: in WAL mode it sees the last commit, never a save under way
     bool createdFresh = false;
+    // Counts the commits of catalogue rows: an OrderIndex built before the last one is stale.
+    std::atomic<quint64> generation{0};
     std::unordered_map<const char *, SqliteStatement> statements; // keyed by the constant SQL texts
     std::unordered_map<const char *, NameIndex> nameIndexes;      // keyed by the constant table names
     simdjson::ondemand::parser parser;
@@ -172,6 +183,18 @@ struct IptvCacheDb::Connection {
         QList<Record> records;
         while (statement.step())
             records.append(decode<Record>(statement.columnUtf8(dataColumn)));
+        return records;
+    }
+
+    // The records of the given rowids, in that order; a rowid without a row is passed over.
+    template <typename Record> QList<Record> readRows(const QByteArray &rowSql, const QList<qint64> &ids) {
+        SqliteStatement row = reader.prepare(rowSql);
+        QList<Record> records;
+        records.reserve(ids.size());
+        for (const qint64 id : ids) {
+            row.bind(1, id);
+            records.append(readAll<Record>(row));
+        }
         return records;
     }
 
@@ -339,7 +362,11 @@ QCoro::Task<> IptvCacheDb::saveRowsAsAdded(std::shared_ptr<CatalogueRows> rows,
                 };
                 take(co_await onWorker(m_pool, std::move(chunk)));
             }
-            take(co_await onWorker(m_pool, [c] { c->db.exec("COMMIT"); }));
+            auto commit = [c] {
+                c->db.exec("COMMIT");
+                ++c->generation;
+            };
+            take(co_await onWorker(m_pool, std::move(commit)));
             committed = true;
         }
     } catch (...) {
@@ -361,6 +388,47 @@ QCoro::Task<> IptvCacheDb::afterPendingClears() {
     m_writeLock.unlock();
 }
 
+// The connection of the background thread (checkpoints, order indexes), opened on first use.
+SqliteDatabase &IptvCacheDb::backgroundConnection(std::unique_ptr<SqliteDatabase> &connection,
+                                                  const QString &path) {
+    if (!connection) {
+        connection = std::make_unique<SqliteDatabase>(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+        sqlite3_busy_timeout(connection->handle(), 5000);
+        // A fresh connection only knows the file is in WAL mode once it has read it.
+        connection->exec("PRAGMA journal_mode=WAL");
+    }
+    return *connection;
+}
+
+// Called on the worker. The table's OrderIndex if it is current; otherwise none, and one is built
+// on the background thread, so that no read waits for the build: until it is there, SQLite sorts.
+std::shared_ptr<const OrderIndex> IptvCacheDb::currentOrderIndex(const OrderedTable &table) {
+    const quint64 generation = m_connection->generation.load();
+    const std::lock_guard lock(m_orderIndexMutex);
+    OrderIndexSlot &slot = m_orderIndexes[table.name];
+    if (slot.index && slot.index->generation() == generation)
+        return slot.index;
+    if (slot.building && *slot.building == generation)
+        return nullptr;
+    slot.building = generation;
+    m_checkpointPool.start([this, &table, generation] {
+        std::shared_ptr<const OrderIndex> index;
+        try {
+            index = OrderIndex::build(backgroundConnection(m_checkpointer, m_path), table.name, table.orders,
+                                      generation);
+        } catch (const std::exception &e) {
+            qCWarning(lcCache).noquote() << "IptvCacheDb: order index failed:" << QString::fromUtf8(e.what());
+        }
+        const std::lock_guard done(m_orderIndexMutex);
+        OrderIndexSlot &built = m_orderIndexes[table.name];
+        if (index && (!built.index || built.index->generation() < generation))
+            built.index = std::move(index);
+        if (built.building == generation)
+            built.building.reset();
+    });
+    return nullptr;
+}
+
 // Copies the WAL's pages into the database file on a connection and thread of its own, while the
 // database thread goes on with reads and the next save. A PASSIVE checkpoint never waits for them;
 // what it cannot copy yet the next one does. SQLite also checkpoints when the last connection closes.
@@ -373,15 +441,9 @@ void IptvCacheDb::scheduleCheckpoint() {
     m_checkpointPool.start([path, checkpointer, queued] {
         queued->store(false);
         try {
-            if (!*checkpointer) {
-                *checkpointer =
-                    std::make_unique<SqliteDatabase>(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
-                sqlite3_busy_timeout((*checkpointer)->handle(), 5000);
-                // A fresh connection only knows the file is in WAL mode once it has read it.
-                (*checkpointer)->exec("PRAGMA journal_mode=WAL");
-            }
-            const int rc = sqlite3_wal_checkpoint_v2((*checkpointer)->handle(), nullptr,
-                                                     SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            SqliteDatabase &db = backgroundConnection(*checkpointer, path);
+            const int rc =
+                sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             if (rc != SQLITE_OK && rc != SQLITE_BUSY)
                 qCWarning(lcCache).noquote() << "IptvCacheDb: checkpoint failed:" << sqlite3_errstr(rc);
         } catch (const std::exception &e) {
@@ -469,17 +531,40 @@ template <typename Record>
 QCoro::Task<QList<Record>> IptvCacheDb::orderedPage(const OrderedTable &table,
                                                     std::optional<QStringList> categoryIds, int limit,
                                                     int offset, std::optional<QString> orderBy) {
-    const QByteArray order = orderClause(orderBy, table.orders);
+    const int number = orderNumber(orderBy, table.orders);
+    if (!m_hasDatabase)
+        co_return QList<Record>();
+    co_await afterPendingClears();
     QList<QVariant> args;
-    const QByteArray where = inList(categoryIds, args);
+    const QByteArray sql =
+        pageQuery(table.name, inList(categoryIds, args), orderClause(number, table.orders));
     args << limit << offset;
-    co_return co_await select<Record>(pageQuery(table.name, where, order), args);
+    const QByteArray rowSql = QByteArray("SELECT * FROM ") + table.name + " WHERE rowid = ?";
+    auto job = [this, c = m_connection.get(), &table, number, ids = categoryIds.value_or(QStringList()),
+                limit, offset, sql, args, rowSql] {
+        if (const auto index = currentOrderIndex(table))
+            return c->readRows<Record>(rowSql, index->page(number, ids, limit, offset));
+        SqliteStatement statement = c->reader.prepare(sql);
+        c->bindAll(statement, args);
+        return c->readAll<Record>(statement);
+    };
+    co_return take(co_await onWorker(m_pool, std::move(job)));
 }
 
 QCoro::Task<int> IptvCacheDb::countIn(const OrderedTable &table, std::optional<QStringList> categoryIds) {
+    if (!m_hasDatabase)
+        co_return 0;
+    co_await afterPendingClears();
     QList<QVariant> args;
-    const QByteArray where = inList(categoryIds, args);
-    return count(QByteArray("SELECT COUNT(*) FROM ") + table.name + where, args);
+    const QByteArray sql = QByteArray("SELECT COUNT(*) FROM ") + table.name + inList(categoryIds, args);
+    auto job = [this, c = m_connection.get(), &table, ids = categoryIds.value_or(QStringList()), sql, args] {
+        if (const auto index = currentOrderIndex(table))
+            return int(index->count(ids));
+        SqliteStatement statement = c->reader.prepare(sql);
+        c->bindAll(statement, args);
+        return statement.step() ? int(statement.columnInt64(0)) : 0;
+    };
+    co_return take(co_await onWorker(m_pool, std::move(job)));
 }
 
 QCoro::Task<QList<VodItemModel>> IptvCacheDb::getVodItems() {
@@ -534,13 +619,7 @@ QCoro::Task<QList<Record>> IptvCacheDb::searchNames(const char *table, const cha
         // Jobs run one at a time, so no commit falls between the index and the rows it names.
         NameIndex &index = c->nameIndexes[table];
         index.refresh(c->reader, table);
-        SqliteStatement row = c->reader.prepare(rowSql);
-        QList<Record> records;
-        for (const qint64 id : index.find(text, limit, offset)) {
-            row.bind(1, id);
-            records.append(c->readAll<Record>(row));
-        }
-        return records;
+        return c->readRows<Record>(rowSql, index.find(text, limit, offset));
     };
     co_return take(co_await onWorker(m_pool, std::move(job)));
 }
@@ -575,6 +654,7 @@ QCoro::Task<> IptvCacheDb::clearAll() {
         for (const char *sql : {"DELETE FROM categories", "DELETE FROM live_channels",
                                 "DELETE FROM vod_items", "DELETE FROM series_items"})
             c->db.exec(sql);
+        ++c->generation;
     };
     take(co_await onWorker(m_pool, std::move(job)));
     scheduleCheckpoint();

@@ -16,9 +16,12 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
+class OrderIndex;
 class SqliteDatabase;
 
 // The local copy of the provider's catalogue ("iptv_cache.db"). Each record is stored whole as
@@ -130,6 +133,9 @@ private:
     QCoro::Task<int> count(QByteArray sql, QList<QVariant> args);
     QCoro::Task<> afterPendingClears();
     void scheduleCheckpoint();
+    static SqliteDatabase &backgroundConnection(std::unique_ptr<SqliteDatabase> &connection,
+                                                const QString &path);
+    std::shared_ptr<const OrderIndex> currentOrderIndex(const OrderedTable &table);
 
     QString m_path;
     bool m_hasDatabase = false;
@@ -138,8 +144,15 @@ private:
     int m_pendingClears = 0;
     std::unique_ptr<Connection> m_connection; // used on the worker thread only
     QThreadPool m_pool;
-    // The WAL checkpoints: their own connection, used on their own thread only.
+    // The WAL checkpoints and the order indexes: their own connection, used on their own thread only.
     std::unique_ptr<SqliteDatabase> m_checkpointer;
     std::atomic<bool> m_checkpointQueued{false};
+    // The ordered tables' OrderIndex, built on the checkpoints' thread and read on the worker.
+    struct OrderIndexSlot {
+        std::shared_ptr<const OrderIndex> index;
+        std::optional<quint64> building; // the generation being built
+    };
+    std::mutex m_orderIndexMutex;
+    std::unordered_map<const char *, OrderIndexSlot> m_orderIndexes;
     QThreadPool m_checkpointPool;
 };
