@@ -34,6 +34,11 @@ double residentMiB() {
     return currentMemoryKiB() / 1024.0;
 }
 
+// What a step's figure is made of.
+QByteArray parts() {
+    return QStringLiteral("(mapped files %1 MiB)").arg(fileBackedMemoryKiB() / 1024.0, 0, 'f', 1).toUtf8();
+}
+
 void idle(int ms) {
     QElapsedTimer timer;
     timer.start();
@@ -63,7 +68,7 @@ int runMemoryBench(const QStringList &args) {
     QQuickWindow *window = startup->window();
     VelomarTvApp *root = startup->root();
     AppRouter &router = root->router();
-    std::printf("started: %.1f MiB\n", residentMiB());
+    std::printf("started: %.1f MiB %s\n", residentMiB(), parts().constData());
 
     // Signed in, the whole catalogue cached, the home screen shown.
     TaskWait::waitFor(root->repository().refreshAllData(), 600000);
@@ -73,7 +78,7 @@ int runMemoryBench(const QStringList &args) {
         return 1;
     }
     idle(1000);
-    std::printf("signed in, catalogue cached, home shown: %.1f MiB\n", residentMiB());
+    std::printf("signed in, catalogue cached, home shown: %.1f MiB %s\n", residentMiB(), parts().constData());
 
     LiveProvider &live = root->live();
     const auto openLive = [&]() -> QQuickItem * {
@@ -118,8 +123,8 @@ int runMemoryBench(const QStringList &args) {
     }
     live.selectAllChannels();
     spinUntil([&] { return !live.isLoading() && live.channels()->rowCount() > 0; }, 30000);
-    std::printf("live screen browsed (%lld categories): %.1f MiB\n", qlonglong(categories.size()),
-                residentMiB());
+    std::printf("live screen browsed (%lld categories): %.1f MiB %s\n", qlonglong(categories.size()),
+                residentMiB(), parts().constData());
 
     // A channel that plays on the demo provider's first address (see zap for the ones that fail).
     const int row = 0;
@@ -134,7 +139,7 @@ int runMemoryBench(const QStringList &args) {
     }
     idle(1000);
     const double afterPlay = residentMiB();
-    std::printf("played %d s and left: %.1f MiB\n", playSeconds, afterPlay);
+    std::printf("played %d s and left: %.1f MiB %s\n", playSeconds, afterPlay, parts().constData());
 
     std::vector<double> after;
     for (int round = 0; round < rounds; ++round) {

@@ -256,6 +256,10 @@ qint64 currentMemoryKiB() {
     return statusKiB("VmRSS:");
 }
 
+qint64 fileBackedMemoryKiB() {
+    return statusKiB("RssFile:");
+}
+
 QString peakMemory() {
     const qint64 kib = peakMemoryKiB();
     return kib < 0 ? QStringLiteral("?") : QStringLiteral("%1 kB").arg(kib);

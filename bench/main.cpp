@@ -1,5 +1,6 @@
 #include "bench_commands.h"
 
+#include "app/platform_init.h"
 #include "core/constants/app_paths.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,7 @@ int usage() {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    PlatformInit::tuneHeap(); // as the program does
     // Only zap, grid and memory show a window; the others stay free of a display.
     const bool needsWindow =
         argc > 1 && (std::strcmp(argv[1], "zap") == 0 || std::strcmp(argv[1], "grid") == 0 ||

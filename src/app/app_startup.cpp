@@ -68,7 +68,8 @@ QString AppStartup::start() {
 
     try {
         m_preferences = std::make_unique<PreferencesHelper>(AppPaths::settingsFile());
-        TaskWait::waitFor(m_preferences->init());
+        // The passwords come from the keyring meanwhile; the splash waits for them, the window does not.
+        m_preferences->open();
         m_favorites = std::make_unique<FavoritesDb>(AppPaths::favoritesFile());
         m_favorites->init();
         m_cache = std::make_unique<IptvCacheDb>(AppPaths::cacheDatabaseFile());

@@ -1,4 +1,5 @@
 #include "app/app_startup.h"
+#include "app/platform_init.h"
 #include "core/constants/app_paths.h"
 #include "core/utils/redaction.h"
 
@@ -11,6 +12,7 @@
 Q_IMPORT_QML_PLUGIN(VelomarPlugin)
 
 int main(int argc, char *argv[]) {
+    PlatformInit::tuneHeap();
     // libmpv renders through OpenGL, so the scene graph must use it too.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);

@@ -7,4 +7,6 @@
 namespace PlatformInit {
 QString initDesktopDatabase(); // opens and closes a throw-away in-memory SQLite database
 QString initMediaEngine();     // sets the C numeric locale libmpv needs and creates one core
+// Heap settings for a long-running player; first thing in main, before any thread starts.
+void tuneHeap();
 } // namespace PlatformInit

@@ -84,6 +84,30 @@ private slots:
         }
     }
 
+    void checkWaitsForThePasswords() {
+        const QString file = m_dir.filePath(QStringLiteral("waits.ini"));
+        {
+            PreferencesHelper saving(file);
+            TaskWait::waitFor(saving.init(), 10000);
+            TaskWait::waitFor(
+                saving.accounts().saveCredentials(
+                    QStringLiteral("http://%1.test").arg(QUuid::createUuid().toString(QUuid::Id128)),
+                    QStringLiteral("viewer"), QStringLiteral("secret")),
+                10000);
+        }
+        // As at start-up: the store is open, the keyring has not answered yet.
+        PreferencesHelper preferences(file);
+        preferences.open();
+        QVERIFY(!preferences.passwordsLoaded());
+        QVERIFY(!preferences.accounts().hasCredentials());
+        AppRouter router(nullptr);
+        router.go(QStringLiteral("/splash"));
+        MessageBar messages(nullptr);
+        SplashController controller({&preferences, &router, &messages});
+        TaskWait::waitFor(controller.checkAccount(), 10000);
+        QCOMPARE(router.stackPaths(), QStringList{QStringLiteral("/home")});
+    }
+
     void checkRunsOnceAfterTheDelay() {
         PreferencesHelper preferences(m_dir.filePath(QStringLiteral("delay.ini")));
         TaskWait::waitFor(preferences.init(), 10000);

@@ -1,7 +1,11 @@
 #include "data/local/preferences_helper.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/task_wait.h"
 
+#include <QCoro/QCoroSignal>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,9 +16,13 @@ PreferencesHelper::PreferencesHelper(const QString &settingsFile, QObject *paren
     , m_accounts(*this)
     , m_appSettings(*this) {}
 
-PreferencesHelper::~PreferencesHelper() = default;
+PreferencesHelper::~PreferencesHelper() {
+    // The load resumes on the vault's answer and uses the accounts: it may not outlive them.
+    if (m_loading && !m_passwordsLoaded)
+        TaskWait::waitFor(std::move(*m_loading));
+}
 
-QCoro::Task<> PreferencesHelper::init() {
+void PreferencesHelper::open() {
     const QFileInfo file(m_file);
     const QString folder = file.absolutePath();
     if (!QDir().mkpath(folder))
@@ -25,9 +33,30 @@ QCoro::Task<> PreferencesHelper::init() {
     m_settings.sync();
     if (m_settings.status() != QSettings::NoError)
         throw AppError(QStringLiteral("The preferences store cannot be opened: ") + m_file);
+    m_loading.emplace(loadPasswords());
+}
 
-    co_await m_accounts.load();
+QCoro::Task<> PreferencesHelper::init() {
+    open();
+    co_await whenPasswordsLoaded();
+}
+
+QCoro::Task<> PreferencesHelper::whenPasswordsLoaded() {
+    if (!m_passwordsLoaded)
+        co_await qCoro(this, &PreferencesHelper::passwordsLoadedChanged);
+}
+
+QCoro::Task<> PreferencesHelper::loadPasswords() {
+    try {
+        co_await m_accounts.load();
+    } catch (const std::exception &error) {
+        // The accounts without a password then ask for one at sign-in; nothing stored is lost.
+        qCWarning(lcStore).noquote() << "Loading the saved passwords failed:"
+                                     << QString::fromUtf8(error.what());
+    }
+    m_passwordsLoaded = true;
     emit changed();
+    emit passwordsLoadedChanged();
 }
 
 void PreferencesHelper::persist() {

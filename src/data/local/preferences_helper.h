@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
+#include <optional>
 
 // The program's single door to its preferences store (an INI file), in two parts: the saved
 // accounts with their passwords in the credential vault (accounts()) and the settings
@@ -18,9 +19,15 @@ public:
     explicit PreferencesHelper(const QString &settingsFile, QObject *parent = nullptr);
     ~PreferencesHelper() override;
 
-    // Opens the store (AppError when it cannot be created or written), then loads the accounts'
-    // passwords (SavedAccounts::load). Called once, before anything else.
+    // Opens the store (AppError when it cannot be created or written) and starts loading the
+    // accounts' passwords from the vault (SavedAccounts::load), which may take long (a locked or slow
+    // keyring): until they are loaded, accounts() knows none. Called once, before anything else.
+    void open();
+    // open(), then waits for the passwords.
     QCoro::Task<> init();
+    bool passwordsLoaded() const { return m_passwordsLoaded; }
+    // Ends once the passwords are loaded (at once when they are).
+    QCoro::Task<> whenPasswordsLoaded();
 
     SavedAccounts &accounts() { return m_accounts; }
     const SavedAccounts &accounts() const { return m_accounts; }
@@ -42,10 +49,15 @@ public:
 
 signals:
     void changed();
+    void passwordsLoadedChanged();
 
 private:
+    QCoro::Task<> loadPasswords();
+
     QString m_file;
     QSettings m_settings;
     SavedAccounts m_accounts;
     AppSettings m_appSettings;
+    std::optional<QCoro::Task<>> m_loading;
+    bool m_passwordsLoaded = false;
 };

@@ -32,6 +32,9 @@ QCoro::Task<> SplashController::checkAccount() {
     QPointer<SplashController> self(this);
     if (!m_preferences || !m_router)
         co_return;
+    co_await m_preferences->whenPasswordsLoaded();
+    if (!self || !m_preferences || !m_router)
+        co_return;
     if (!m_preferences->accounts().hasCredentials()) {
         m_router->go(QStringLiteral("/login"));
         emit checked();
