@@ -40,7 +40,7 @@ qint64 currentMemoryKiB(); // resident now (VmRSS)
 // Of that, pages of mapped files (RssFile: the libraries, the cache file read through mmap), which
 // the kernel can drop and read again, unlike the heap.
 qint64 fileBackedMemoryKiB();
-QString peakMemory();      // the same as text, e.g. "123456 kB"
+QString peakMemory(); // the same as text, e.g. "123456 kB"
 // Returns freed heap to the system and starts a new peak-memory period (VmHWM drops to the
 // current resident size). False when the kernel refuses.
 bool resetPeakMemory();
