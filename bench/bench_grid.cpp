@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -206,6 +207,10 @@ int runGridBench(const QStringList &args) {
         pageLatencies.size());
     std::printf("frame time while scrolling: p50 %.1f ms, p95 %.1f ms\n", percentile(frameTimes, 0.5),
                 percentile(frameTimes, 0.95));
+    // A page can show no sooner than the frame after its rows: a query well under a frame makes the
+    // ratio above measure the frame rate, so the delay is also given in frames.
+    std::printf("next page drawn %.2f frames (p50) after its query alone would have ended\n",
+                (pageMedian - queryMedian) / std::max(0.001, percentile(frameTimes, 0.5)));
     if (requests >= 0)
         std::printf("metadata requests: %d for %lld titles shown (%.2f a title)\n", requests,
                     qlonglong(shown.size()), shown.isEmpty() ? 0.0 : double(requests) / double(shown.size()));

@@ -503,6 +503,9 @@ private slots:
         awaitTask(m_db->saveLiveChannels({channel(1, "a", "BBC One"), channel(2, "a", "BBC News"),
                                           channel(3, "b", "Arte"), channel(4, "b", "Kid's TV"),
                                           channel(5, "b", QString::fromUtf8("\u00c9T\u00c9 TV"))}));
+        // Found by SQLite while the table's name index builds, then through the index.
+        QCOMPARE(idsOf(awaitTask(m_db->searchLiveChannels(query, 50, 0))), ids);
+        m_db->waitForCheckpoint();
         QCOMPARE(idsOf(awaitTask(m_db->searchLiveChannels(query, 50, 0))), ids);
     }
 
@@ -518,9 +521,12 @@ private slots:
     void searchFollowsSaves() {
         awaitTask(m_db->saveLiveChannels({channel(1, "a", "BBC One"), channel(2, "b", "Arte")}));
         QCOMPARE(idsOf(awaitTask(m_db->searchLiveChannels("bbc", 50, 0))), (QList<qint64>{1}));
+        m_db->waitForCheckpoint(); // the next save makes the built index stale
         awaitTask(m_db->saveLiveChannels({channel(7, "a", "BBC Two"), channel(3, "a", "bbc three")},
                                          QStringLiteral("a")));
         QCOMPARE(idsOf(awaitTask(m_db->searchLiveChannels("bbc", 50, 0))), (QList<qint64>{3, 7}));
+        QCOMPARE(idsOf(awaitTask(m_db->searchLiveChannels("bbc", 1, 1))), (QList<qint64>{7}));
+        m_db->waitForCheckpoint();
         QCOMPARE(idsOf(awaitTask(m_db->searchLiveChannels("bbc", 1, 1))), (QList<qint64>{7}));
         awaitTask(m_db->clearAll());
         QVERIFY(awaitTask(m_db->searchLiveChannels("bbc", 50, 0)).isEmpty());

@@ -122,7 +122,6 @@ struct IptvCacheDb::Connection {
     // Counts the commits of catalogue rows: an OrderIndex built before the last one is stale.
     std::atomic<quint64> generation{0};
     std::unordered_map<const char *, SqliteStatement> statements; // keyed by the constant SQL texts
-    std::unordered_map<const char *, NameIndex> nameIndexes;      // keyed by the constant table names
     simdjson::ondemand::parser parser;
     std::string padded;
     QByteArray text;
@@ -400,33 +399,48 @@ SqliteDatabase &IptvCacheDb::backgroundConnection(std::unique_ptr<SqliteDatabase
     return *connection;
 }
 
-// Called on the worker. The table's OrderIndex if it is current; otherwise none, and one is built
-// on the background thread, so that no read waits for the build: until it is there, SQLite sorts.
-std::shared_ptr<const OrderIndex> IptvCacheDb::currentOrderIndex(const OrderedTable &table) {
+// Called on the worker. The table's index if it is current; otherwise none, and one is built on the
+// background thread, so that no read waits for the build: until it is there, SQLite answers.
+template <typename Index>
+std::shared_ptr<const Index> IptvCacheDb::currentIndex(IndexSlots<Index> &kept, const char *table,
+                                                       IndexBuilder<Index> build) {
     const quint64 generation = m_connection->generation.load();
-    const std::lock_guard lock(m_orderIndexMutex);
-    OrderIndexSlot &slot = m_orderIndexes[table.name];
+    const std::lock_guard lock(m_indexMutex);
+    IndexSlot<Index> &slot = kept[table];
     if (slot.index && slot.index->generation() == generation)
         return slot.index;
     if (slot.building && *slot.building == generation)
         return nullptr;
     slot.building = generation;
-    m_checkpointPool.start([this, &table, generation] {
-        std::shared_ptr<const OrderIndex> index;
+    m_checkpointPool.start([this, &kept, table, build, generation] {
+        std::shared_ptr<const Index> index;
         try {
-            index = OrderIndex::build(backgroundConnection(m_checkpointer, m_path), table.name, table.orders,
-                                      generation);
+            index = build(backgroundConnection(m_checkpointer, m_path), generation);
         } catch (const std::exception &e) {
-            qCWarning(lcCache).noquote() << "IptvCacheDb: order index failed:" << QString::fromUtf8(e.what());
+            qCWarning(lcCache).noquote()
+                << "IptvCacheDb: an index of" << table << "failed:" << QString::fromUtf8(e.what());
         }
-        const std::lock_guard done(m_orderIndexMutex);
-        OrderIndexSlot &built = m_orderIndexes[table.name];
+        const std::lock_guard done(m_indexMutex);
+        IndexSlot<Index> &built = kept[table];
         if (index && (!built.index || built.index->generation() < generation))
             built.index = std::move(index);
         if (built.building == generation)
             built.building.reset();
     });
     return nullptr;
+}
+
+std::shared_ptr<const OrderIndex> IptvCacheDb::currentOrderIndex(const OrderedTable &table) {
+    return currentIndex<OrderIndex>(m_orderIndexes, table.name,
+                                    [&table](SqliteDatabase &db, quint64 generation) {
+                                        return OrderIndex::build(db, table.name, table.orders, generation);
+                                    });
+}
+
+std::shared_ptr<const NameIndex> IptvCacheDb::currentNameIndex(const char *table) {
+    return currentIndex<NameIndex>(m_nameIndexes, table, [table](SqliteDatabase &db, quint64 generation) {
+        return NameIndex::build(db, table, generation);
+    });
 }
 
 // Copies the WAL's pages into the database file on a connection and thread of its own, while the
@@ -607,19 +621,20 @@ QCoro::Task<QList<Record>> IptvCacheDb::searchNames(const char *table, const cha
                                                     int limit, int offset) {
     if (!m_hasDatabase)
         co_return QList<Record>();
+    const QByteArray sql = QByteArray("SELECT * FROM ") + table + " WHERE name LIKE ? LIMIT ? OFFSET ?";
+    QList<QVariant> args{QString(u'%' + query + u'%'), limit, offset};
     // "%" and "_" are LIKE's wildcards: such a text is left to SQLite.
-    if (query.contains(u'%') || query.contains(u'_')) {
-        const QByteArray sql = QByteArray("SELECT * FROM ") + table + " WHERE name LIKE ? LIMIT ? OFFSET ?";
-        QList<QVariant> args{QString(u'%' + query + u'%'), limit, offset};
+    if (query.contains(u'%') || query.contains(u'_'))
         co_return co_await select<Record>(sql, std::move(args));
-    }
     co_await afterPendingClears();
     Connection *c = m_connection.get();
-    auto job = [c, table, rowSql, text = query.toUtf8(), limit, offset] {
+    auto job = [this, c, table, rowSql, text = query.toUtf8(), limit, offset, sql, args] {
         // Jobs run one at a time, so no commit falls between the index and the rows it names.
-        NameIndex &index = c->nameIndexes[table];
-        index.refresh(c->reader, table);
-        return c->readRows<Record>(rowSql, index.find(text, limit, offset));
+        if (const auto index = currentNameIndex(table))
+            return c->readRows<Record>(rowSql, index->find(text, limit, offset));
+        SqliteStatement statement = c->reader.prepare(sql);
+        c->bindAll(statement, args);
+        return c->readAll<Record>(statement);
     };
     co_return take(co_await onWorker(m_pool, std::move(job)));
 }

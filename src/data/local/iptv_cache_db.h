@@ -15,12 +15,14 @@
 #include <QVariant>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 
+class NameIndex;
 class OrderIndex;
 class SqliteDatabase;
 
@@ -112,7 +114,7 @@ private:
     QCoro::Task<> saveRecords(CatalogueRows::Table table, QList<Record> records,
                               std::optional<QString> categoryId);
     template <typename Record> QCoro::Task<QList<Record>> select(QByteArray sql, QList<QVariant> args);
-    // Through the table's NameIndex; rowSql reads one record by rowid.
+    // Through the table's NameIndex once built; rowSql reads one record by rowid.
     template <typename Record>
     QCoro::Task<QList<Record>> searchNames(const char *table, const char *rowSql, QString query, int limit,
                                            int offset);
@@ -135,7 +137,19 @@ private:
     void scheduleCheckpoint();
     static SqliteDatabase &backgroundConnection(std::unique_ptr<SqliteDatabase> &connection,
                                                 const QString &path);
+    // The tables' in-memory indexes, built on the checkpoints' thread and used on the worker.
+    template <typename Index> struct IndexSlot {
+        std::shared_ptr<const Index> index;
+        std::optional<quint64> building; // the generation being built
+    };
+    template <typename Index> using IndexSlots = std::unordered_map<const char *, IndexSlot<Index>>;
+    template <typename Index>
+    using IndexBuilder = std::function<std::shared_ptr<const Index>(SqliteDatabase &, quint64 generation)>;
+    template <typename Index>
+    std::shared_ptr<const Index> currentIndex(IndexSlots<Index> &kept, const char *table,
+                                              IndexBuilder<Index> build);
     std::shared_ptr<const OrderIndex> currentOrderIndex(const OrderedTable &table);
+    std::shared_ptr<const NameIndex> currentNameIndex(const char *table);
 
     QString m_path;
     bool m_hasDatabase = false;
@@ -147,12 +161,8 @@ private:
     // The WAL checkpoints and the order indexes: their own connection, used on their own thread only.
     std::unique_ptr<SqliteDatabase> m_checkpointer;
     std::atomic<bool> m_checkpointQueued{false};
-    // The ordered tables' OrderIndex, built on the checkpoints' thread and read on the worker.
-    struct OrderIndexSlot {
-        std::shared_ptr<const OrderIndex> index;
-        std::optional<quint64> building; // the generation being built
-    };
-    std::mutex m_orderIndexMutex;
-    std::unordered_map<const char *, OrderIndexSlot> m_orderIndexes;
+    std::mutex m_indexMutex;
+    IndexSlots<OrderIndex> m_orderIndexes;
+    IndexSlots<NameIndex> m_nameIndexes;
     QThreadPool m_checkpointPool;
 };

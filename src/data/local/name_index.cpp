@@ -16,31 +16,24 @@ QByteArray NameIndex::fold(QByteArrayView utf8) {
     return folded;
 }
 
-void NameIndex::refresh(SqliteDatabase &reader, const char *table) {
-    // data_version changes whenever another connection (the writer) commits.
-    SqliteStatement version = reader.prepare("PRAGMA data_version");
-    const qint64 dataVersion = version.step() ? version.columnInt64(0) : -1;
-    if (dataVersion == m_dataVersion && dataVersion != -1)
-        return;
-    m_ids.clear();
-    m_starts.clear();
-    m_names.clear();
-    SqliteStatement names =
-        reader.prepare(QByteArray("SELECT rowid, name FROM ") + table + " ORDER BY rowid");
+std::shared_ptr<const NameIndex> NameIndex::build(SqliteDatabase &db, const char *table, quint64 generation) {
+    auto index = std::make_shared<NameIndex>();
+    index->m_generation = generation;
+    SqliteStatement names = db.prepare(QByteArray("SELECT rowid, name FROM ") + table + " ORDER BY rowid");
     while (names.step()) {
-        m_ids.push_back(names.columnInt64(0));
-        m_starts.push_back(m_names.size());
+        index->m_ids.push_back(names.columnInt64(0));
+        index->m_starts.push_back(index->m_names.size());
         const QByteArrayView name = names.columnUtf8(1);
-        const qsizetype at = m_names.size();
-        m_names.append(name.data(), name.size());
-        for (qsizetype i = at; i < m_names.size(); ++i) {
-            char &c = m_names[i];
+        const qsizetype at = index->m_names.size();
+        index->m_names.append(name.data(), name.size());
+        for (qsizetype i = at; i < index->m_names.size(); ++i) {
+            char &c = index->m_names[i];
             if (c >= 'A' && c <= 'Z')
                 c = char(c - 'A' + 'a');
         }
-        m_names.append('\0');
+        index->m_names.append('\0');
     }
-    m_dataVersion = dataVersion;
+    return index;
 }
 
 QList<qint64> NameIndex::find(QByteArrayView utf8Text, int limit, int offset) const {

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QtGlobal>
+#include <memory>
 #include <vector>
 
 class SqliteDatabase;
@@ -11,18 +12,20 @@ class SqliteDatabase;
 // The names of one catalogue table in rowid order (the order a scan of the table gives), kept in
 // memory so that a "name contains" search reads a few megabytes instead of every stored record.
 // Matches what SQLite's LIKE '%text%' finds: ASCII letters in either case, everything else as it
-// is. Rebuilt from the table whenever another connection has committed since it was built.
+// is. It describes the table as it was at `generation` and is worth nothing once the table has
+// changed.
 class NameIndex {
 public:
-    // Brings the index up to date with `reader`'s view of `table` (a constant table name).
-    void refresh(SqliteDatabase &reader, const char *table);
+    // Reads the names of `table` (a constant table name).
+    static std::shared_ptr<const NameIndex> build(SqliteDatabase &db, const char *table, quint64 generation);
+    quint64 generation() const { return m_generation; }
     // The rowids of the names containing `text`, in rowid order, the first `offset` skipped.
     QList<qint64> find(QByteArrayView utf8Text, int limit, int offset) const;
     // ASCII upper-case letters to lower case, the rest untouched.
     static QByteArray fold(QByteArrayView utf8);
 
 private:
-    qint64 m_dataVersion = -1;
+    quint64 m_generation = 0;
     std::vector<qint64> m_ids;
     std::vector<qsizetype> m_starts; // of each name in m_names
     QByteArray m_names;              // folded, each ended by '\0'
