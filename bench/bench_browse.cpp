@@ -193,6 +193,15 @@ int runBrowseBench(const QStringList &args) {
     // The deep page is at offset 50,000, or the last full page of a shorter list.
     const auto deepOffset = [&](int count) { return std::min(deep, std::max(0, count - page)); };
 
+    // Before any index is built SQLite sorts, as in the first second after a refresh or a start.
+    {
+        QElapsedTimer cold;
+        cold.start();
+        TaskWait::waitFor(
+            cache.getVodItemsPaginated({}, page, deepOffset(movieCount), QStringLiteral("name ASC")));
+        std::printf("%8.2f ms  movies page name ASC, offset %d, once, before the indexes\n",
+                    cold.nsecsElapsed() / 1e6, deepOffset(movieCount));
+    }
     const QStringList movieSample = namesOf(TaskWait::waitFor(cache.getVodItemsPaginated({}, 5000, 0)));
     const QStringList seriesSample = namesOf(TaskWait::waitFor(cache.getSeriesItemsPaginated({}, 5000, 0)));
     const QStringList channelSample = namesOf(TaskWait::waitFor(cache.getLiveChannelsPaginated({}, 5000, 0)));
@@ -204,9 +213,13 @@ int runBrowseBench(const QStringList &args) {
         TaskWait::waitFor(cache.getLiveChannelsPaginated({}, 1, 0)).value(0).categoryId;
 
     // The first reads of the movies and series started their order indexes on the background
-    // thread; until those are built the pages are sorted by SQLite, as after every refresh.
+    // thread, and a first search of each kind starts its name index; until those are built, SQLite
+    // answers, as after every refresh.
+    TaskWait::waitFor(cache.searchVodItems(QStringLiteral("a"), 1, 0));
+    TaskWait::waitFor(cache.searchSeriesItems(QStringLiteral("a"), 1, 0));
+    TaskWait::waitFor(cache.searchLiveChannels(QStringLiteral("a"), 1, 0));
     cache.waitForCheckpoint();
-    std::printf("order indexes built %.0f ms after the cache was opened\n",
+    std::printf("order and name indexes built %.0f ms after the cache was opened\n",
                 sinceOpening.nsecsElapsed() / 1e6);
 
     QList<Case> cases;

@@ -375,10 +375,15 @@ private slots:
         awaitTask(m_db->saveLiveChannels({channel(3, "a")}, QStringLiteral("a")));
         QCOMPARE(idsOf(awaitTask(m_db->getLiveChannels())), (QList<qint64>{2, 3}));
         QCOMPARE(idsOf(awaitTask(m_db->getLiveChannels(QStringLiteral("a")))), QList<qint64>{3});
-        QCOMPARE(idsOf(awaitTask(m_db->getLiveChannelsPaginated(QStringLiteral("b"), 10, 0))),
-                 QList<qint64>{2});
-        QCOMPARE(idsOf(awaitTask(m_db->getLiveChannelsPaginated({}, 1, 1))), QList<qint64>{3});
-        QCOMPARE(awaitTask(m_db->getLiveChannelCount()), 2);
+        for (int pass = 0; pass < 2; ++pass) { // by SQLite, then through the built index
+            QCOMPARE(idsOf(awaitTask(m_db->getLiveChannelsPaginated(QStringLiteral("b"), 10, 0))),
+                     QList<qint64>{2});
+            QCOMPARE(idsOf(awaitTask(m_db->getLiveChannelsPaginated(QStringLiteral("a"), 10, 0))),
+                     QList<qint64>{3});
+            QCOMPARE(idsOf(awaitTask(m_db->getLiveChannelsPaginated({}, 1, 1))), QList<qint64>{3});
+            QCOMPARE(awaitTask(m_db->getLiveChannelCount()), 2);
+            m_db->waitForCheckpoint();
+        }
     }
 
     void vodPages_data() {

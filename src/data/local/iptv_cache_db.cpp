@@ -89,7 +89,7 @@ int orderNumber(const std::optional<QString> &orderBy, const std::array<const ch
     if (!orderBy || orderBy->isEmpty())
         return -1;
     for (std::size_t i = 0; i < allowed.size(); ++i) {
-        if (*orderBy == QLatin1String(allowed[i]))
+        if (allowed[i] && *orderBy == QLatin1String(allowed[i]))
             return int(i);
     }
     throw DatabaseError(QStringLiteral("IptvCacheDb: refused ORDER BY \"%1\"").arg(*orderBy));
@@ -130,12 +130,14 @@ struct IptvCacheDb::Connection {
         : db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX) {
         sqlite3_busy_timeout(db.handle(), 5000);
         // WAL lets reads go on while a refresh writes; NORMAL sync is safe with WAL (a crash may
-        // lose the last commits, never corrupt); mmap speeds up scans and counts.
+        // lose the last commits, never corrupt). No mmap: pages, counts and searches come from the
+        // in-memory indexes, and every page a scan touched through a mapping stayed in the
+        // program's resident memory (40 MiB of a large catalogue after the home screen's first read).
         //
         // Checkpoints are left to a connection of their own (see scheduleCheckpoint): run here, they
         // took about 40 % of every catalogue save, with readers waiting behind them. The WAL file is
         // cut back to 64 MB once a checkpoint has emptied it.
-        db.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA mmap_size=268435456; "
+        db.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
                 "PRAGMA wal_autocheckpoint=0; PRAGMA journal_size_limit=67108864;");
         {
             SqliteStatement tables =
@@ -147,7 +149,7 @@ struct IptvCacheDb::Connection {
         db.exec("PRAGMA user_version=1");
         reader = SqliteDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
         sqlite3_busy_timeout(reader.handle(), 5000);
-        reader.exec("PRAGMA query_only=1; PRAGMA mmap_size=268435456;");
+        reader.exec("PRAGMA query_only=1;");
     }
 
     // Ends a write transaction that a failure left open; harmless when none is.
@@ -530,14 +532,14 @@ QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::getLiveChannels(std::optional<
 
 QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::getLiveChannelsPaginated(std::optional<QString> categoryId,
                                                                            int limit, int offset) {
+    std::optional<QStringList> categoryIds;
     if (categoryId)
-        return select<LiveChannelModel>("SELECT * FROM live_channels WHERE category_id = ? LIMIT ? OFFSET ?",
-                                        {*categoryId, limit, offset});
-    return select<LiveChannelModel>("SELECT * FROM live_channels LIMIT ? OFFSET ?", {limit, offset});
+        categoryIds = QStringList{*categoryId};
+    return orderedPage<LiveChannelModel>(kLiveTable, std::move(categoryIds), limit, offset, std::nullopt);
 }
 
 QCoro::Task<int> IptvCacheDb::getLiveChannelCount() {
-    return count("SELECT COUNT(*) FROM live_channels", {});
+    return countIn(kLiveTable, std::nullopt);
 }
 
 // Movies and series are paged the same way: by category, in one of their table's orders.

@@ -120,12 +120,14 @@ private:
                                            int offset);
 
     // A table of records kept in categories and shown in one of a few orders (the only ORDER BY
-    // clauses accepted).
+    // clauses accepted; an entry may be null).
     struct OrderedTable {
         const char *name;
         std::array<const char *, 3> orders;
     };
     static constexpr OrderedTable kMovieTable{"vod_items", {"added DESC", "name ASC", "rating DESC"}};
+    // Channels are shown in table order only; their OrderIndex holds just the rows' categories.
+    static constexpr OrderedTable kLiveTable{"live_channels", {}};
     static constexpr OrderedTable kSeriesTable{"series_items",
                                                {"last_modified DESC", "name ASC", "rating DESC"}};
     template <typename Record>

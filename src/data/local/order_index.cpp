@@ -2,6 +2,7 @@
 
 #include "data/local/sqlite_wrapper.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 std::shared_ptr<const OrderIndex> OrderIndex::build(SqliteDatabase &db, const char *table,
@@ -32,10 +33,14 @@ std::shared_ptr<const OrderIndex> OrderIndex::build(SqliteDatabase &db, const ch
         }
     }
     std::unordered_map<qint64, qint32> positionOf;
-    positionOf.reserve(index->m_ids.size());
-    for (std::size_t i = 0; i < index->m_ids.size(); ++i)
-        positionOf.emplace(index->m_ids[i], qint32(i));
+    if (std::any_of(orders.begin(), orders.end(), [](const char *order) { return order != nullptr; })) {
+        positionOf.reserve(index->m_ids.size());
+        for (std::size_t i = 0; i < index->m_ids.size(); ++i)
+            positionOf.emplace(index->m_ids[i], qint32(i));
+    }
     for (std::size_t o = 0; o < kOrders; ++o) {
+        if (!orders[o])
+            continue;
         // SQLite sorts: its comparison of mixed types and NULLs is then the one the pages use.
         SqliteStatement sorted =
             db.prepare(QByteArray("SELECT rowid FROM ") + table + " ORDER BY " + orders[o] + ", rowid");

@@ -22,7 +22,8 @@ public:
     static constexpr std::size_t kOrders = 3;
 
     // Reads `table` (a constant name) in a read transaction of its own. `orders` are the table's
-    // ORDER BY texts; ties within an order go by rowid, as the pages read from SQLite do.
+    // ORDER BY texts (a null one is left out); ties within an order go by rowid, as the pages read
+    // from SQLite do.
     static std::shared_ptr<const OrderIndex> build(SqliteDatabase &db, const char *table,
                                                    const std::array<const char *, kOrders> &orders,
                                                    quint64 generation);
