@@ -507,19 +507,6 @@ QCoro::Task<QList<Record>> IptvCacheDb::select(QByteArray sql, QList<QVariant> a
     co_return take(co_await onWorker(m_pool, std::move(job)));
 }
 
-QCoro::Task<int> IptvCacheDb::count(QByteArray sql, QList<QVariant> args) {
-    if (!m_hasDatabase)
-        co_return 0;
-    co_await afterPendingClears();
-    Connection *c = m_connection.get();
-    auto job = [c, sql, args] {
-        SqliteStatement statement = c->reader.prepare(sql);
-        c->bindAll(statement, args);
-        return statement.step() ? int(statement.columnInt64(0)) : 0;
-    };
-    co_return take(co_await onWorker(m_pool, std::move(job)));
-}
-
 QCoro::Task<QList<CategoryModel>> IptvCacheDb::getCategories(QString type) {
     return select<CategoryModel>("SELECT * FROM categories WHERE type = ?", {type});
 }

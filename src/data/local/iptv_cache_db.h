@@ -134,7 +134,6 @@ private:
     QCoro::Task<QList<Record>> orderedPage(const OrderedTable &table, std::optional<QStringList> categoryIds,
                                            int limit, int offset, std::optional<QString> orderBy);
     QCoro::Task<int> countIn(const OrderedTable &table, std::optional<QStringList> categoryIds);
-    QCoro::Task<int> count(QByteArray sql, QList<QVariant> args);
     QCoro::Task<> afterPendingClears();
     void scheduleCheckpoint();
     static SqliteDatabase &backgroundConnection(std::unique_ptr<SqliteDatabase> &connection,
