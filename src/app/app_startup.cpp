@@ -17,6 +17,7 @@
 
 #include <QDebug>
 #include <QQuickWindow>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <execinfo.h>
 
@@ -44,6 +45,19 @@ AppStartup::~AppStartup() {
     DesktopWindow::setInstance(nullptr);
 }
 
+void AppStartup::afterFirstFrame() {
+    m_cache->prepareOrderIndexes();
+    // Loading libmpv takes longer than the first frame itself; a player asked for meanwhile waits
+    // for the same load. A library that does not work replaces the screens with the error.
+    QtConcurrent::run(&PlatformInit::probeMediaEngine).then(m_window, [this](const QString &error) {
+        if (error.isEmpty() || !m_startupError.isEmpty())
+            return;
+        m_startupError = error;
+        qCWarning(lcApp).noquote() << "velomar-tv:" << error;
+        m_window->setProperty("startupError", m_startupError);
+    });
+}
+
 QString AppStartup::start() {
     if (const QString error = PlatformInit::initDesktopDatabase(); !error.isEmpty())
         return error;
@@ -60,8 +74,7 @@ QString AppStartup::start() {
     m_desktopWindow = std::make_unique<DesktopWindow>(m_window, AppPaths::settingsFile());
     DesktopWindow::setInstance(m_desktopWindow.get());
 
-    if (const QString error = PlatformInit::initMediaEngine(); !error.isEmpty())
-        return error;
+    PlatformInit::useMediaEngineLocale();
 
     m_wakeLock = std::make_unique<WakeLock>();
     m_wakeLock->enable();
@@ -79,6 +92,10 @@ QString AppStartup::start() {
         m_root->settings();
         FrameReport::installIfAsked(m_window, m_root->router());
         m_window->setProperty("contentSource", QUrl(QStringLiteral("qrc:/Velomar/app/AppRoot.qml")));
+        // Once the window has drawn: this work would otherwise share the cores with the first frame.
+        QObject::connect(
+            m_window, &QQuickWindow::frameSwapped, m_window, [this] { afterFirstFrame(); },
+            Qt::SingleShotConnection);
     } catch (const std::exception &error) {
         m_startupError = QString::fromUtf8(error.what());
         qCDebug(lcApp).noquote() << "Initialization error: " + m_startupError + QLatin1Char('\n') +

@@ -14,9 +14,11 @@ class QQuickWindow;
 class VelomarTvApp;
 class WakeLock;
 
-// The program's start-up, in its fixed order: SQLite, the window, libmpv, the wake lock, then the
+// The program's start-up, in its fixed order: SQLite, the window, the wake lock, then the
 // preferences, the favorites box and the catalogue cache, then the root. A store that cannot be
-// opened leaves the start-up error screen in the window instead of the application.
+// opened leaves the start-up error screen in the window instead of the application. After the first
+// frame: libmpv is loaded and tried (a failure shows the same error screen), and the catalogue's
+// order indexes are built.
 class AppStartup {
 public:
     AppStartup();
@@ -32,6 +34,8 @@ public:
     QQmlApplicationEngine &engine() { return m_engine; }
 
 private:
+    void afterFirstFrame();
+
     ImageCacheFactory m_imageCache; // outlives the engine that uses it
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;

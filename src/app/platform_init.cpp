@@ -1,5 +1,7 @@
 #include "app/platform_init.h"
 
+#include "player/mpv_library.h"
+
 #include <clocale>
 #include <malloc.h>
 #include <mpv/client.h>
@@ -27,9 +29,14 @@ QString initDesktopDatabase() {
     return error;
 }
 
-QString initMediaEngine() {
+void useMediaEngineLocale() {
     // libmpv refuses to start unless numbers are formatted the C way.
     std::setlocale(LC_NUMERIC, "C");
+}
+
+QString probeMediaEngine() {
+    if (const QString error = MpvLibrary::load(); !error.isEmpty())
+        return QStringLiteral("libmpv could not be loaded: %1").arg(error);
     mpv_handle *probe = mpv_create();
     if (!probe)
         return QStringLiteral("libmpv could not create a player core");

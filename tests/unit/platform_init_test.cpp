@@ -7,7 +7,8 @@ class PlatformInitTest : public QObject {
 private slots:
     void enginesStart() {
         QCOMPARE(PlatformInit::initDesktopDatabase(), QString());
-        QCOMPARE(PlatformInit::initMediaEngine(), QString());
+        PlatformInit::useMediaEngineLocale();
+        QCOMPARE(PlatformInit::probeMediaEngine(), QString());
     }
 };
 

@@ -401,8 +401,8 @@ SqliteDatabase &IptvCacheDb::backgroundConnection(std::unique_ptr<SqliteDatabase
     return *connection;
 }
 
-// Called on the worker. The table's index if it is current; otherwise none, and one is built on the
-// background thread, so that no read waits for the build: until it is there, SQLite answers.
+// Called on the worker or the UI thread. The table's index if it is current; otherwise none, and one is built
+// on the background thread, so that no read waits for the build: until it is there, SQLite answers.
 template <typename Index>
 std::shared_ptr<const Index> IptvCacheDb::currentIndex(IndexSlots<Index> &kept, const char *table,
                                                        IndexBuilder<Index> build) {
@@ -443,6 +443,13 @@ std::shared_ptr<const NameIndex> IptvCacheDb::currentNameIndex(const char *table
     return currentIndex<NameIndex>(m_nameIndexes, table, [table](SqliteDatabase &db, quint64 generation) {
         return NameIndex::build(db, table, generation);
     });
+}
+
+void IptvCacheDb::prepareOrderIndexes() {
+    if (!m_hasDatabase)
+        return;
+    for (const OrderedTable *table : {&kLiveTable, &kMovieTable, &kSeriesTable})
+        currentOrderIndex(*table);
 }
 
 // Copies the WAL's pages into the database file on a connection and thread of its own, while the

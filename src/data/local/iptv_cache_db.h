@@ -101,6 +101,11 @@ public:
 
     QCoro::Task<> clearAll();
 
+    // Starts building, in the background, the order indexes that are not current, so that pages and
+    // counts read from memory sooner after a start or a refresh. Until an index is there, SQLite
+    // answers. Without this call the first read of a table starts its build.
+    void prepareOrderIndexes();
+
     // Blocks until the background checkpoint queued by the last write has finished (benchmarks).
     void waitForCheckpoint() { m_checkpointPool.waitForDone(); }
 

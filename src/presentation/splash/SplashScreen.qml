@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velomar
 
 // The first screen of every run: the logo over the bokeh and ray layers, then the account check.
@@ -28,22 +27,19 @@ Rectangle {
         height: logo.implicitHeight + 160
         opacity: 0
 
-        // Two red glows under the logo, the wider one fainter.
-        Glow {
+        // The glows are made after the first frame: their shaders are built at run time, which
+        // would hold that frame back, and the logo fades in from nothing anyway.
+        Loader {
+            id: glowLoader
             anchors.fill: logo
-            source: logo
-            radius: 60
-            samples: 121
-            color: "#55CC0000"
-            transparentBorder: true
+            asynchronous: true
+            sourceComponent: SplashLogoGlow {}
         }
-        Glow {
-            anchors.fill: logo
-            source: logo
-            radius: 30
-            samples: 61
-            color: "#AACC0000"
-            transparentBorder: true
+        Binding {
+            target: glowLoader.item
+            property: "source"
+            value: logo
+            when: glowLoader.item !== null
         }
         Text {
             id: logo
