@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <link.h>
+
 namespace {
 
 // Notes whether a window already had its screens when it was first shown.
@@ -24,6 +27,13 @@ struct ShownWatch : QObject {
         return false;
     }
 };
+
+bool libmpvLoaded() {
+    const auto found = [](dl_phdr_info *info, size_t, void *) {
+        return info->dlpi_name && std::strstr(info->dlpi_name, "libmpv.so") ? 1 : 0;
+    };
+    return dl_iterate_phdr(found, nullptr) != 0;
+}
 
 } // namespace
 
@@ -57,10 +67,13 @@ private slots:
         ShownWatch shown;
         qApp->installEventFilter(&shown);
         QCOMPARE(startup.start(), QString());
+        // libmpv is first loaded after the first frame: loading it took longer than that frame.
+        QVERIFY(!libmpvLoaded());
         QVERIFY(QTest::qWaitForWindowExposed(startup.window()));
         qApp->removeEventFilter(&shown);
         QVERIFY(shown.seen);
         QVERIFY(shown.contentSet);
+        QTRY_VERIFY_WITH_TIMEOUT(libmpvLoaded(), 10000);
         QCOMPARE(startup.window()->color(), QColor(QStringLiteral("#0A0A0A")));
         QVERIFY(startup.root());
         QVERIFY(startup.root()->cache().hasDatabase());
