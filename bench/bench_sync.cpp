@@ -216,8 +216,8 @@ int runSyncBench(const QStringList &args) {
         return 1;
     }
     const double total = msSince(progress.clock);
-    // The last list's pages reach the database file afterwards, on the cache's checkpoint thread;
-    // the reference below must not share the machine with that.
+    // The last list's pages reach the database file afterwards, and the order indexes are built,
+    // on the cache's background thread; the reference below must not share the machine with that.
     cache.waitForCheckpoint();
     const double checkpointTail = msSince(progress.clock) - total;
     const qint64 peakKiB = peakMemoryKiB();
@@ -252,7 +252,7 @@ int runSyncBench(const QStringList &args) {
     }
     std::printf("total        %8.1f ms  refreshAllData, peak memory (VmHWM) %lld MiB\n", total,
                 peakKiB / 1024);
-    std::printf("checkpoint   %8.1f ms  after the end, in the background (not in the total)\n",
+    std::printf("background   %8.1f ms  checkpoint and order indexes after the end (not in the total)\n",
                 checkpointTail);
     std::fflush(stdout);
 
