@@ -13,12 +13,16 @@
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 #include <exception>
+#include <sys/resource.h>
+#include <utility>
 
 // velomar-bench sync: the program's own refreshAllData against a server, with the app's own stores
 // in the app's usual places, timed step by step from the outside; then a reference made of curl
@@ -31,6 +35,31 @@ constexpr int kCurlSeconds = 120;
 
 double msSince(const QElapsedTimer &timer) {
     return timer.nsecsElapsed() / 1e6;
+}
+
+// CPU time of this process so far, every thread included.
+double processCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The machine's busy and total CPU time so far (all cores, every process), in clock ticks.
+std::pair<double, double> machineTicks() {
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {0, 0};
+    const QList<QByteArray> fields =
+        stat.readLine().simplified().split(' '); // "cpu user nice system idle iowait ..."
+    double busy = 0, all = 0;
+    for (qsizetype i = 1; i < fields.size(); ++i) {
+        const double ticks = fields[i].toDouble();
+        all += ticks;
+        if (i != 4 && i != 5) // idle, iowait
+            busy += ticks;
+    }
+    return {busy, all};
 }
 
 QString describe(const std::exception &e) {
@@ -208,6 +237,8 @@ int runSyncBench(const QStringList &args) {
     std::printf("refresh started\n");
     std::fflush(stdout);
     const qint64 startedMs = QDateTime::currentMSecsSinceEpoch();
+    const double cpuBefore = processCpuMs();
+    const auto [machineBusyBefore, machineAllBefore] = machineTicks();
     progress.clock.start();
     try {
         TaskWait::waitFor(repository.refreshAllData());
@@ -216,6 +247,13 @@ int runSyncBench(const QStringList &args) {
         return 1;
     }
     const double total = msSince(progress.clock);
+    const double cpu = processCpuMs() - cpuBefore;
+    const auto [machineBusyAfter, machineAllAfter] = machineTicks();
+    const int cores = QThread::idealThreadCount();
+    const double machineBusy =
+        machineAllAfter > machineAllBefore
+            ? cores * (machineBusyAfter - machineBusyBefore) / (machineAllAfter - machineAllBefore)
+            : 0;
     // The last list's pages reach the database file afterwards, and the order indexes are built,
     // on the cache's background thread; the reference below must not share the machine with that.
     cache.waitForCheckpoint();
@@ -254,6 +292,10 @@ int runSyncBench(const QStringList &args) {
                 peakKiB / 1024);
     std::printf("background   %8.1f ms  checkpoint and order indexes after the end (not in the total)\n",
                 checkpointTail);
+    // Whether the refresh had the cores to itself: decoding, the server and the writer share them.
+    std::printf("cpu          %8.1f ms  of this process during the refresh, %.2f cores on average; machine "
+                "busy %.2f of %d cores (the server included)\n",
+                cpu, cpu / total, machineBusy, cores);
     std::fflush(stdout);
 
     // The reference, second part: the bare insert of the rows now stored.

@@ -11,12 +11,21 @@ Rectangle {
         id: controller
     }
 
-    SplashBokehLayer {
+    // The painted layers follow the first frame too, fading in: painting and uploading two
+    // window-sized pictures would hold that frame back.
+    Loader {
         anchors.fill: parent
-    }
-
-    SplashRayLayer {
-        anchors.fill: parent
+        asynchronous: true
+        opacity: status === Loader.Ready ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+        sourceComponent: Item {
+            SplashBokehLayer {
+                anchors.fill: parent
+            }
+            SplashRayLayer {
+                anchors.fill: parent
+            }
+        }
     }
 
     Item {
