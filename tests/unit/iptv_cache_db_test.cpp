@@ -441,6 +441,14 @@ private slots:
                          (QList<qint64>{5, 9}));
             m_db->waitForCheckpoint();
         }
+        // Names by their bytes: a prefix first, upper case before lower, then letters beyond ASCII.
+        awaitTask(m_db->saveVodItems({movie(1, "1", QString::fromUtf8("\u00c4")), movie(2, "1", "a"),
+                                      movie(3, "1", "Ab"), movie(4, "1", "A")}));
+        for (int pass = 0; pass < 2; ++pass) {
+            QCOMPARE(idsOf(awaitTask(m_db->getVodItemsPaginated({}, 10, 0, QStringLiteral("name ASC")))),
+                     (QList<qint64>{4, 3, 2, 1}));
+            m_db->waitForCheckpoint();
+        }
         // A save or a clear makes the built index stale at once.
         awaitTask(m_db->saveVodItems(catalogue()));
         QCOMPARE(idsOf(awaitTask(m_db->getVodItemsPaginated({}, 3, 0, QStringLiteral("name ASC")))),

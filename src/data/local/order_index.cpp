@@ -3,17 +3,92 @@
 #include "data/local/sqlite_wrapper.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstring>
+#include <numeric>
+#include <utility>
+
+namespace {
+
+// One sort column's values, one per row, compared as SQLite's ORDER BY compares them: NULL first,
+// then numbers by value, then text byte by byte (the BINARY collation), then blobs.
+class SortColumn {
+public:
+    void add(sqlite3_stmt *row, int column) {
+        const int type = sqlite3_column_type(row, column);
+        Value value;
+        value.rank = type == SQLITE_NULL                              ? 0
+                     : type == SQLITE_INTEGER || type == SQLITE_FLOAT ? 1
+                     : type == SQLITE_TEXT                            ? 2
+                                                                      : 3;
+        if (value.rank == 1) {
+            value.number = sqlite3_column_double(row, column);
+        } else if (value.rank >= 2) {
+            const auto *bytes = static_cast<const char *>(value.rank == 2 ? sqlite3_column_text(row, column)
+                                                                          : sqlite3_column_blob(row, column));
+            value.start = m_bytes.size();
+            value.size = sqlite3_column_bytes(row, column);
+            m_bytes.append(bytes, value.size);
+        }
+        m_values.push_back(value);
+    }
+
+    bool less(std::size_t a, std::size_t b) const {
+        const Value &x = m_values[a];
+        const Value &y = m_values[b];
+        if (x.rank != y.rank)
+            return x.rank < y.rank;
+        if (x.rank == 1)
+            return x.number < y.number;
+        if (x.rank == 0)
+            return false;
+        const int byBytes = std::memcmp(m_bytes.constData() + x.start, m_bytes.constData() + y.start,
+                                        std::size_t(std::min(x.size, y.size)));
+        return byBytes != 0 ? byBytes < 0 : x.size < y.size;
+    }
+
+    void reserve(std::size_t rows) { m_values.reserve(rows); }
+
+private:
+    struct Value {
+        int rank = 0;
+        double number = 0;
+        qsizetype start = 0;
+        int size = 0;
+    };
+    std::vector<Value> m_values;
+    QByteArray m_bytes; // every text in one block, freed whole
+};
+
+// "name ASC" gives ("name", false), "added DESC" ("added", true). Only the table's own constant
+// orders reach here.
+std::pair<QByteArray, bool> columnAndDirection(const char *order) {
+    const QByteArray text(order);
+    const qsizetype space = text.indexOf(' ');
+    return {text.left(space), text.mid(space + 1) == "DESC"};
+}
+
+} // namespace
 
 std::shared_ptr<const OrderIndex> OrderIndex::build(SqliteDatabase &db, const char *table,
                                                     const std::array<const char *, kOrders> &orders,
                                                     quint64 generation) {
     auto index = std::make_shared<OrderIndex>();
     index->m_generation = generation;
-    SqliteTransaction snapshot(db); // every order from the same rows
+    // One scan reads every order's column; the sorts are done here. Three sorts by SQLite meant
+    // three more scans of the whole table, records and all.
+    QByteArray sql = "SELECT rowid, category_id";
+    std::array<bool, kOrders> descending{};
+    for (std::size_t o = 0; o < kOrders; ++o) {
+        if (!orders[o])
+            continue;
+        const auto [column, desc] = columnAndDirection(orders[o]);
+        sql += ", " + column;
+        descending[o] = desc;
+    }
+    sql += QByteArray(" FROM ") + table + " ORDER BY rowid";
+    std::array<SortColumn, kOrders> columns;
     {
-        SqliteStatement rows =
-            db.prepare(QByteArray("SELECT rowid, category_id FROM ") + table + " ORDER BY rowid");
+        SqliteStatement rows = db.prepare(sql); // one statement: one snapshot of the table
         while (rows.step()) {
             index->m_ids.push_back(rows.columnInt64(0));
             qint32 ordinal = -1;
@@ -30,26 +105,31 @@ std::shared_ptr<const OrderIndex> OrderIndex::build(SqliteDatabase &db, const ch
                 ++index->m_rowsIn[std::size_t(ordinal)];
             }
             index->m_categories.push_back(ordinal);
+            int column = 2;
+            for (std::size_t o = 0; o < kOrders; ++o) {
+                if (orders[o])
+                    columns[o].add(rows.handle(), column++);
+            }
         }
-    }
-    std::unordered_map<qint64, qint32> positionOf;
-    if (std::any_of(orders.begin(), orders.end(), [](const char *order) { return order != nullptr; })) {
-        positionOf.reserve(index->m_ids.size());
-        for (std::size_t i = 0; i < index->m_ids.size(); ++i)
-            positionOf.emplace(index->m_ids[i], qint32(i));
     }
     for (std::size_t o = 0; o < kOrders; ++o) {
         if (!orders[o])
             continue;
-        // SQLite sorts: its comparison of mixed types and NULLs is then the one the pages use.
-        SqliteStatement sorted =
-            db.prepare(QByteArray("SELECT rowid FROM ") + table + " ORDER BY " + orders[o] + ", rowid");
         std::vector<qint32> &order = index->m_orders[o];
-        order.reserve(index->m_ids.size());
-        while (sorted.step())
-            order.push_back(positionOf.at(sorted.columnInt64(0)));
+        order.resize(index->m_ids.size());
+        std::iota(order.begin(), order.end(), 0);
+        // Stable, from rowid order: ties stay by rowid, as the pages read from SQLite have them.
+        const SortColumn &column = columns[o];
+        if (descending[o])
+            std::stable_sort(order.begin(), order.end(), [&column](qint32 a, qint32 b) {
+                return column.less(std::size_t(b), std::size_t(a));
+            });
+        else
+            std::stable_sort(order.begin(), order.end(), [&column](qint32 a, qint32 b) {
+                return column.less(std::size_t(a), std::size_t(b));
+            });
+        columns[o] = SortColumn(); // its texts are not needed any more
     }
-    snapshot.commit();
     return index;
 }
 

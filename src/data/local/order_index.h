@@ -21,9 +21,9 @@ class OrderIndex {
 public:
     static constexpr std::size_t kOrders = 3;
 
-    // Reads `table` (a constant name) in a read transaction of its own. `orders` are the table's
-    // ORDER BY texts (a null one is left out); ties within an order go by rowid, as the pages read
-    // from SQLite do.
+    // Reads `table` (a constant name) in one scan. `orders` are the table's ORDER BY texts, each
+    // "column ASC" or "column DESC" (a null one is left out); rows are sorted as SQLite sorts them,
+    // ties by rowid, so that a page reads the same from here as from SQLite.
     static std::shared_ptr<const OrderIndex> build(SqliteDatabase &db, const char *table,
                                                    const std::array<const char *, kOrders> &orders,
                                                    quint64 generation);
