@@ -7,6 +7,14 @@ Rectangle {
 
     color: "#0A0A0A"
 
+    // Set once the window has drawn this screen's first frame, from its background alone.
+    property bool firstFrameDrawn: false
+    Connections {
+        target: screen.Window.window
+        enabled: !screen.firstFrameDrawn
+        function onFrameSwapped() { screen.firstFrameDrawn = true }
+    }
+
     SplashController {
         id: controller
     }
@@ -15,7 +23,7 @@ Rectangle {
     // window-sized pictures would hold that frame back.
     Loader {
         anchors.fill: parent
-        asynchronous: true
+        active: screen.firstFrameDrawn
         opacity: status === Loader.Ready ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 300 } }
         sourceComponent: Item {
@@ -41,7 +49,7 @@ Rectangle {
         Loader {
             id: glowLoader
             anchors.fill: logo
-            asynchronous: true
+            active: screen.firstFrameDrawn
             sourceComponent: SplashLogoGlow {}
         }
         Binding {
