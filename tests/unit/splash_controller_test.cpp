@@ -144,6 +144,28 @@ private slots:
         }
     }
 
+    // The glow spreads about its radius past the letters and fades to nothing beyond it.
+    void textGlowReachesItsRadius() {
+        SplashTextGlow glow;
+        QFont font;
+        font.setPixelSize(56);
+        font.setBold(true);
+        glow.setFont(font);
+        glow.setText(QStringLiteral("I"));
+        glow.setColor(QColor(0xCC, 0x00, 0x00, 0x55));
+        glow.setRadius(30);
+        const QImage image = glow.render(QSize(200, 200));
+        const auto alphaAt = [&](int x, int y) { return qAlpha(image.pixel(x, y)); };
+        const QColor centre = image.pixelColor(100, 100);
+        QCOMPARE(centre.green(), 0);
+        QVERIFY(centre.red() > 0);
+        // Fading with the distance from the letter, still lit well past its stroke; at the corner,
+        // past every radius, nothing.
+        QVERIFY(alphaAt(90, 100) > alphaAt(75, 100));
+        QVERIFY(alphaAt(75, 100) > 0);
+        QCOMPARE(alphaAt(0, 0), 0);
+    }
+
     void raysFanFromBelowTheCentre_data() {
         QTest::addColumn<int>("k");
         QTest::addColumn<double>("degrees");

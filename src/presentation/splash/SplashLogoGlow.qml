@@ -1,26 +1,29 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import Velomar
 
-// Two red glows under the splash logo, the wider one fainter.
+// Two red glows under the splash logo, the wider one fainter; each reaches its radius past the
+// text's edges.
 Item {
     id: glows
 
-    property Item source: null
+    property Text source: null
+    readonly property string text: glows.source ? glows.source.text : ""
+    readonly property font font: glows.source ? glows.source.font : Qt.font({})
 
-    Glow {
+    SplashTextGlow {
         anchors.fill: parent
-        source: glows.source
+        anchors.margins: -60
+        text: glows.text
+        font: glows.font
         radius: 60
-        samples: 121
         color: "#55CC0000"
-        transparentBorder: true
     }
-    Glow {
+    SplashTextGlow {
         anchors.fill: parent
-        source: glows.source
+        anchors.margins: -30
+        text: glows.text
+        font: glows.font
         radius: 30
-        samples: 61
         color: "#AACC0000"
-        transparentBorder: true
     }
 }

@@ -44,8 +44,8 @@ Rectangle {
         height: logo.implicitHeight + 160
         opacity: 0
 
-        // The glows are made after the first frame: their shaders are built at run time, which
-        // would hold that frame back, and the logo fades in from nothing anyway.
+        // The glows are made after the first frame: blurring them would hold that frame back, and
+        // the logo fades in from nothing anyway.
         Loader {
             id: glowLoader
             anchors.fill: logo

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QImage>
 #include <QList>
 #include <QPolygonF>
 #include <QQmlEngine>
@@ -46,4 +48,36 @@ public:
 
     // Ray k's triangle in an area of the given size: the origin and its two far corners.
     static QPolygonF ray(int k, const QSizeF &size);
+};
+
+// A soft glow of a text: the text's shape blurred by `radius` pixels (a Gaussian, approximated by
+// three box blurs) in `color`, its alpha included, centred in the item. Drawn once on the CPU per
+// size: the same effect as a shader took Mesa's software renderer close to two seconds to compile.
+class SplashTextGlow : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text MEMBER m_text WRITE setText NOTIFY changed)
+    Q_PROPERTY(QFont font MEMBER m_font WRITE setFont NOTIFY changed)
+    Q_PROPERTY(QColor color MEMBER m_color WRITE setColor NOTIFY changed)
+    Q_PROPERTY(int radius MEMBER m_radius WRITE setRadius NOTIFY changed)
+public:
+    explicit SplashTextGlow(QQuickItem *parent = nullptr);
+    void paint(QPainter *painter) override;
+
+    void setText(const QString &text);
+    void setFont(const QFont &font);
+    void setColor(const QColor &color);
+    void setRadius(int radius);
+
+    // The glow of the item's text on a transparent picture of `size`.
+    QImage render(const QSize &size) const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QString m_text;
+    QFont m_font;
+    QColor m_color;
+    int m_radius = 0;
 };
