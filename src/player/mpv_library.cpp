@@ -68,7 +68,7 @@ QString load() {
 
 extern "C" {
 
-// The others are only reached with a core or a render context, which only a loaded library gives.
+// The two callable without a core answer even when the library could not be opened.
 mpv_handle *mpv_create(void) {
     const Library &lib = library();
     return lib.error.isEmpty() ? lib.mpv_create() : nullptr;
@@ -79,6 +79,7 @@ const char *mpv_error_string(int error) {
     return lib.error.isEmpty() ? lib.mpv_error_string(error) : "libmpv is not available";
 }
 
+// The rest are only reached with a core or a render context, which only a loaded library gives.
 int mpv_initialize(mpv_handle *ctx) {
     return library().mpv_initialize(ctx);
 }

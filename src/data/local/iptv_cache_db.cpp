@@ -401,8 +401,9 @@ SqliteDatabase &IptvCacheDb::backgroundConnection(std::unique_ptr<SqliteDatabase
     return *connection;
 }
 
-// Called on the worker or the UI thread. The table's index if it is current; otherwise none, and one is built
-// on the background thread, so that no read waits for the build: until it is there, SQLite answers.
+// Called on the worker or the UI thread. The table's index if it is current; otherwise none, and one
+// is built on the background thread, so that no read waits for the build: until it is there, SQLite
+// answers.
 template <typename Index>
 std::shared_ptr<const Index> IptvCacheDb::currentIndex(IndexSlots<Index> &kept, const char *table,
                                                        IndexBuilder<Index> build) {

@@ -46,8 +46,6 @@ public:
         return byBytes != 0 ? byBytes < 0 : x.size < y.size;
     }
 
-    void reserve(std::size_t rows) { m_values.reserve(rows); }
-
 private:
     struct Value {
         int rank = 0;
@@ -120,14 +118,11 @@ std::shared_ptr<const OrderIndex> OrderIndex::build(SqliteDatabase &db, const ch
         std::iota(order.begin(), order.end(), 0);
         // Stable, from rowid order: ties stay by rowid, as the pages read from SQLite have them.
         const SortColumn &column = columns[o];
-        if (descending[o])
-            std::stable_sort(order.begin(), order.end(), [&column](qint32 a, qint32 b) {
-                return column.less(std::size_t(b), std::size_t(a));
-            });
-        else
-            std::stable_sort(order.begin(), order.end(), [&column](qint32 a, qint32 b) {
-                return column.less(std::size_t(a), std::size_t(b));
-            });
+        const bool desc = descending[o];
+        std::stable_sort(order.begin(), order.end(), [&column, desc](qint32 a, qint32 b) {
+            return desc ? column.less(std::size_t(b), std::size_t(a))
+                        : column.less(std::size_t(a), std::size_t(b));
+        });
         columns[o] = SortColumn(); // its texts are not needed any more
     }
     return index;
