@@ -193,13 +193,14 @@ int runBrowseBench(const QStringList &args) {
     // The deep page is at offset 50,000, or the last full page of a shorter list.
     const auto deepOffset = [&](int count) { return std::min(deep, std::max(0, count - page)); };
 
-    // Before any index is built SQLite sorts, as in the first second after a refresh or a start.
+    // The first read of a run: from the order index kept in the file by the run that saved the
+    // catalogue; SQLite sorts the whole table only when there is none for its last save.
     {
         QElapsedTimer cold;
         cold.start();
         TaskWait::waitFor(
             cache.getVodItemsPaginated({}, page, deepOffset(movieCount), QStringLiteral("name ASC")));
-        std::printf("%8.2f ms  movies page name ASC, offset %d, once, before the indexes\n",
+        std::printf("%8.2f ms  movies page name ASC, offset %d, once, the first read after opening\n",
                     cold.nsecsElapsed() / 1e6, deepOffset(movieCount));
     }
     const QStringList movieSample = namesOf(TaskWait::waitFor(cache.getVodItemsPaginated({}, 5000, 0)));
@@ -212,14 +213,20 @@ int runBrowseBench(const QStringList &args) {
     const QString liveCategory =
         TaskWait::waitFor(cache.getLiveChannelsPaginated({}, 1, 0)).value(0).categoryId;
 
-    // The first reads of the movies and series started their order indexes on the background
-    // thread, and a first search of each kind starts its name index; until those are built, SQLite
-    // answers, as after every refresh.
-    TaskWait::waitFor(cache.searchVodItems(QStringLiteral("a"), 1, 0));
+    // The first reads of the movies and series read or started their order indexes, and a first
+    // search of each kind reads or starts its name index; where none is kept in the file for the
+    // last save (as right after a refresh), SQLite answers until the background build is done.
+    {
+        QElapsedTimer cold;
+        cold.start();
+        TaskWait::waitFor(cache.searchVodItems(QStringLiteral("qzxjv"), 1, 0));
+        std::printf("%8.2f ms  search movies, absent \"qzxjv\", once, the first search after opening\n",
+                    cold.nsecsElapsed() / 1e6);
+    }
     TaskWait::waitFor(cache.searchSeriesItems(QStringLiteral("a"), 1, 0));
     TaskWait::waitFor(cache.searchLiveChannels(QStringLiteral("a"), 1, 0));
     cache.waitForCheckpoint();
-    std::printf("order and name indexes built %.0f ms after the cache was opened\n",
+    std::printf("order and name indexes ready %.0f ms after the cache was opened\n",
                 sinceOpening.nsecsElapsed() / 1e6);
 
     QList<Case> cases;

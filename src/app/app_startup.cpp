@@ -46,7 +46,7 @@ AppStartup::~AppStartup() {
 }
 
 void AppStartup::afterFirstFrame() {
-    m_cache->prepareOrderIndexes();
+    m_cache->prepareIndexes();
     // Loading libmpv takes longer than the first frame itself; a player asked for meanwhile waits
     // for the same load. A library that does not work replaces the screens with the error.
     QtConcurrent::run(&PlatformInit::probeMediaEngine).then(m_window, [this](const QString &error) {

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
@@ -25,6 +26,7 @@ struct CommitLog {
     std::string watchedFile;
     std::map<sqlite3 *, int> lastTotal;
     std::vector<int> changes;
+    std::vector<std::string> statements; // as they start running
 };
 CommitLog commitLog;
 
@@ -37,12 +39,27 @@ int onCommit(void *arg) {
     return 0;
 }
 
+int onStatement(unsigned, void *, void *, void *sql) {
+    std::lock_guard lock(commitLog.mutex);
+    commitLog.statements.emplace_back(static_cast<const char *>(sql));
+    return 0;
+}
+
 int installCommitHook(sqlite3 *db, const char **, const sqlite3_api_routines *) {
     std::lock_guard lock(commitLog.mutex);
     const char *file = sqlite3_db_filename(db, "main");
-    if (file && !commitLog.watchedFile.empty() && commitLog.watchedFile == file)
+    if (file && !commitLog.watchedFile.empty() && commitLog.watchedFile == file) {
         sqlite3_commit_hook(db, onCommit, db);
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, onStatement, nullptr);
+    }
     return SQLITE_OK;
+}
+
+// Whether a statement containing `text` ran since the log was last cleared.
+bool ran(const std::string &text) {
+    std::lock_guard lock(commitLog.mutex);
+    return std::any_of(commitLog.statements.begin(), commitLog.statements.end(),
+                       [&text](const std::string &sql) { return sql.find(text) != std::string::npos; });
 }
 
 VodItemModel movie(qint64 id, const QString &category = {}, const QString &name = {},
@@ -107,6 +124,7 @@ class IptvCacheDbTest : public QObject {
     void runSql(const char *sql) {
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(m_file.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000); // the cache keeps its indexes in the file in the background
         char *error = nullptr;
         const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
         const QString message = QString::fromUtf8(error ? error : "");
@@ -240,11 +258,12 @@ private slots:
         {
             std::lock_guard lock(commitLog.mutex);
             for (int changed : commitLog.changes) {
-                if (changed > 0) // read transactions change nothing
+                if (changed > 1) // read transactions change nothing, a kept index one row
                     transactions.push_back(changed);
             }
         }
-        QCOMPARE(transactions, (std::vector<int>{100 + 4500})); // the DELETE and every insert
+        // The DELETE, every insert and the catalogue's stamp.
+        QCOMPARE(transactions, (std::vector<int>{100 + 4500 + 1}));
         QVERIFY(seen.size() > 1);
         for (int count : seen)
             QVERIFY2(count == 100 || count == 4500, qPrintable(QString::number(count)));
@@ -458,6 +477,61 @@ private slots:
         awaitTask(m_db->clearAll());
         QVERIFY(awaitTask(m_db->getVodItemsPaginated({}, 3, 0, QStringLiteral("name ASC"))).isEmpty());
         QCOMPARE(awaitTask(m_db->getVodItemCount(QStringList{"1"})), 0);
+    }
+
+    // The indexes are kept in the file: the next run reads a deep page or a search from them instead
+    // of sorting or scanning the table, unless the catalogue changed since or the kept bytes are bad.
+    void indexesKeptForTheNextRun_data() {
+        QTest::addColumn<QByteArray>("change"); // SQL run on the file between the two runs
+        QTest::addColumn<bool>("fromFile");
+        QTest::newRow("kept") << QByteArray() << true;
+        QTest::newRow("truncated") << QByteArray("UPDATE saved_indexes SET data = substr(data, 1, 60)")
+                                   << false;
+        QTest::newRow("not an index") << QByteArray("UPDATE saved_indexes SET data = zeroblob(200)") << false;
+        // The last row position of the last order, and the last name's end, made to point outside.
+        QTest::newRow("position out of range")
+            << QByteArray("UPDATE saved_indexes SET data = substr(data, 1, length(data) - 4) || x'ffffff7f'")
+            << false;
+        QTest::newRow("catalogue changed since")
+            << QByteArray("UPDATE catalogue_stamp SET stamp = stamp + 1") << false;
+    }
+
+    void indexesKeptForTheNextRun() {
+        QFETCH(QByteArray, change);
+        QFETCH(bool, fromFile);
+        awaitTask(m_db->saveVodItems(catalogue()));
+        awaitTask(m_db->saveLiveChannels({channel(1, "a", "BBC One"), channel(2, "a", "Arte")}));
+        QCOMPARE(awaitTask(m_db->getVodItemCount()), 6);
+        QCOMPARE(idsOf(awaitTask(m_db->searchLiveChannels("bbc", 10, 0))), QList<qint64>{1});
+        m_db->waitForCheckpoint();
+        QCOMPARE(sqlRows("SELECT name, stamp FROM saved_indexes ORDER BY name"),
+                 (QStringList{"names live_channels|2", "order vod_items|2"}));
+
+        m_db.reset();
+        if (!change.isEmpty())
+            runSql(change.constData());
+        {
+            std::lock_guard lock(commitLog.mutex);
+            commitLog.statements.clear();
+        }
+        m_db = std::make_unique<IptvCacheDb>(m_file);
+        awaitTask(m_db->init());
+        QCOMPARE(idsOf(awaitTask(m_db->getVodItemsPaginated({}, 3, 2, QStringLiteral("name ASC")))),
+                 (QList<qint64>{5, 4, 6}));
+        QCOMPARE(idsOf(awaitTask(
+                     m_db->getVodItemsPaginated(QStringList{"1"}, 5, 0, QStringLiteral("rating DESC")))),
+                 (QList<qint64>{1, 6}));
+        QCOMPARE(idsOf(awaitTask(m_db->searchLiveChannels("bbc", 10, 0))), QList<qint64>{1});
+        QCOMPARE(ran("ORDER BY name ASC"), !fromFile);
+        QCOMPARE(ran("LIKE"), !fromFile);
+        // What was not usable is built again and kept in its place.
+        m_db->waitForCheckpoint();
+        QCOMPARE(idsOf(awaitTask(m_db->getVodItemsPaginated({}, 3, 2, QStringLiteral("name ASC")))),
+                 (QList<qint64>{5, 4, 6}));
+        m_db->waitForCheckpoint();
+        const QString stamp = sqlRows("SELECT stamp FROM catalogue_stamp").value(0);
+        QCOMPARE(sqlRows("SELECT name, stamp FROM saved_indexes ORDER BY name"),
+                 (QStringList{"names live_channels|" + stamp, "order vod_items|" + stamp}));
     }
 
     void seriesPages() {

@@ -29,6 +29,9 @@ CREATE TABLE IF NOT EXISTS vod_items (
 CREATE TABLE IF NOT EXISTS series_items (
     series_id INTEGER PRIMARY KEY, category_id TEXT, name TEXT NOT NULL DEFAULT '', last_modified TEXT,
     rating REAL, data TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS catalogue_stamp (id INTEGER PRIMARY KEY CHECK (id = 0), stamp INTEGER NOT NULL);
+INSERT OR IGNORE INTO catalogue_stamp (id, stamp) VALUES (0, 0);
+CREATE TABLE IF NOT EXISTS saved_indexes (name TEXT PRIMARY KEY, stamp INTEGER NOT NULL, data BLOB NOT NULL);
 )";
 
 constexpr const char *kInsertCategory = "INSERT OR REPLACE INTO categories (id, type, data) VALUES (?, ?, ?)";
@@ -119,7 +122,8 @@ struct IptvCacheDb::Connection {
     SqliteDatabase db;     // writes
     SqliteDatabase reader; // reads: in WAL mode it sees the last commit, never a save under way
     bool createdFresh = false;
-    // Counts the commits of catalogue rows: an OrderIndex built before the last one is stale.
+    // The catalogue's stamp (catalogue_stamp), raised by every commit of catalogue rows: an index
+    // built before the last one is stale, in memory or kept in the file.
     std::atomic<quint64> generation{0};
     std::unordered_map<const char *, SqliteStatement> statements; // keyed by the constant SQL texts
     simdjson::ondemand::parser parser;
@@ -147,9 +151,23 @@ struct IptvCacheDb::Connection {
         }
         db.exec(kSchema);
         db.exec("PRAGMA user_version=1");
+        {
+            SqliteStatement stamp = db.prepare("SELECT stamp FROM catalogue_stamp");
+            generation = stamp.step() ? quint64(stamp.columnInt64(0)) : 0;
+        }
         reader = SqliteDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
         sqlite3_busy_timeout(reader.handle(), 5000);
         reader.exec("PRAGMA query_only=1;");
+    }
+
+    // Within a write transaction of catalogue rows: raises the stamp, which takes effect with the
+    // commit. Store what it returns in `generation` once committed.
+    quint64 nextStamp() {
+        SqliteStatement raise = db.prepare("UPDATE catalogue_stamp SET stamp = stamp + 1 RETURNING stamp");
+        const quint64 stamp = raise.step() ? quint64(raise.columnInt64(0)) : 0;
+        while (raise.step()) {
+        }
+        return stamp;
     }
 
     // Ends a write transaction that a failure left open; harmless when none is.
@@ -364,8 +382,9 @@ QCoro::Task<> IptvCacheDb::saveRowsAsAdded(std::shared_ptr<CatalogueRows> rows,
                 take(co_await onWorker(m_pool, std::move(chunk)));
             }
             auto commit = [c] {
+                const quint64 stamp = c->nextStamp();
                 c->db.exec("COMMIT");
-                ++c->generation;
+                c->generation = stamp;
             };
             take(co_await onWorker(m_pool, std::move(commit)));
             committed = true;
@@ -401,56 +420,161 @@ SqliteDatabase &IptvCacheDb::backgroundConnection(std::unique_ptr<SqliteDatabase
     return *connection;
 }
 
+namespace {
+
+QByteArray savedName(const char *kind, const char *table) {
+    return QByteArray(kind) + ' ' + table;
+}
+
+// The index kept in the file for the catalogue as it is at `generation`, if there is a sound one.
+template <typename Index>
+std::shared_ptr<const Index> loadSaved(SqliteDatabase &db, const QByteArray &name, quint64 generation) {
+    SqliteStatement saved = db.prepare("SELECT data FROM saved_indexes WHERE name = ? AND stamp = ?");
+    saved.bindUtf8(1, name);
+    saved.bind(2, qint64(generation));
+    if (!saved.step())
+        return nullptr;
+    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(saved.handle(), 0));
+    return Index::load(QByteArrayView(bytes, sqlite3_column_bytes(saved.handle(), 0)), generation);
+}
+
+// Keeps the index in the file, unless the catalogue changed after it was read. Never waits for a
+// save of catalogue rows: false when one holds the file, and a later prepareIndexes() tries again.
+template <typename Index> bool saveIndex(SqliteDatabase &db, const QByteArray &name, const Index &index) {
+    const QByteArray bytes = index.save();
+    int rc = SQLITE_ERROR;
+    sqlite3_busy_timeout(db.handle(), 0);
+    {
+        SqliteStatement save =
+            db.prepare("INSERT OR REPLACE INTO saved_indexes (name, stamp, data) SELECT ?1, ?2, ?3 "
+                       "WHERE (SELECT stamp FROM catalogue_stamp) = ?2");
+        save.bindUtf8(1, name);
+        save.bind(2, qint64(index.generation()));
+        sqlite3_bind_blob64(save.handle(), 3, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_STATIC);
+        rc = sqlite3_step(save.handle());
+    }
+    sqlite3_busy_timeout(db.handle(), 5000);
+    if (rc != SQLITE_DONE && rc != SQLITE_BUSY)
+        qCWarning(lcCache).noquote() << "IptvCacheDb: keeping an index failed:" << sqlite3_errstr(rc);
+    return rc == SQLITE_DONE;
+}
+
+} // namespace
+
 // Called on the worker or the UI thread. The table's index if it is current; otherwise none, and one
-// is built on the background thread, so that no read waits for the build: until it is there, SQLite
-// answers.
+// is read from the file or built on the background thread, so that no read waits for a build: until
+// it is there, SQLite answers. On the worker (`loadHere`, its reader) an index kept in the file is
+// read at once: a few megabytes, against a scan of the whole table.
 template <typename Index>
 std::shared_ptr<const Index> IptvCacheDb::currentIndex(IndexSlots<Index> &kept, const char *table,
-                                                       IndexBuilder<Index> build) {
+                                                       IndexBuilder<Index> build, SqliteDatabase *loadHere) {
     const quint64 generation = m_connection->generation.load();
+    const QByteArray name = savedName(Index::kSavedAs, table);
+    {
+        const std::lock_guard lock(m_indexMutex);
+        IndexSlot<Index> &slot = kept[table];
+        if (slot.index && slot.index->generation() == generation)
+            return slot.index;
+        if (slot.building && *slot.building == generation)
+            return nullptr;
+    }
+    if (loadHere) {
+        if (auto saved = loadSaved<Index>(*loadHere, name, generation)) {
+            const std::lock_guard lock(m_indexMutex);
+            IndexSlot<Index> &slot = kept[table];
+            if (!slot.index || slot.index->generation() < generation)
+                slot = {saved, slot.building, true};
+            return saved;
+        }
+    }
     const std::lock_guard lock(m_indexMutex);
     IndexSlot<Index> &slot = kept[table];
-    if (slot.index && slot.index->generation() == generation)
-        return slot.index;
     if (slot.building && *slot.building == generation)
         return nullptr;
     slot.building = generation;
-    m_checkpointPool.start([this, &kept, table, build, generation] {
+    m_checkpointPool.start([this, &kept, table, build, generation, name] {
         std::shared_ptr<const Index> index;
+        bool fromFile = false;
         try {
-            index = build(backgroundConnection(m_checkpointer, m_path), generation);
+            SqliteDatabase &db = backgroundConnection(m_checkpointer, m_path);
+            index = loadSaved<Index>(db, name, generation);
+            fromFile = index != nullptr;
+            if (!index)
+                index = build(db, generation);
         } catch (const std::exception &e) {
             qCWarning(lcCache).noquote()
                 << "IptvCacheDb: an index of" << table << "failed:" << QString::fromUtf8(e.what());
         }
-        const std::lock_guard done(m_indexMutex);
-        IndexSlot<Index> &built = kept[table];
-        if (index && (!built.index || built.index->generation() < generation))
-            built.index = std::move(index);
-        if (built.building == generation)
-            built.building.reset();
+        {
+            const std::lock_guard done(m_indexMutex);
+            IndexSlot<Index> &built = kept[table];
+            if (index && (!built.index || built.index->generation() < generation))
+                built = {index, built.building, fromFile};
+            if (built.building == generation)
+                built.building.reset();
+        }
+        if (index && !fromFile)
+            keepInFile(kept, table, index);
     });
     return nullptr;
 }
 
-std::shared_ptr<const OrderIndex> IptvCacheDb::currentOrderIndex(const OrderedTable &table) {
-    return currentIndex<OrderIndex>(m_orderIndexes, table.name,
-                                    [&table](SqliteDatabase &db, quint64 generation) {
-                                        return OrderIndex::build(db, table.name, table.orders, generation);
-                                    });
+// On the background thread: saves a built index and notes that it is kept.
+template <typename Index>
+void IptvCacheDb::keepInFile(IndexSlots<Index> &kept, const char *table, std::shared_ptr<const Index> index) {
+    bool saved = false;
+    try {
+        saved = saveIndex(backgroundConnection(m_checkpointer, m_path), savedName(Index::kSavedAs, table),
+                          *index);
+    } catch (const std::exception &e) {
+        qCWarning(lcCache).noquote() << "IptvCacheDb: keeping an index failed:"
+                                     << QString::fromUtf8(e.what());
+    }
+    if (saved) {
+        const std::lock_guard lock(m_indexMutex);
+        IndexSlot<Index> &slot = kept[table];
+        if (slot.index == index)
+            slot.saved = true;
+        scheduleCheckpoint();
+    }
 }
 
-std::shared_ptr<const NameIndex> IptvCacheDb::currentNameIndex(const char *table) {
-    return currentIndex<NameIndex>(m_nameIndexes, table, [table](SqliteDatabase &db, quint64 generation) {
-        return NameIndex::build(db, table, generation);
-    });
+// Saves, on the background thread, the current indexes that a save of rows kept out of the file.
+template <typename Index> void IptvCacheDb::keepUnsavedInFile(IndexSlots<Index> &kept) {
+    const quint64 generation = m_connection->generation.load();
+    const std::lock_guard lock(m_indexMutex);
+    for (auto &[table, slot] : kept) {
+        if (!slot.index || slot.saved || slot.index->generation() != generation)
+            continue;
+        m_checkpointPool.start(
+            [this, &kept, table = table, index = slot.index] { keepInFile(kept, table, index); });
+    }
 }
 
-void IptvCacheDb::prepareOrderIndexes() {
+std::shared_ptr<const OrderIndex> IptvCacheDb::currentOrderIndex(const OrderedTable &table,
+                                                                 SqliteDatabase *loadHere) {
+    return currentIndex<OrderIndex>(
+        m_orderIndexes, table.name,
+        [&table](SqliteDatabase &db, quint64 generation) {
+            return OrderIndex::build(db, table.name, table.orders, generation);
+        },
+        loadHere);
+}
+
+std::shared_ptr<const NameIndex> IptvCacheDb::currentNameIndex(const char *table, SqliteDatabase *loadHere) {
+    return currentIndex<NameIndex>(
+        m_nameIndexes, table,
+        [table](SqliteDatabase &db, quint64 generation) { return NameIndex::build(db, table, generation); },
+        loadHere);
+}
+
+void IptvCacheDb::prepareIndexes() {
     if (!m_hasDatabase)
         return;
     for (const OrderedTable *table : {&kLiveTable, &kMovieTable, &kSeriesTable})
-        currentOrderIndex(*table);
+        currentOrderIndex(*table, nullptr);
+    keepUnsavedInFile(m_orderIndexes);
+    keepUnsavedInFile(m_nameIndexes);
 }
 
 // Copies the WAL's pages into the database file on a connection and thread of its own, while the
@@ -553,7 +677,7 @@ QCoro::Task<QList<Record>> IptvCacheDb::orderedPage(const OrderedTable &table,
     const QByteArray rowSql = QByteArray("SELECT * FROM ") + table.name + " WHERE rowid = ?";
     auto job = [this, c = m_connection.get(), &table, number, ids = categoryIds.value_or(QStringList()),
                 limit, offset, sql, args, rowSql] {
-        if (const auto index = currentOrderIndex(table))
+        if (const auto index = currentOrderIndex(table, &c->reader))
             return c->readRows<Record>(rowSql, index->page(number, ids, limit, offset));
         SqliteStatement statement = c->reader.prepare(sql);
         c->bindAll(statement, args);
@@ -569,7 +693,7 @@ QCoro::Task<int> IptvCacheDb::countIn(const OrderedTable &table, std::optional<Q
     QList<QVariant> args;
     const QByteArray sql = QByteArray("SELECT COUNT(*) FROM ") + table.name + inList(categoryIds, args);
     auto job = [this, c = m_connection.get(), &table, ids = categoryIds.value_or(QStringList()), sql, args] {
-        if (const auto index = currentOrderIndex(table))
+        if (const auto index = currentOrderIndex(table, &c->reader))
             return int(index->count(ids));
         SqliteStatement statement = c->reader.prepare(sql);
         c->bindAll(statement, args);
@@ -627,7 +751,7 @@ QCoro::Task<QList<Record>> IptvCacheDb::searchNames(const char *table, const cha
     Connection *c = m_connection.get();
     auto job = [this, c, table, rowSql, text = query.toUtf8(), limit, offset, sql, args] {
         // Jobs run one at a time, so no commit falls between the index and the rows it names.
-        if (const auto index = currentNameIndex(table))
+        if (const auto index = currentNameIndex(table, &c->reader))
             return c->readRows<Record>(rowSql, index->find(text, limit, offset));
         SqliteStatement statement = c->reader.prepare(sql);
         c->bindAll(statement, args);
@@ -663,10 +787,14 @@ QCoro::Task<> IptvCacheDb::clearAll() {
     const AsyncLock::Held held(m_writeLock);
     Connection *c = m_connection.get();
     auto job = [c] {
-        for (const char *sql : {"DELETE FROM categories", "DELETE FROM live_channels",
-                                "DELETE FROM vod_items", "DELETE FROM series_items"})
+        SqliteTransaction transaction(c->db);
+        for (const char *sql :
+             {"DELETE FROM categories", "DELETE FROM live_channels", "DELETE FROM vod_items",
+              "DELETE FROM series_items", "DELETE FROM saved_indexes"})
             c->db.exec(sql);
-        ++c->generation;
+        const quint64 stamp = c->nextStamp();
+        transaction.commit();
+        c->generation = stamp;
     };
     take(co_await onWorker(m_pool, std::move(job)));
     scheduleCheckpoint();

@@ -101,10 +101,11 @@ public:
 
     QCoro::Task<> clearAll();
 
-    // Starts building, in the background, the order indexes that are not current, so that pages and
-    // counts read from memory sooner after a start or a refresh. Until an index is there, SQLite
-    // answers. Without this call the first read of a table starts its build.
-    void prepareOrderIndexes();
+    // Starts reading (from the file) or building, in the background, the order indexes that are not
+    // current, so that pages and counts read from memory sooner after a start or a refresh, and
+    // keeps in the file the current indexes that are not kept yet (a save of rows held it). Until
+    // an index is there, SQLite answers. Without this call the first read of a table starts its build.
+    void prepareIndexes();
 
     // Blocks until the background checkpoint queued by the last write has finished (benchmarks).
     void waitForCheckpoint() { m_checkpointPool.waitForDone(); }
@@ -143,19 +144,24 @@ private:
     void scheduleCheckpoint();
     static SqliteDatabase &backgroundConnection(std::unique_ptr<SqliteDatabase> &connection,
                                                 const QString &path);
-    // The tables' in-memory indexes, built on the checkpoints' thread and used on the worker.
+    // The tables' in-memory indexes, built on the checkpoints' thread and used on the worker; each
+    // is kept in the file too, for the next run.
     template <typename Index> struct IndexSlot {
         std::shared_ptr<const Index> index;
         std::optional<quint64> building; // the generation being built
+        bool saved = false;              // `index` is in the file
     };
     template <typename Index> using IndexSlots = std::unordered_map<const char *, IndexSlot<Index>>;
     template <typename Index>
     using IndexBuilder = std::function<std::shared_ptr<const Index>(SqliteDatabase &, quint64 generation)>;
     template <typename Index>
     std::shared_ptr<const Index> currentIndex(IndexSlots<Index> &kept, const char *table,
-                                              IndexBuilder<Index> build);
-    std::shared_ptr<const OrderIndex> currentOrderIndex(const OrderedTable &table);
-    std::shared_ptr<const NameIndex> currentNameIndex(const char *table);
+                                              IndexBuilder<Index> build, SqliteDatabase *loadHere);
+    template <typename Index>
+    void keepInFile(IndexSlots<Index> &kept, const char *table, std::shared_ptr<const Index> index);
+    template <typename Index> void keepUnsavedInFile(IndexSlots<Index> &kept);
+    std::shared_ptr<const OrderIndex> currentOrderIndex(const OrderedTable &table, SqliteDatabase *loadHere);
+    std::shared_ptr<const NameIndex> currentNameIndex(const char *table, SqliteDatabase *loadHere);
 
     QString m_path;
     bool m_hasDatabase = false;

@@ -1,5 +1,6 @@
 #include "data/local/order_index.h"
 
+#include "data/local/index_blob.h"
 #include "data/local/sqlite_wrapper.h"
 
 #include <algorithm>
@@ -124,6 +125,74 @@ std::shared_ptr<const OrderIndex> OrderIndex::build(SqliteDatabase &db, const ch
                         : column.less(std::size_t(a), std::size_t(b));
         });
         columns[o] = SortColumn(); // its texts are not needed any more
+    }
+    return index;
+}
+
+namespace {
+constexpr QByteArrayView kBlobTag("velomar order index 1\n");
+} // namespace
+
+QByteArray OrderIndex::save() const {
+    IndexBlobWriter blob(kBlobTag);
+    std::vector<QByteArray> names(m_ordinals.size());
+    for (auto it = m_ordinals.cbegin(); it != m_ordinals.cend(); ++it)
+        names[std::size_t(*it)] = it.key().toUtf8();
+    std::vector<quint32> nameSizes;
+    QByteArray nameBytes;
+    for (const QByteArray &name : names) {
+        nameSizes.push_back(quint32(name.size()));
+        nameBytes += name;
+    }
+    blob.add(nameSizes);
+    blob.add(nameBytes);
+    blob.add(m_ids);
+    blob.add(m_categories);
+    for (const std::vector<qint32> &order : m_orders)
+        blob.add(order);
+    return blob.take();
+}
+
+std::shared_ptr<const OrderIndex> OrderIndex::load(QByteArrayView bytes, quint64 generation) {
+    auto index = std::make_shared<OrderIndex>();
+    index->m_generation = generation;
+    IndexBlobReader blob(bytes, kBlobTag);
+    std::vector<quint32> nameSizes;
+    QByteArray nameBytes;
+    blob.read(nameSizes);
+    blob.read(nameBytes);
+    blob.read(index->m_ids);
+    blob.read(index->m_categories);
+    for (std::vector<qint32> &order : index->m_orders)
+        blob.read(order);
+    if (!blob.atEnd())
+        return nullptr;
+    qsizetype at = 0;
+    for (const quint32 size : nameSizes) {
+        if (size > quint64(nameBytes.size() - at))
+            return nullptr;
+        index->m_ordinals.insert(QString::fromUtf8(nameBytes.constData() + at, qsizetype(size)),
+                                 qint32(index->m_rowsIn.size()));
+        index->m_rowsIn.push_back(0);
+        at += qsizetype(size);
+    }
+    // Every position and ordinal is checked once here, so that page() and count() need not.
+    const std::size_t rows = index->m_ids.size();
+    if (index->m_categories.size() != rows || std::size_t(index->m_ordinals.size()) != nameSizes.size())
+        return nullptr;
+    for (const qint32 ordinal : index->m_categories) {
+        if (ordinal < -1 || ordinal >= qint32(index->m_rowsIn.size()))
+            return nullptr;
+        if (ordinal >= 0)
+            ++index->m_rowsIn[std::size_t(ordinal)];
+    }
+    for (const std::vector<qint32> &order : index->m_orders) {
+        if (!order.empty() && order.size() != rows)
+            return nullptr;
+        for (const qint32 position : order) {
+            if (position < 0 || std::size_t(position) >= rows)
+                return nullptr;
+        }
     }
     return index;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -19,6 +20,8 @@ class SqliteDatabase;
 // table as it was at `generation` and is worth nothing once the table has changed.
 class OrderIndex {
 public:
+    // How the index is named where it is kept in the cache file.
+    static constexpr const char *kSavedAs = "order";
     static constexpr std::size_t kOrders = 3;
 
     // Reads `table` (a constant name) in one scan. `orders` are the table's ORDER BY texts, each
@@ -27,6 +30,11 @@ public:
     static std::shared_ptr<const OrderIndex> build(SqliteDatabase &db, const char *table,
                                                    const std::array<const char *, kOrders> &orders,
                                                    quint64 generation);
+
+    // The index as bytes to keep in the cache file, and back; load() gives null for bytes that are
+    // not a whole, consistent index.
+    QByteArray save() const;
+    static std::shared_ptr<const OrderIndex> load(QByteArrayView bytes, quint64 generation);
 
     quint64 generation() const { return m_generation; }
     // The rowids of one page: `order` indexes the orders given to build(), -1 is rowid order;

@@ -440,7 +440,7 @@ QCoro::Task<> IptvRepositoryImpl::refreshAllData(std::function<void(const Refres
         previousSave.emplace(std::move(save));
     }
     co_await *previousSave;
-    m_cache.prepareOrderIndexes();
+    m_cache.prepareIndexes();
     std::invoke(steps.back().setAllCached, m_settings);
     report(total, "");
     m_settings.setLastDataUpdateMs(QDateTime::currentMSecsSinceEpoch());
