@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -33,53 +34,53 @@ private:
     QByteArray m_bytes;
 };
 
-// Reads what IndexBlobWriter wrote. Any mismatch (another tag, a length past the end) makes ok()
-// false for good: a damaged blob is rebuilt from the table, never half read.
+// Reads what IndexBlobWriter wrote, each array straight into its place: a kept index is megabytes,
+// and every extra copy of it costs as much as the read. Any mismatch (another tag, a length past
+// the end, a failed read) makes ok() false for good: a damaged blob is rebuilt from the table,
+// never half read.
 class IndexBlobReader {
 public:
-    IndexBlobReader(QByteArrayView blob, QByteArrayView tag)
-        : m_blob(blob)
-        , m_ok(blob.startsWith(tag))
-        , m_at(tag.size()) {}
+    // Copies `size` bytes from `offset` of the blob to `into`; false when it cannot.
+    using Source = std::function<bool(qsizetype offset, void *into, qsizetype size)>;
 
+    IndexBlobReader(qsizetype size, Source source, QByteArrayView tag)
+        : m_size(size)
+        , m_source(std::move(source)) {
+        QByteArray head(tag.size(), Qt::Uninitialized);
+        m_ok = size >= tag.size() && m_source(0, head.data(), head.size()) && head == tag;
+        m_at = tag.size();
+    }
     bool ok() const { return m_ok; }
-    bool atEnd() const { return m_ok && m_at == m_blob.size(); }
+    bool atEnd() const { return m_ok && m_at == m_size; }
 
     template <typename T> bool read(std::vector<T> &values) {
         static_assert(std::is_trivially_copyable_v<T>);
-        const std::size_t length = readLength(sizeof(T));
-        if (!m_ok)
-            return false;
-        values.resize(length);
-        std::memcpy(values.data(), m_blob.data() + m_at, length * sizeof(T));
-        m_at += qsizetype(length * sizeof(T));
-        return true;
+        values.resize(readLength(sizeof(T)));
+        return readInto(values.data(), qsizetype(values.size() * sizeof(T)));
     }
     bool read(QByteArray &bytes) {
-        const std::size_t length = readLength(1);
-        if (!m_ok)
-            return false;
-        bytes = QByteArray(m_blob.data() + m_at, qsizetype(length));
-        m_at += qsizetype(length);
-        return true;
+        bytes.resize(qsizetype(readLength(1)));
+        return readInto(bytes.data(), bytes.size());
     }
 
 private:
     // The length of the next array, checked against what is left for elements of `size` bytes.
     std::size_t readLength(std::size_t size) {
         quint64 length = 0;
-        if (m_ok && m_blob.size() - m_at >= qsizetype(sizeof length)) {
-            std::memcpy(&length, m_blob.data() + m_at, sizeof length);
-            m_at += qsizetype(sizeof length);
-        } else {
-            m_ok = false;
-        }
-        if (length > quint64(m_blob.size() - m_at) / size)
+        if (!readInto(&length, sizeof length) || length > quint64(m_size - m_at) / size)
             m_ok = false;
         return m_ok ? std::size_t(length) : 0;
     }
+    bool readInto(void *into, qsizetype size) {
+        if (m_ok && size > 0) {
+            m_ok = size <= m_size - m_at && m_source(m_at, into, size);
+            m_at += size;
+        }
+        return m_ok;
+    }
 
-    QByteArrayView m_blob;
-    bool m_ok;
-    qsizetype m_at;
+    qsizetype m_size;
+    Source m_source;
+    bool m_ok = false;
+    qsizetype m_at = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/utils/log_categories.h"
 
 #include "core/errors/errors.h"
+#include "data/local/index_blob.h"
 #include "data/local/name_index.h"
 #include "data/local/order_index.h"
 #include "data/models/json_text_writer.h"
@@ -12,6 +13,7 @@
 #include <QDebug>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <simdjson.h>
 #include <unordered_map>
@@ -427,15 +429,32 @@ QByteArray savedName(const char *kind, const char *table) {
 }
 
 // The index kept in the file for the catalogue as it is at `generation`, if there is a sound one.
+// Read in one transaction, so that the bytes are those of the row found.
 template <typename Index>
 std::shared_ptr<const Index> loadSaved(SqliteDatabase &db, const QByteArray &name, quint64 generation) {
-    SqliteStatement saved = db.prepare("SELECT data FROM saved_indexes WHERE name = ? AND stamp = ?");
+    SqliteTransaction snapshot(db);
+    SqliteStatement saved = db.prepare("SELECT rowid FROM saved_indexes WHERE name = ? AND stamp = ?");
     saved.bindUtf8(1, name);
     saved.bind(2, qint64(generation));
     if (!saved.step())
         return nullptr;
-    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(saved.handle(), 0));
-    return Index::load(QByteArrayView(bytes, sqlite3_column_bytes(saved.handle(), 0)), generation);
+    sqlite3_blob *blob = nullptr;
+    if (sqlite3_blob_open(db.handle(), "main", "saved_indexes", "data", saved.columnInt64(0), 0, &blob) !=
+        SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return nullptr;
+    }
+    const struct CloseOnExit {
+        sqlite3_blob *blob;
+        ~CloseOnExit() { sqlite3_blob_close(blob); }
+    } close{blob};
+    IndexBlobReader bytes(
+        sqlite3_blob_bytes(blob),
+        [blob](qsizetype offset, void *into, qsizetype size) {
+            return size <= INT_MAX && sqlite3_blob_read(blob, into, int(size), int(offset)) == SQLITE_OK;
+        },
+        Index::kSavedTag);
+    return Index::load(bytes, generation);
 }
 
 // Keeps the index in the file, unless the catalogue changed after it was read. Never waits for a

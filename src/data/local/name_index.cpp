@@ -37,38 +37,30 @@ std::shared_ptr<const NameIndex> NameIndex::build(SqliteDatabase &db, const char
     return index;
 }
 
-namespace {
-constexpr QByteArrayView kBlobTag("velomar name index 1\n");
-} // namespace
-
 QByteArray NameIndex::save() const {
-    IndexBlobWriter blob(kBlobTag);
+    IndexBlobWriter blob(kSavedTag);
     blob.add(m_ids);
-    blob.add(m_starts);
     blob.add(m_names);
     return blob.take();
 }
 
-std::shared_ptr<const NameIndex> NameIndex::load(QByteArrayView bytes, quint64 generation) {
+std::shared_ptr<const NameIndex> NameIndex::load(IndexBlobReader &blob, quint64 generation) {
     auto index = std::make_shared<NameIndex>();
     index->m_generation = generation;
-    IndexBlobReader blob(bytes, kBlobTag);
     blob.read(index->m_ids);
-    blob.read(index->m_starts);
     blob.read(index->m_names);
-    if (!blob.atEnd() || index->m_starts.size() != index->m_ids.size())
+    if (!blob.atEnd())
         return nullptr;
-    // find() relies on names that start in order, from 0, each ended by its '\0'.
-    qsizetype expected = 0;
-    for (const qsizetype start : index->m_starts) {
-        if (start != expected)
-            return nullptr;
+    // Each name is ended by its '\0'; where they start is found again rather than kept.
+    index->m_starts.reserve(index->m_ids.size());
+    for (qsizetype start = 0; start < index->m_names.size();) {
         const qsizetype end = index->m_names.indexOf('\0', start);
         if (end < 0)
             return nullptr;
-        expected = end + 1;
+        index->m_starts.push_back(start);
+        start = end + 1;
     }
-    if (expected != index->m_names.size())
+    if (index->m_starts.size() != index->m_ids.size())
         return nullptr;
     return index;
 }

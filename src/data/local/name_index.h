@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class IndexBlobReader;
 class SqliteDatabase;
 
 // The names of one catalogue table in rowid order (the order a scan of the table gives), kept in
@@ -17,13 +18,15 @@ class SqliteDatabase;
 class NameIndex {
 public:
     // How the index is named where it is kept in the cache file.
+    // The first bytes of a kept index: its kind and layout.
+    static constexpr QByteArrayView kSavedTag{"velomar name index 1\n"};
     static constexpr const char *kSavedAs = "names";
     // Reads the names of `table` (a constant table name).
     static std::shared_ptr<const NameIndex> build(SqliteDatabase &db, const char *table, quint64 generation);
     // The index as bytes to keep in the cache file, and back; load() gives null for bytes that are
     // not a whole, consistent index.
     QByteArray save() const;
-    static std::shared_ptr<const NameIndex> load(QByteArrayView bytes, quint64 generation);
+    static std::shared_ptr<const NameIndex> load(IndexBlobReader &bytes, quint64 generation);
     quint64 generation() const { return m_generation; }
     // The rowids of the names containing `text`, in rowid order, the first `offset` skipped.
     QList<qint64> find(QByteArrayView utf8Text, int limit, int offset) const;

@@ -129,12 +129,10 @@ std::shared_ptr<const OrderIndex> OrderIndex::build(SqliteDatabase &db, const ch
     return index;
 }
 
-namespace {
-constexpr QByteArrayView kBlobTag("velomar order index 1\n");
-} // namespace
+namespace {} // namespace
 
 QByteArray OrderIndex::save() const {
-    IndexBlobWriter blob(kBlobTag);
+    IndexBlobWriter blob(kSavedTag);
     std::vector<QByteArray> names(m_ordinals.size());
     for (auto it = m_ordinals.cbegin(); it != m_ordinals.cend(); ++it)
         names[std::size_t(*it)] = it.key().toUtf8();
@@ -153,10 +151,9 @@ QByteArray OrderIndex::save() const {
     return blob.take();
 }
 
-std::shared_ptr<const OrderIndex> OrderIndex::load(QByteArrayView bytes, quint64 generation) {
+std::shared_ptr<const OrderIndex> OrderIndex::load(IndexBlobReader &blob, quint64 generation) {
     auto index = std::make_shared<OrderIndex>();
     index->m_generation = generation;
-    IndexBlobReader blob(bytes, kBlobTag);
     std::vector<quint32> nameSizes;
     QByteArray nameBytes;
     blob.read(nameSizes);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class IndexBlobReader;
 class SqliteDatabase;
 
 // The row ids of one catalogue table in each of its orders, and the category of every row, held in
@@ -21,6 +22,8 @@ class SqliteDatabase;
 class OrderIndex {
 public:
     // How the index is named where it is kept in the cache file.
+    // The first bytes of a kept index: its kind and layout.
+    static constexpr QByteArrayView kSavedTag{"velomar order index 1\n"};
     static constexpr const char *kSavedAs = "order";
     static constexpr std::size_t kOrders = 3;
 
@@ -34,7 +37,7 @@ public:
     // The index as bytes to keep in the cache file, and back; load() gives null for bytes that are
     // not a whole, consistent index.
     QByteArray save() const;
-    static std::shared_ptr<const OrderIndex> load(QByteArrayView bytes, quint64 generation);
+    static std::shared_ptr<const OrderIndex> load(IndexBlobReader &bytes, quint64 generation);
 
     quint64 generation() const { return m_generation; }
     // The rowids of one page: `order` indexes the orders given to build(), -1 is rowid order;
