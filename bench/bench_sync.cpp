@@ -254,6 +254,15 @@ int runSyncBench(const QStringList &args) {
         machineAllAfter > machineAllBefore
             ? cores * (machineBusyAfter - machineBusyBefore) / (machineAllAfter - machineAllBefore)
             : 0;
+    // What the screens meet right after a refresh, while the new order indexes are still built:
+    // SQLite sorts the new table.
+    QElapsedTimer afterRefresh;
+    afterRefresh.start();
+    TaskWait::waitFor(cache.getVodItemsPaginated({}, 50, 0, QStringLiteral("added DESC")));
+    const double firstPageAfter = msSince(afterRefresh);
+    afterRefresh.restart();
+    TaskWait::waitFor(cache.getVodItemsPaginated({}, 50, 50000, QStringLiteral("name ASC")));
+    const double deepPageAfter = msSince(afterRefresh);
     // The last list's pages reach the database file afterwards, and the order indexes are built,
     // on the cache's background thread; the reference below must not share the machine with that.
     cache.waitForCheckpoint();
@@ -292,6 +301,9 @@ int runSyncBench(const QStringList &args) {
                 peakKiB / 1024);
     std::printf("background   %8.1f ms  checkpoint and order indexes after the end (not in the total)\n",
                 checkpointTail);
+    std::printf("right after %8.1f ms  movies page added DESC, offset 0; %.1f ms name ASC, offset 50000 "
+                "(before the new order index)\n",
+                firstPageAfter, deepPageAfter);
     // Whether the refresh had the cores to itself: decoding, the server and the writer share them.
     std::printf("cpu          %8.1f ms  of this process during the refresh, %.2f cores on average; machine "
                 "busy %.2f of %d cores (the server included)\n",

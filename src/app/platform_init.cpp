@@ -1,20 +1,16 @@
 #include "app/platform_init.h"
 
+#include "core/utils/heap_burst.h"
 #include "player/mpv_library.h"
 
 #include <clocale>
-#include <malloc.h>
 #include <mpv/client.h>
 #include <sqlite3.h>
 
 namespace PlatformInit {
 
 void tuneHeap() {
-    // glibc raises its mmap threshold to 32 MiB once a large block is freed (a catalogue reply is
-    // one), and from then on every playback's big buffers come from the heaps, where they stay
-    // resident as fragments between live blocks: 5-7 MiB more with each channel played. Fixed at
-    // 2 MiB, such buffers are mapped and unmapped whole.
-    mallopt(M_MMAP_THRESHOLD, 2 * 1024 * 1024);
+    HeapBurst::useDefaults();
 }
 
 QString initDesktopDatabase() {

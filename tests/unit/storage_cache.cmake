@@ -1,1 +1,2 @@
 velomar_add_test(iptv_cache_db_test SOURCES iptv_cache_db_test.cpp)
+velomar_add_test(heap_burst_test SOURCES heap_burst_test.cpp)

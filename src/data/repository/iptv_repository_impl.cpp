@@ -3,6 +3,7 @@
 #include "core/utils/log_categories.h"
 
 #include "core/constants/api_constants.h"
+#include "core/utils/heap_burst.h"
 #include "core/utils/stream_address.h"
 #include "data/local/app_settings.h"
 #include "data/local/iptv_cache_db.h"
@@ -367,6 +368,7 @@ QCoro::Task<> IptvRepositoryImpl::downloadInto(std::shared_ptr<CatalogueRows> ro
 
 QCoro::Task<> IptvRepositoryImpl::refreshAllData(std::function<void(const RefreshProgress &)> onProgress) {
     claimCache();
+    const HeapBurst burst;
     // The first failure ends the refresh, what was saved stays saved.
     //
     // Each list is decoded straight into table rows, and each table's replacement starts as soon as
