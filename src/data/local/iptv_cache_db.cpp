@@ -244,13 +244,17 @@ IptvCacheDb::IptvCacheDb(QString path)
     // One thread that never expires: SQLite connections are used from the thread that opened them.
     m_pool.setMaxThreadCount(1);
     m_pool.setExpiryTimeout(-1);
-    m_checkpointPool.setMaxThreadCount(1);
-    m_checkpointPool.setExpiryTimeout(-1);
+    for (QThreadPool *background : {&m_checkpointPool, &m_indexPool}) {
+        background->setMaxThreadCount(1);
+        background->setExpiryTimeout(-1);
+    }
 }
 
 IptvCacheDb::~IptvCacheDb() {
     m_pool.waitForDone();
+    m_indexPool.waitForDone();
     m_checkpointPool.waitForDone();
+    m_indexer.reset();
     m_checkpointer.reset();
     m_connection.reset();
 }
@@ -410,7 +414,7 @@ QCoro::Task<> IptvCacheDb::afterPendingClears() {
     m_writeLock.unlock();
 }
 
-// The connection of the background thread (checkpoints, order indexes), opened on first use.
+// The connection of a background thread (checkpoints, or indexes), opened on first use.
 SqliteDatabase &IptvCacheDb::backgroundConnection(std::unique_ptr<SqliteDatabase> &connection,
                                                   const QString &path) {
     if (!connection) {
@@ -481,7 +485,7 @@ template <typename Index> bool saveIndex(SqliteDatabase &db, const QByteArray &n
 } // namespace
 
 // Called on the worker or the UI thread. The table's index if it is current; otherwise none, and one
-// is read from the file or built on the background thread, so that no read waits for a build: until
+// is read from the file or built on the index thread, so that no read waits for a build: until
 // it is there, SQLite answers. On the worker (`loadHere`, its reader) an index kept in the file is
 // read at once: a few megabytes, against a scan of the whole table.
 template <typename Index>
@@ -511,11 +515,11 @@ std::shared_ptr<const Index> IptvCacheDb::currentIndex(IndexSlots<Index> &kept, 
     if (slot.building && *slot.building == generation)
         return nullptr;
     slot.building = generation;
-    m_checkpointPool.start([this, &kept, table, build, generation, name] {
+    m_indexPool.start([this, &kept, table, build, generation, name] {
         std::shared_ptr<const Index> index;
         bool fromFile = false;
         try {
-            SqliteDatabase &db = backgroundConnection(m_checkpointer, m_path);
+            SqliteDatabase &db = backgroundConnection(m_indexer, m_path);
             index = loadSaved<Index>(db, name, generation);
             fromFile = index != nullptr;
             if (!index)
@@ -532,19 +536,19 @@ std::shared_ptr<const Index> IptvCacheDb::currentIndex(IndexSlots<Index> &kept, 
             if (built.building == generation)
                 built.building.reset();
         }
+        // Saved after the builds queued meanwhile: after a refresh all three tables wait for theirs.
         if (index && !fromFile)
-            keepInFile(kept, table, index);
+            m_indexPool.start([this, &kept, table, index] { keepInFile(kept, table, index); });
     });
     return nullptr;
 }
 
-// On the background thread: saves a built index and notes that it is kept.
+// On the index thread: saves a built index and notes that it is kept.
 template <typename Index>
 void IptvCacheDb::keepInFile(IndexSlots<Index> &kept, const char *table, std::shared_ptr<const Index> index) {
     bool saved = false;
     try {
-        saved = saveIndex(backgroundConnection(m_checkpointer, m_path), savedName(Index::kSavedAs, table),
-                          *index);
+        saved = saveIndex(backgroundConnection(m_indexer, m_path), savedName(Index::kSavedAs, table), *index);
     } catch (const std::exception &e) {
         qCWarning(lcCache).noquote() << "IptvCacheDb: keeping an index failed:"
                                      << QString::fromUtf8(e.what());
@@ -558,14 +562,14 @@ void IptvCacheDb::keepInFile(IndexSlots<Index> &kept, const char *table, std::sh
     }
 }
 
-// Saves, on the background thread, the current indexes that a save of rows kept out of the file.
+// Saves, on the index thread, the current indexes that a save of rows kept out of the file.
 template <typename Index> void IptvCacheDb::keepUnsavedInFile(IndexSlots<Index> &kept) {
     const quint64 generation = m_connection->generation.load();
     const std::lock_guard lock(m_indexMutex);
     for (auto &[table, slot] : kept) {
         if (!slot.index || slot.saved || slot.index->generation() != generation)
             continue;
-        m_checkpointPool.start(
+        m_indexPool.start(
             [this, &kept, table = table, index = slot.index] { keepInFile(kept, table, index); });
     }
 }
@@ -590,7 +594,8 @@ std::shared_ptr<const NameIndex> IptvCacheDb::currentNameIndex(const char *table
 void IptvCacheDb::prepareIndexes() {
     if (!m_hasDatabase)
         return;
-    for (const OrderedTable *table : {&kLiveTable, &kMovieTable, &kSeriesTable})
+    // The biggest table first: its pages are the slowest to sort without one.
+    for (const OrderedTable *table : {&kMovieTable, &kSeriesTable, &kLiveTable})
         currentOrderIndex(*table, nullptr);
     keepUnsavedInFile(m_orderIndexes);
     keepUnsavedInFile(m_nameIndexes);

@@ -107,8 +107,12 @@ public:
     // an index is there, SQLite answers. Without this call the first read of a table starts its build.
     void prepareIndexes();
 
-    // Blocks until the background checkpoint queued by the last write has finished (benchmarks).
-    void waitForCheckpoint() { m_checkpointPool.waitForDone(); }
+    // Blocks until the background work queued so far (index builds and saves, checkpoints) has
+    // finished (tests, benchmarks).
+    void waitForCheckpoint() {
+        m_indexPool.waitForDone(); // first: keeping an index queues a checkpoint
+        m_checkpointPool.waitForDone();
+    }
 
     // Rows inserted per worker job of the three catalogue saves; reads run between the jobs.
     static constexpr int chunkSize = 2000;
@@ -144,7 +148,7 @@ private:
     void scheduleCheckpoint();
     static SqliteDatabase &backgroundConnection(std::unique_ptr<SqliteDatabase> &connection,
                                                 const QString &path);
-    // The tables' in-memory indexes, built on the checkpoints' thread and used on the worker; each
+    // The tables' in-memory indexes, built on the index thread and used on the worker; each
     // is kept in the file too, for the next run.
     template <typename Index> struct IndexSlot {
         std::shared_ptr<const Index> index;
@@ -170,11 +174,14 @@ private:
     int m_pendingClears = 0;
     std::unique_ptr<Connection> m_connection; // used on the worker thread only
     QThreadPool m_pool;
-    // The WAL checkpoints and the order indexes: their own connection, used on their own thread only.
+    // The WAL checkpoints, and the indexes' builds and saves: each their own thread and connection,
+    // so that after a refresh the new indexes are not queued behind the checkpoint of its writes.
     std::unique_ptr<SqliteDatabase> m_checkpointer;
     std::atomic<bool> m_checkpointQueued{false};
+    QThreadPool m_checkpointPool;
+    std::unique_ptr<SqliteDatabase> m_indexer;
     std::mutex m_indexMutex;
     IndexSlots<OrderIndex> m_orderIndexes;
     IndexSlots<NameIndex> m_nameIndexes;
-    QThreadPool m_checkpointPool;
+    QThreadPool m_indexPool;
 };
