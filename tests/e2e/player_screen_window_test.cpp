@@ -62,15 +62,20 @@ class PlayerScreenWindowTest : public QObject {
     QQuickItem *item(const QString &name) { return findItem(m_window->contentItem(), name); }
 
     // Back to the screen below the player, through the controls' back button.
+    // As a user does: show the controls and press back, again if the controls hid first (a loaded
+    // machine can stall the window past their four seconds, and the click then only shows them).
     bool leavePlayer(PlayerController *controller) {
         QPointer<PlayerController> watched(controller);
-        controller->overlay()->resetHideTimer();
-        if (!QTest::qWaitFor([&] { return item(QStringLiteral("backButton")) != nullptr; }, 5000))
-            return false;
-        if (!click(m_window, item(QStringLiteral("backButton"))))
-            return false;
-        return QTest::qWaitFor(
-            [&] { return !watched && m_router->currentPath() == QStringLiteral("/login"); }, 10000);
+        const auto left = [&] { return !watched && m_router->currentPath() == QStringLiteral("/login"); };
+        for (int attempt = 0; attempt < 3 && !left(); ++attempt) {
+            if (watched)
+                watched->overlay()->resetHideTimer();
+            if (!QTest::qWaitFor([&] { return item(QStringLiteral("backButton")) != nullptr; }, 5000))
+                continue;
+            if (click(m_window, item(QStringLiteral("backButton"))) && QTest::qWaitFor(left, 5000))
+                break;
+        }
+        return left();
     }
 
 private slots:
