@@ -36,8 +36,8 @@ private:
 
 // Reads what IndexBlobWriter wrote, each array straight into its place: a kept index is megabytes,
 // and every extra copy of it costs as much as the read. Any mismatch (another tag, a length past
-// the end, a failed read) makes ok() false for good: a damaged blob is rebuilt from the table,
-// never half read.
+// the end, a failed read) fails every later read too, and atEnd() with it: a damaged blob is
+// rebuilt from the table, never half read.
 class IndexBlobReader {
 public:
     // Copies `size` bytes from `offset` of the blob to `into`; false when it cannot.
@@ -50,7 +50,6 @@ public:
         m_ok = size >= tag.size() && m_source(0, head.data(), head.size()) && head == tag;
         m_at = tag.size();
     }
-    bool ok() const { return m_ok; }
     bool atEnd() const { return m_ok && m_at == m_size; }
 
     template <typename T> bool read(std::vector<T> &values) {

@@ -17,9 +17,9 @@ class SqliteDatabase;
 // changed.
 class NameIndex {
 public:
-    // How the index is named where it is kept in the cache file.
     // The first bytes of a kept index: its kind and layout.
     static constexpr QByteArrayView kSavedTag{"velomar name index 1\n"};
+    // How the index is named where it is kept in the cache file.
     static constexpr const char *kSavedAs = "names";
     // Reads the names of `table` (a constant table name).
     static std::shared_ptr<const NameIndex> build(SqliteDatabase &db, const char *table, quint64 generation);

@@ -129,8 +129,6 @@ std::shared_ptr<const OrderIndex> OrderIndex::build(SqliteDatabase &db, const ch
     return index;
 }
 
-namespace {} // namespace
-
 QByteArray OrderIndex::save() const {
     IndexBlobWriter blob(kSavedTag);
     std::vector<QByteArray> names(m_ordinals.size());

@@ -21,9 +21,9 @@ class SqliteDatabase;
 // table as it was at `generation` and is worth nothing once the table has changed.
 class OrderIndex {
 public:
-    // How the index is named where it is kept in the cache file.
     // The first bytes of a kept index: its kind and layout.
     static constexpr QByteArrayView kSavedTag{"velomar order index 1\n"};
+    // How the index is named where it is kept in the cache file.
     static constexpr const char *kSavedAs = "order";
     static constexpr std::size_t kOrders = 3;
 
