@@ -12,3 +12,4 @@ int runZapBench(const QStringList &args);
 int runGridBench(const QStringList &args);
 int runStartupBench(const QStringList &args);
 int runMemoryBench(const QStringList &args);
+int runReplyBench(const QStringList &args);

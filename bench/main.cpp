@@ -45,6 +45,9 @@ const Command commands[] = {
      "playing a channel, then rounds of opening the live screen, playing and leaving: --server URL "
      "--username U --password P [--rounds N] [--play-seconds S] [--round-seconds S] [--no-play] (needs an X "
      "server)"},
+    {"reply", runReplyBench,
+     "the peak memory of one big list downloaded and decoded, and of a chunked reply over the limit that is "
+     "refused, from a loopback server [--list-mb N] [--refused-mb N]"},
 };
 
 int usage() {

@@ -19,6 +19,11 @@ Item {
     }
 
     Shortcut {
+        sequences: [StandardKey.Quit, "Ctrl+Q"]
+        context: Qt.ApplicationShortcut
+        onActivated: Qt.quit()
+    }
+    Shortcut {
         sequence: "F11"
         context: Qt.ApplicationShortcut
         onActivated: DesktopWindow.toggleFullScreen()

@@ -13,8 +13,10 @@
 #include "data/local/favorites_db.h"
 #include "data/local/iptv_cache_db.h"
 #include "data/local/preferences_helper.h"
+#include "presentation/shared/message_bar.h"
 #include "presentation/settings/settings_provider.h"
 
+#include <QColor>
 #include <QDebug>
 #include <QQuickWindow>
 #include <QtConcurrent/QtConcurrentRun>
@@ -91,6 +93,10 @@ QString AppStartup::start() {
         // The stored language applies from the first screen on.
         m_root->settings();
         FrameReport::installIfAsked(m_window, m_root->router());
+        if (m_cache->rebuiltAfterDamage())
+            m_root->messages().show(
+                AppStrings::translate(QStringLiteral("The catalogue cache was damaged and has been rebuilt")),
+                QColor(0xB2, 0x6A, 0x00), kDamagedCacheMessageMs);
         m_window->setProperty("contentSource", QUrl(QStringLiteral("qrc:/Velomar/app/AppRoot.qml")));
         // Once the window has drawn: this work would otherwise share the cores with the first frame.
         QObject::connect(

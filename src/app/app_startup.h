@@ -21,6 +21,8 @@ class WakeLock;
 // order indexes are built.
 class AppStartup {
 public:
+    static constexpr int kDamagedCacheMessageMs = 8000;
+
     AppStartup();
     ~AppStartup();
 

@@ -1,5 +1,6 @@
 #include "app/app_startup.h"
 #include "app/platform_init.h"
+#include "app/quit_signals.h"
 #include "core/constants/app_paths.h"
 #include "core/utils/redaction.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
     AppPaths::setApplicationIdentity();
     Redaction::installMessageFilter();
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app, &QCoreApplication::quit);
 
     AppStartup startup;
     if (const QString error = startup.start(); !error.isEmpty()) {

@@ -2,9 +2,13 @@
 
 #include "app/wake_lock.h"
 #include "core/constants/build_settings.h"
+#include "core/errors/error_text.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/redaction.h"
 #include "data/local/favorites_db.h"
 #include "data/local/iptv_cache_db.h"
 #include "data/local/preferences_helper.h"
+#include "data/local/saved_accounts.h"
 #include "data/local/watch_history_store.h"
 #include "data/local/watch_position_store.h"
 #include "data/remote/tmdb_api_service.h"
@@ -56,6 +60,13 @@ VelomarTvApp::VelomarTvApp(PreferencesHelper &preferences, FavoritesDb &favorite
     , m_watchPositions(std::make_unique<WatchPositionStore>(m_preferences)) {
     s_instance = this;
     installControllerServices();
+    // Favorites follow the account; signed out, the last account's stay in place, unseen.
+    const auto followAccount = [this] {
+        if (const QString scope = m_preferences.accounts().scope(); !scope.isEmpty())
+            m_favorites.setScope(scope);
+    };
+    followAccount();
+    connect(&m_preferences.accounts(), &SavedAccounts::changed, this, followAccount);
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::applicationStateChanged, this,
                 &VelomarTvApp::onApplicationStateChanged);
@@ -161,6 +172,23 @@ QCoro::Task<> VelomarTvApp::forgetCatalogue() {
     m_preferences.appSettings().resetCatalogueState(QString());
 }
 
+QCoro::Task<> VelomarTvApp::switchAccount() {
+    co_await forgetCatalogue();
+    SavedAccounts &accounts = m_preferences.accounts();
+    const QString server = accounts.serverUrl().value_or(QString());
+    const QString username = accounts.username().value_or(QString());
+    try {
+        const AuthResponse reply =
+            co_await m_api->authenticate(server, username, accounts.password().value_or(QString()));
+        // The account may have been switched again meanwhile.
+        if (reply.auth == 1 && accounts.serverUrl() == server && accounts.username() == username)
+            accounts.saveUserInfoMap(reply.userInfo.toJson());
+    } catch (...) {
+        qCWarning(lcSettings).noquote() << "switch account: no account information: " +
+                                               Redaction::redact(errorText(std::current_exception()));
+    }
+}
+
 PinHelper &VelomarTvApp::pins() {
     return once(m_pins, [this] { return std::make_unique<PinHelper>(settings()); });
 }
@@ -183,7 +211,7 @@ void VelomarTvApp::installControllerServices() {
         return CatchUpController::Services{m_repository.get(), &router(), &m_preferences.appSettings()};
     });
     ControllerServices<PlayerController>::install([this] {
-        return PlayerController::Services{m_watchPositions.get(), &router()};
+        return PlayerController::Services{m_watchPositions.get(), &router(), &m_preferences.appSettings()};
     });
     ControllerServices<CatalogueScreenController>::install([this] {
         return CatalogueScreenController::Services{&movies(), &series(), m_watchHistory.get(),
@@ -207,7 +235,7 @@ void VelomarTvApp::installControllerServices() {
     ControllerServices<PreferenceChoice>::install([this] { return PreferenceChoice::Services{&settings()}; });
     ControllerServices<PlaylistsController>::install([this] {
         return PlaylistsController::Services{&m_preferences.accounts(), BuildSettings::accountServiceUrl(),
-                                             [this] { return forgetCatalogue(); }};
+                                             [this] { return switchAccount(); }};
     });
     ControllerServices<SearchController>::install([this] {
         return SearchController::Services{m_repository.get(), &movies(), m_watchPositions.get()};

@@ -79,6 +79,9 @@ private:
     // what they loaded, then the cache and its flags are emptied.
     void resetCatalogueHolders();
     QCoro::Task<> forgetCatalogue();
+    // A playlist switch: the catalogue forgotten, then the new account's information asked for, so
+    // that the account card and the home screen's expiry show the new account.
+    QCoro::Task<> switchAccount();
     static void uninstallControllerServices();
 
     PreferencesHelper &m_preferences;

@@ -289,6 +289,10 @@ void MediaPlayerEngine::setSubtitleTrack(int id) {
     setString("sid", id > 0 ? QByteArray::number(id) : "no");
 }
 
+void MediaPlayerEngine::setSubtitlePosition(int percent) {
+    setString("sub-pos", QByteArray::number(qBound(0, percent, 150)));
+}
+
 void MediaPlayerEngine::stop() {
     if (!m_core)
         return;

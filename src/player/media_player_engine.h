@@ -88,6 +88,8 @@ public:
     Q_INVOKABLE void setVolume(int volume); // clamped to 0..100
     Q_INVOKABLE void setAudioTrack(int id);
     Q_INVOKABLE void setSubtitleTrack(int id); // 0 or less: no subtitles
+    // Percent of the picture's height from its top where subtitles sit (100: at the bottom).
+    Q_INVOKABLE void setSubtitlePosition(int percent);
     // Releases the media without an error event; the engine can open again afterwards.
     Q_INVOKABLE void stop();
     // The last call: the core shuts down as soon as no video item renders from it any more.

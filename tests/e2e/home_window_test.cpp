@@ -183,10 +183,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/home")), 10000);
     }
 
-    void backClosesTheApplication() {
+    // Back on home asks first: Escape stays, Enter quits; Ctrl+Q quits at once.
+    void backAsksBeforeClosing() {
         QSignalSpy quit(&m_session->startup().engine(), &QQmlEngine::quit);
         QTest::keyClick(m_window, Qt::Key_Left, Qt::AltModifier);
+        QTRY_VERIFY(item(QStringLiteral("quitText")));
+        QVERIFY(save(m_window, QStringLiteral("quit_confirm.png")));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!item(QStringLiteral("quitText")));
+        QCOMPARE(quit.count(), 0);
+        QVERIFY(screenOf(QStringLiteral("/home")));
+        QTest::keyClick(m_window, Qt::Key_Backspace);
+        QTRY_VERIFY(item(QStringLiteral("quitText")));
+        QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_COMPARE(quit.count(), 1);
+        QTest::keyClick(m_window, Qt::Key_Q, Qt::ControlModifier);
+        QTRY_COMPARE(quit.count(), 2);
     }
 
     // An empty catalogue: the fallback background, the logo, the blocks and the expiry, no hero.

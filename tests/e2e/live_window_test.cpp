@@ -154,6 +154,16 @@ private slots:
                          12) < 1.5);
         QVERIFY(tapControl(QStringLiteral("formatBadge")));
         QVERIFY(save(m_window, QStringLiteral("live_playing.png")));
+
+        // Away and back: the last channel plays again; stopped, ▶ starts it.
+        QVERIFY(leaveLive());
+        QVERIFY(openLive());
+        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kPlayTimeoutMs);
+        QVERIFY(save(m_window, QStringLiteral("live_back_again.png")));
+        player()->stopEngine();
+        QTRY_VERIFY(!player()->isPlaying());
+        QVERIFY(tapControl(QStringLiteral("playPauseButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kPlayTimeoutMs);
     }
 
     void fitVolumeAndLock() {
@@ -254,6 +264,19 @@ private slots:
         QTRY_COMPARE(textOf(QStringLiteral("favoriteButton")), QStringLiteral("Remove from Favorite"));
         QCOMPARE(favoriteCount(), before + 1);
         QVERIFY(save(m_window, QStringLiteral("live_favorite.png")));
+
+        // The "Favorite" category lists the favorite channels, and "All" everything again.
+        QVERIFY(click(m_window, item(QStringLiteral("categoryFavorite"))));
+        QTRY_VERIFY_WITH_TIMEOUT(m_live->showingFavorites() && !m_live->isLoading(), 10000);
+        const QList<LiveChannelModel> listed = m_live->channelList();
+        QCOMPARE(listed.size(), m_session.root()->favorites().getFavorites("live").size());
+        QVERIFY(std::any_of(listed.cbegin(), listed.cend(),
+                            [&](const LiveChannelModel &c) { return c.streamId == archived; }));
+        QVERIFY(save(m_window, QStringLiteral("favorites_category.png")));
+        QVERIFY(click(m_window, item(QStringLiteral("categoryAll"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_live->showingFavorites() && m_live->channelList().size() > 1, 10000);
+        QTRY_VERIFY(item(QStringLiteral("channel_%1").arg(archived)));
+
         QVERIFY(click(m_window, item(QStringLiteral("favoriteButton"))));
         QCOMPARE(messages->text(), QStringLiteral("Removed from favorites"));
         QVERIFY(!m_session.root()->favorites().isFavorite(QStringLiteral("live"), archived));

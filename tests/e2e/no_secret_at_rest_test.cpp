@@ -11,6 +11,7 @@
 #include "presentation/live/live_player_controller.h"
 #include "presentation/live/live_provider.h"
 #include "presentation/player/player_controller.h"
+#include "presentation/settings/playlists_controller.h"
 #include "window_support.h"
 
 #include <QDirIterator>
@@ -93,6 +94,50 @@ private slots:
 
     void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
 
+    void formRoadsLeaveNoPassword_data() {
+        QTest::addColumn<bool>("withServer");
+        QTest::addColumn<bool>("asPlaylist");
+        QTest::newRow("through the account service") << false << false;
+        QTest::newRow("with a server address") << true << false;
+        QTest::newRow("added as a playlist") << false << true;
+    }
+    // Signed in through the form as a user does, on each road, or the account added as a second
+    // playlist: whatever the services answer is kept without the password.
+    void formRoadsLeaveNoPassword() {
+        QFETCH(bool, withServer);
+        QFETCH(bool, asPlaylist);
+        AppSession session;
+        QCOMPARE(session.startAtLogin(*m_provider, QSize(1280, 720)), QString());
+        QQuickWindow *window = session.window();
+        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("usernameField")));
+        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("usernameField"))->hasActiveFocus());
+        typeText(window, asPlaylist ? QStringLiteral("demo") : kUser);
+        QTest::keyClick(window, Qt::Key_Tab);
+        typeText(window, asPlaylist ? QStringLiteral("demo") : kPassword);
+        QTest::keyClick(window, Qt::Key_Tab);
+        if (withServer)
+            typeText(window, m_provider->url());
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(session.router()->currentPath(), QStringLiteral("/home"), 30000);
+        if (asPlaylist) {
+            PlaylistsController playlists({&session.root()->preferences().accounts(), m_provider->url(), {}});
+            QSignalSpy added(&playlists, &PlaylistsController::added);
+            TaskWait::waitFor(playlists.add(QStringLiteral("Careful"), kUser, kPassword), 30000);
+            QCOMPARE(added.size(), 1);
+        }
+        session.stop();
+
+        const QSettings prefs(AppPaths::settingsFile(), QSettings::IniFormat);
+        QVERIFY2(prefs.contains(QStringLiteral("user_info_json")), qPrintable(prefs.allKeys().join(u' ')));
+        QStringList hits = filesHolding(session.folder(), forms(kPassword));
+        QMutexLocker lock(&logMutex);
+        for (const QByteArray &needle : forms(kPassword)) {
+            if (logged.contains(needle))
+                hits << QStringLiteral("the log holds ") + QString::fromUtf8(needle);
+        }
+        QVERIFY2(hits.isEmpty(), qPrintable(hits.join(u'\n')));
+    }
+
     void watchedThenClosedLeavesNoPassword() {
         const QList<QByteArray> needles = forms(kPassword);
         QVERIFY(needles.size() == 8 && !needles.contains(QByteArray()));
@@ -142,7 +187,7 @@ private slots:
 
         // What the run was to leave behind is there: a kept position, a logged failure.
         const QStringList keys = QSettings(AppPaths::settingsFile(), QSettings::IniFormat).allKeys();
-        QVERIFY2(std::any_of(keys.begin(), keys.end(), [](const QString &k) { return k.startsWith("wp_"); }),
+        QVERIFY2(std::any_of(keys.begin(), keys.end(), [](const QString &k) { return k.startsWith("wp@"); }),
                  qPrintable(keys.join(u' ')));
 
         QStringList hits = filesHolding(m_session.folder(), needles);

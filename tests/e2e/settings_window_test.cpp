@@ -4,17 +4,21 @@
 // Screenshots go to build/screenshots/.
 #include "app_session.h"
 #include "core/constants/app_strings.h"
+#include "core/utils/account_dates.h"
 #include "data/local/favorites_db.h"
 #include "data/local/preferences_helper.h"
 #include "data/local/saved_accounts.h"
+#include "data/local/watch_history_store.h"
 #include "presentation/live/live_provider.h"
 #include "presentation/settings/settings_provider.h"
 #include "presentation/shared/message_bar.h"
 #include "presentation/shared/pin_helper.h"
 #include "window_support.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSettings>
 #include <QTest>
 
 #include <memory>
@@ -86,17 +90,19 @@ private slots:
         // Right reaches "Parental Control"; Enter opens its dialog.
         QTest::keyClick(m_window, Qt::Key_Right);
         QTRY_VERIFY(focused(QStringLiteral("settings_parental")));
+        // No PIN yet: no current one is asked for, the new one has the keyboard; saving says so.
         QTest::keyClick(m_window, Qt::Key_Return);
-        QTRY_VERIFY(item(QStringLiteral("currentPinInput")));
-        QTRY_VERIFY(focused(QStringLiteral("currentPinInput")));
-        QTest::keyClick(m_window, Qt::Key_Tab);
+        QTRY_VERIFY(item(QStringLiteral("newPinInput")));
+        QVERIFY(!item(QStringLiteral("currentPinInput")));
+        QTRY_VERIFY(focused(QStringLiteral("newPinInput")));
         typeText(m_window, QStringLiteral("1234"));
         QTest::keyClick(m_window, Qt::Key_Tab);
         typeText(m_window, QStringLiteral("1234"));
         QVERIFY(save(m_window, QStringLiteral("parental_dialog.png")));
         QTest::keyClick(m_window, Qt::Key_Return);
-        QTRY_VERIFY(!item(QStringLiteral("currentPinInput")));
+        QTRY_VERIFY(!item(QStringLiteral("newPinInput")));
         QCOMPARE(m_settings->parentalPIN(), PinHelper::digest(QStringLiteral("1234")));
+        QTRY_COMPARE(m_session.root()->holder<MessageBar>()->text(), QStringLiteral("PIN saved"));
         QTRY_VERIFY(focused(QStringLiteral("settings_parental")));
 
         // The live screen's restricted category now asks for it.
@@ -194,6 +200,15 @@ private slots:
         const QSet<QString> first = pairs(QStringLiteral("demo")), second = pairs(QStringLiteral("second"));
         QVERIFY(!second.isEmpty());
         const QString server = m_provider->url();
+        // What demo watched and liked stays demo's.
+        WatchHistoryItem watched;
+        watched.id = QStringLiteral("7");
+        watched.title = QStringLiteral("Demo's film");
+        watched.type = QStringLiteral("movie");
+        watched.timestamp = QDateTime::currentMSecsSinceEpoch();
+        m_session.root()->watchHistory().addItem(watched);
+        m_session.root()->favorites().addFavorite(QStringLiteral("movie"), 7, QStringLiteral("Demo's film"),
+                                                   std::nullopt);
         TaskWait::waitFor(m_session.root()->preferences().accounts().savePlaylists(
                               {Playlist{server, "demo", QString("demo"), "Home"},
                                Playlist{server, "second", QString("demo"), "Upstairs"}}),
@@ -207,6 +222,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/splash")), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/home")), 30000);
         QCOMPARE(m_session.root()->preferences().accounts().username(), std::optional<QString>("second"));
+        // The account card and home's expiry line are the new account's.
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.root()->preferences().accounts().userInfo() &&
+                                     m_session.root()->preferences().accounts().userInfo()->username == "second",
+                                 10000);
+        QTRY_COMPARE(item(QStringLiteral("homeExpiry"))->property("text").toString(),
+                     qsTranslate("AppStrings", "Expires") + QStringLiteral(": ") +
+                         AccountDates::format(m_session.root()->preferences().accounts().userInfo()->expDate));
 
         QVERIFY(m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/live")) >= 0);
         auto *live = m_session.root()->holder<LiveProvider>();
@@ -219,12 +241,27 @@ private slots:
         }
         QVERIFY(someNotInFirst);
         QVERIFY(save(m_window, QStringLiteral("switched_live.png")));
+        QVERIFY(m_session.root()->watchHistory().getHistory().isEmpty());
+        QVERIFY(!m_session.root()->favorites().isFavorite(QStringLiteral("movie"), 7));
+
+        // And back: demo's history and favorites are there again.
+        QVERIFY(openSettings());
+        QVERIFY(openButton(3, QStringLiteral("settings_playlists")));
+        QTRY_VERIFY(focused(QStringLiteral("playlistList")));
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/home")), 30000);
+        QCOMPARE(m_session.root()->preferences().accounts().username(), std::optional<QString>("demo"));
+        QCOMPARE(m_session.root()->watchHistory().getHistory().size(), 1);
+        QVERIFY(m_session.root()->favorites().isFavorite(QStringLiteral("movie"), 7));
     }
 
     // "Account Info" (the last button): the card, then "Logout" ends on the login screen with
     // everything but the favorites gone. Last, as it signs the session out.
     void accountInfoAndLogout() {
         FavoritesDb &favorites = m_session.root()->favorites();
+        m_session.root()->preferences().appSettings().setTimeFormat(QStringLiteral("12h"));
+        QVERIFY(m_session.root()->preferences().appSettings().parentalPin().has_value()); // set in the first test
         favorites.addFavorite(QStringLiteral("live"), 1, QStringLiteral("News"), std::nullopt);
         m_session.root()->preferences().accounts().saveUserInfoMap({{"username", "demo"},
                                                                     {"status", "Active"},
@@ -251,6 +288,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/login")), 20000);
         QVERIFY(!m_session.root()->preferences().accounts().hasCredentials());
         QVERIFY(favorites.isFavorite(QStringLiteral("live"), 1));
+        // The account's data is gone; the device's settings, the parental PIN first, stay.
+        const QSettings stored(AppPaths::settingsFile(), QSettings::IniFormat);
+        QVERIFY(!stored.contains(QStringLiteral("user_info_json")));
+        QVERIFY(!stored.contains(QStringLiteral("saved_playlists")));
+        QVERIFY(stored.value(QStringLiteral("parental_pin")).isValid());
+        QCOMPARE(stored.value(QStringLiteral("time_format")).toString(), QStringLiteral("12h"));
+        QVERIFY(m_session.root()->preferences().appSettings().parentalPin().has_value());
     }
 };
 

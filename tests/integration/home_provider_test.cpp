@@ -3,12 +3,14 @@
 // hero index and its timer, the swipe speeds, the genre badges, and the background refresh of an
 // expired cache.
 #include "core/utils/account_dates.h"
+#include "core/utils/parental_rules.h"
 #include "demo_provider.h"
 #include "presentation/home/home_provider.h"
 #include "presentation/movies/movies_provider.h"
 #include "repository_fixture.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,7 +41,8 @@ private slots:
     }
 
     // Of the 20 latest movies, those whose information has a backdrop (a list, whose first entry
-    // counts, or a text), in order; the first shown before the walk has ended.
+    // counts, or a text) and whose category is not restricted, in order; the first shown before
+    // the walk has ended.
     void heroesHaveBackdrops() {
         Home h(*m_provider);
         bool firstWhileWalking = false;
@@ -53,8 +56,13 @@ private slots:
 
         const QList<VodItemModel> latest = wait(
             h.fixture.repo.getVodStreamsPaginated(HomeProvider::kLatest, 0, QStringLiteral("added DESC")));
+        // Titles of restricted categories are never heroes.
+        QSet<QString> restricted;
+        for (const CategoryModel &category : wait(h.fixture.repo.getVodCategories()))
+            if (ParentalRules::isRestricted(category.categoryName))
+                restricted << category.categoryId;
         QList<qint64> expected;
-        int lists = 0, texts = 0, skipped = 0;
+        int lists = 0, texts = 0, skipped = 0, adult = 0;
         for (const VodItemModel &movie : latest) {
             const QJsonValue backdrop = wait(h.fixture.repo.getVodInfo(QString::number(movie.streamId)))
                                             .value("info")
@@ -62,6 +70,10 @@ private slots:
                                             .value("backdrop_path");
             const bool asList = backdrop.isArray() && !backdrop.toArray().isEmpty();
             const bool asText = backdrop.isString() && !backdrop.toString().isEmpty();
+            if (movie.categoryId && restricted.contains(*movie.categoryId)) {
+                ++adult;
+                continue;
+            }
             if ((asList || asText) && expected.size() < HomeProvider::kMaxFeatured) {
                 expected << movie.streamId;
                 QCOMPARE(h.home.backdrops().value(movie.streamId),
@@ -72,6 +84,7 @@ private slots:
             skipped += !asList && !asText;
         }
         QVERIFY2(lists > 0 && texts > 0 && skipped > 0, "the demo's latest movies lack a backdrop form");
+        QVERIFY2(adult > 0, "none of the demo's latest movies is restricted");
         QList<qint64> featured;
         for (const VodItemModel &movie : h.home.featured())
             featured << movie.streamId;
@@ -112,6 +125,24 @@ private slots:
     }
 
     // No information answers: the first 10 latest movies, in order.
+    // The Home tab or a back link makes a new home screen before the old one goes; a refresh
+    // leaves the heroes as they were: they keep turning through both.
+    void heroesKeepTurning() {
+        Home h(*m_provider);
+        QVERIFY(h.load());
+        QVERIFY(h.home.featuredCount() > 0);
+        QVERIFY(h.home.heroTimerRunning());
+        h.home.loadHomeData(); // the new screen
+        h.home.dispose();      // the old one
+        QVERIFY(h.home.heroTimerRunning());
+        QSignalSpy finished(&h.home, &HomeProvider::refreshFinished);
+        h.home.refresh();
+        QVERIFY(finished.wait(60000));
+        QVERIFY(h.home.heroTimerRunning());
+        h.home.dispose();
+        QVERIFY(!h.home.heroTimerRunning());
+    }
+
     void noBackdropFound() {
         DemoProvider provider({"--fault", "scope=get_vod_info&kind=status&status=500"});
         QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
@@ -152,10 +183,40 @@ private slots:
         const qint64 dayAgo = QDateTime::currentMSecsSinceEpoch() - 25 * 3600 * 1000LL;
         old.fixture.prefs.appSettings().setLastDataUpdateMs(dayAgo);
         QSignalSpy finished(&old.home, &HomeProvider::refreshFinished);
+        bool shown = false, ran = false;
+        connect(&old.home, &HomeProvider::refreshChanged, this, [&] {
+            shown = shown || old.home.isRefreshing();
+            ran = ran || old.home.isRefreshRunning();
+        });
         QVERIFY(old.load());
         QTRY_VERIFY_WITH_TIMEOUT(old.fixture.prefs.appSettings().lastDataUpdateMs() > dayAgo, 60000);
-        QTRY_VERIFY(!old.home.isRefreshing());
+        QTRY_VERIFY(!old.home.isRefreshRunning());
+        QVERIFY(ran);
+        QVERIFY(!shown); // no steps, no disabled refresh button
         QCOMPARE(finished.count(), 0); // nobody asked: nothing to tell
+    }
+
+    // A refresh held up by a server that sends a byte now and then: Cancel ends it at once, and
+    // the catalogue stays as it was.
+    void refreshCanBeCancelled() {
+        DemoProvider provider;
+        QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
+        Home h(provider);
+        wait(h.fixture.repo.refreshAllData());
+        const int movies = wait(h.fixture.cache.getVodItemCount());
+        QVERIFY(movies > 0);
+        QVERIFY(provider.addFault(QStringLiteral("scope=get_vod_streams&kind=drip&bytes=1&ms=200")));
+        QSignalSpy finished(&h.home, &HomeProvider::refreshFinished);
+        h.home.refresh();
+        QVERIFY(h.home.isRefreshing());
+        QTRY_VERIFY_WITH_TIMEOUT(provider.requests().value(QStringLiteral("get_vod_streams")).toInt() > 0, 30000);
+        h.home.cancelRefresh();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Refresh cancelled; the catalogue is as it was"));
+        QVERIFY(!h.home.isRefreshing());
+        QCOMPARE(wait(h.fixture.cache.getVodItemCount()), movies);
+        QVERIFY(h.fixture.prefs.appSettings().allVodCached());
     }
 
     void genreBadges() {

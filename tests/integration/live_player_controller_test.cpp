@@ -126,7 +126,7 @@ private slots:
         QVERIFY(player->overlay()->showControls());
     }
 
-    void muteKeyRestoresFullVolume() {
+    void muteKeyRestoresTheLevelBefore() {
         auto player = makeController();
         for (int i = 0; i < 12; ++i)
             QVERIFY(player->handleKey(Qt::Key_Down));
@@ -136,8 +136,8 @@ private slots:
         QCOMPARE(player->overlay()->volume(), 0.0);
         QTRY_COMPARE(player->engine()->volume(), 0);
         player->handleKey(Qt::Key_M);
-        QCOMPARE(player->overlay()->volume(), 1.0);
-        QTRY_COMPARE(player->engine()->volume(), 100);
+        QCOMPARE(qRound(player->overlay()->volume() * 100), 40);
+        QTRY_COMPARE(player->engine()->volume(), 40);
     }
 
     // After close(), the engine's late events no longer reach the state.

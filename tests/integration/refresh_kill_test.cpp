@@ -1,6 +1,7 @@
 // A full refresh of the large catalogue, killed with SIGKILL at points spread over its run: the
 // stores it leaves must open, and each catalogue table must be whole or flagged as not cached, so
-// that the next start fetches it again rather than trusting half a table.
+// that the next start fetches it again rather than trusting half a table. Then the same in the first
+// seconds after the cache file was lost, while the preferences still claim every list.
 
 #include "demo_provider.h"
 
@@ -8,8 +9,12 @@
 #include "core/utils/task_wait.h"
 #include "data/local/favorites_db.h"
 #include "data/local/iptv_cache_db.h"
+#include "data/local/preferences_helper.h"
+#include "data/remote/xtream_api_service.h"
+#include "data/repository/iptv_repository_impl.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -133,6 +138,40 @@ private slots:
             FavoritesDb favorites(AppPaths::favoritesFile());
             favorites.init();
             QVERIFY(favorites.isFavorite(QStringLiteral("movie"), 7));
+        }
+
+        // The cache file gone (deleted, or replaced by a new one) while the preferences still say
+        // every list is cached, and the process killed in its first seconds, as during the splash:
+        // whatever the next start trusts must be there.
+        for (int run = 0; run < kRuns; ++run) {
+            const QString file = AppPaths::cacheDatabaseFile();
+            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(file + suffix);
+            {
+                QSettings prefs(AppPaths::settingsFile(), QSettings::IniFormat);
+                for (const char *flag : {"all_live_cached", "all_vod_cached", "all_series_cached"})
+                    prefs.setValue(QLatin1String(flag), true);
+            }
+            auto bench = startSync();
+            const int delayMs = 2500 * run / (kRuns - 1);
+            QVERIFY(bench->waitForStarted(30000));
+            QThread::msleep(unsigned(delayMs)); // the point of the kill, not a wait for anything
+            bench->kill();
+            QVERIFY(bench->waitForFinished(120000));
+
+            // The next start, as the program makes it: the repository claims the cache first.
+            PreferencesHelper prefs(AppPaths::settingsFile());
+            TaskWait::waitFor(prefs.init(), 60000);
+            IptvCacheDb cache(AppPaths::cacheDatabaseFile());
+            TaskWait::waitFor(cache.init(), 60000);
+            XtreamApiService api;
+            IptvRepositoryImpl repository(api, prefs.accounts(), prefs.appSettings(), cache);
+            TaskWait::waitFor(repository.getLiveChannelCount(), 60000);
+            const Counts now = countsOf(cache);
+            const QString where = QStringLiteral("fresh file, run %1, killed after %2 ms").arg(run).arg(delayMs);
+            QVERIFY2(now.live == full.live || !prefs.appSettings().allLiveCached(), qPrintable(where));
+            QVERIFY2(now.movies == full.movies || !prefs.appSettings().allVodCached(), qPrintable(where));
+            QVERIFY2(now.series == full.series || !prefs.appSettings().allSeriesCached(), qPrintable(where));
         }
     }
 };

@@ -7,6 +7,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
@@ -164,6 +167,77 @@ private slots:
         QCOMPARE(wait(f.cache.getVodItemsPaginated({}, 50, 0, QStringLiteral("name ASC"))), firstPage);
         QVERIFY(f.prefs.appSettings().allVodCached());
         QCOMPARE(f.prefs.appSettings().lastDataUpdateMs(), updated);
+    }
+
+    // The cache file deleted or replaced after a good refresh, and the process killed right after
+    // the new file was made: the flags in the preferences still say every list is cached, and the
+    // next start must not believe them.
+    void flagsOfAnotherFileAreNotTrusted() {
+        DemoProvider provider;
+        QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
+        QString cacheFile;
+        {
+            Fixture f(provider.url());
+            wait(f.repo.refreshAllData());
+            QVERIFY(f.prefs.appSettings().allVodCached());
+            f.dir.setAutoRemove(false);
+            cacheFile = f.dir.filePath(QStringLiteral("iptv_cache.db"));
+        }
+        const QString folder = QFileInfo(cacheFile).absolutePath();
+        for (const QString &name : QDir(folder).entryList({QStringLiteral("iptv_cache.db*")}))
+            QVERIFY(QFile::remove(QDir(folder).filePath(name)));
+        {
+            IptvCacheDb made(cacheFile); // made, then the process ends before any read
+            wait(made.init());
+        }
+        PreferencesHelper prefs(QDir(folder).filePath(QStringLiteral("prefs.ini")));
+        wait(prefs.init());
+        QVERIFY(prefs.appSettings().allVodCached());
+        IptvCacheDb cache(cacheFile);
+        wait(cache.init());
+        XtreamApiService api;
+        IptvRepositoryImpl repo(api, prefs.accounts(), prefs.appSettings(), cache);
+        wait(repo.ensureVodStreamsCached());
+        QVERIFY(wait(repo.getVodStreamCount()) > 0);
+        QVERIFY(prefs.appSettings().allVodCached());
+        QDir(folder).removeRecursively();
+    }
+
+    void emptyListReplacesATableOnlyForAnActiveAccount_data() {
+        QTest::addColumn<bool>("active");
+        QTest::newRow("active: emptied, and said") << true;
+        QTest::newRow("refused: kept, with the reason") << false;
+    }
+    // [] for a whole list after a good refresh: an account the provider still serves has really
+    // lost its movies; one it refuses gets [] for every list, and its catalogue must stay.
+    void emptyListReplacesATableOnlyForAnActiveAccount() {
+        QFETCH(bool, active);
+        DemoProvider provider;
+        QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
+        Fixture f(provider.url());
+        wait(f.repo.refreshAllData());
+        const int movies = wait(f.cache.getVodItemCount());
+        QVERIFY(movies > 0);
+
+        QVERIFY(provider.addFault(QStringLiteral("scope=get_vod_streams&kind=empty_list")));
+        if (!active)
+            QVERIFY(provider.addFault(QStringLiteral("scope=sign_in&kind=refused")));
+        RefreshProgress last;
+        const std::function<void(const RefreshProgress &)> hear = [&](const RefreshProgress &p) { last = p; };
+        if (active) {
+            wait(f.repo.refreshAllData(hear));
+            QCOMPARE(last.emptyLists, QStringList{QStringLiteral("movies")});
+            QCOMPARE(wait(f.cache.getVodItemCount()), 0);
+        } else {
+            try {
+                wait(f.repo.refreshAllData(hear));
+                QFAIL("the refresh of a refused account succeeded");
+            } catch (const AccountRefusedError &e) {
+                QCOMPARE(e.message(), QStringLiteral("Invalid username or password"));
+            }
+            QCOMPARE(wait(f.cache.getVodItemCount()), movies);
+        }
+        QVERIFY(f.prefs.appSettings().allVodCached());
     }
 
     void theCacheBelongsToOneAccount() {

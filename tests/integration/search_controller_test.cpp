@@ -1,13 +1,16 @@
 // The search screen's state against the demo provider and a real cache file: the filters and
 // their limits, the sections and what a row opens, a blank text asking nothing, a failed search
 // keeping the earlier results, an answer for an older text dropped, and a movie's progress.
+#include "core/utils/parental_rules.h"
 #include "data/local/watch_position_store.h"
 #include "demo_provider.h"
 #include "presentation/movies/movies_provider.h"
 #include "presentation/search/search_controller.h"
 #include "repository_fixture.h"
 
+#include <QHash>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -135,9 +138,52 @@ private slots:
         if (counts[2])
             expected << "Series";
         QCOMPARE(sections, expected);
+        // Each header counts everything the kind holds that matches, not only the rows shown.
+        const QList<int> totals{matching(m_allLive, "a"), matching(m_allMovies, "a"), matching(m_allSeries, "a")};
         for (const QString &section : expected)
             QCOMPARE(search.sectionCount(section),
-                     counts[int(QStringList{"Live Channels", "Movies", "Series"}.indexOf(section))]);
+                     totals[int(QStringList{"Live Channels", "Movies", "Series"}.indexOf(section))]);
+        search.setFilter(QVariant());
+    }
+
+    // "Show all (N)" under each section that shows fewer than it found opens that kind's search with
+    // the same text, which pages through all N; the start says what a filtered search looks in.
+    void showAllListsTheWholeSection() {
+        SearchController &search = m_cached->search;
+        search.setFilter(QVariant());
+        QVERIFY(m_cached->run(QStringLiteral("a")));
+        int showAll = -1;
+        for (int i = 0; i < search.rows().size(); ++i) {
+            if (search.rows().at(i).showsAll && search.rows().at(i).section == QStringLiteral("Movies"))
+                showAll = i;
+        }
+        QVERIFY(showAll > 0);
+        QCOMPARE(int(std::count_if(search.rows().cbegin(), search.rows().cend(),
+                                   [](const SearchRow &r) { return r.showsAll; })),
+                 3);
+        const QVariantMap target = search.open(showAll);
+        QCOMPARE(target.value("path").toString(), QStringLiteral("/search"));
+        QCOMPARE(target.value("argument").toMap(), (QVariantMap{{"filter", "movies"}, {"query", "a"}}));
+
+        search.setFilter(QStringLiteral("movies"));
+        QCOMPARE(search.startKey(), QStringLiteral("Type to search movies"));
+        QVERIFY(m_cached->run(QStringLiteral("a")));
+        QVERIFY(search.hasMore());
+        QVERIFY(std::none_of(search.rows().cbegin(), search.rows().cend(),
+                             [](const SearchRow &r) { return r.showsAll; }));
+        while (search.hasMore()) {
+            const qsizetype before = search.movieResults().size();
+            search.loadMore();
+            QVERIFY(QTest::qWaitFor([&] { return search.movieResults().size() > before || !search.hasMore(); },
+                                    30000));
+        }
+        QCOMPARE(int(search.movieResults().size()), matching(m_allMovies, "a"));
+        QSet<qint64> ids;
+        for (const VodItemModel &movie : search.movieResults())
+            ids << movie.streamId;
+        QCOMPARE(int(ids.size()), int(search.movieResults().size())); // no page twice
+        search.setFilter(QStringLiteral("live"));
+        QCOMPARE(search.startKey(), QStringLiteral("Type to search live channels"));
         search.setFilter(QVariant());
     }
 
@@ -159,7 +205,7 @@ private slots:
                               {"live", true}}));
         QCOMPARE(rows.first().subtitle, QStringLiteral("LIVE"));
 
-        const int firstMovie = int(search.liveResults().size());
+        const int firstMovie = int(search.liveResults().size()) + 1; // after the live section's "Show all"
         const VodItemModel &movie = search.movieResults().first();
         const QVariantMap detail = search.open(firstMovie);
         QCOMPARE(detail.value("path").toString(), QStringLiteral("/movie_detail"));
@@ -169,12 +215,43 @@ private slots:
                  movie.rating.value_or(0) > 0 ? QString::number(*movie.rating, 'f', 1) : QString());
 
         const SeriesModel &show = search.seriesResults().first();
-        const QVariantMap series = search.open(firstMovie + int(search.movieResults().size()));
+        const QVariantMap series = search.open(firstMovie + int(search.movieResults().size()) + 1);
         QCOMPARE(series.value("path").toString(), QStringLiteral("/series_detail"));
         QCOMPARE(series.value("argument").toMap(), (QVariantMap{{"id", QString::number(show.seriesId)},
                                                                 {"name", show.name},
                                                                 {"cover", show.cover.value_or(QString())}}));
         QVERIFY(search.open(int(rows.size())).isEmpty());
+    }
+
+    // A title of a restricted category is marked, and what opens it carries that category's name
+    // for the parental gate, whatever the title is called.
+    void restrictedTitlesAreMarkedAndGated() {
+        SearchController &search = m_cached->search;
+        search.setFilter(QVariant());
+        QHash<QString, QString> restricted;
+        for (const CategoryModel &c : wait(m_cached->fixture.repo.getVodCategories()))
+            if (ParentalRules::isRestricted(c.categoryName))
+                restricted.insert(c.categoryId, c.categoryName);
+        QVERIFY(!restricted.isEmpty());
+        const auto adult = std::find_if(m_allMovies.cbegin(), m_allMovies.cend(), [&](const VodItemModel &m) {
+            return restricted.contains(m.categoryId.value_or(QString()));
+        });
+        QVERIFY(adult != m_allMovies.cend());
+        QVERIFY(m_cached->run(adult->name));
+        int checked = 0;
+        for (int i = 0; i < search.rows().size(); ++i) {
+            const SearchRow &row = search.rows().at(i);
+            if (row.section != QStringLiteral("Movies") || row.showsAll)
+                continue;
+            const VodItemModel &movie = search.movieResults().at(row.index);
+            const bool inRestricted = restricted.contains(movie.categoryId.value_or(QString()));
+            QCOMPARE(row.restricted, inRestricted);
+            if (inRestricted) {
+                QCOMPARE(search.open(i).value("name").toString(), restricted.value(*movie.categoryId));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 0);
     }
 
     void oneMatchingMovieShowsOnlyItsSection() {

@@ -78,20 +78,49 @@ private slots:
             QVERIFY2(e.url.contains("/series/demo/demo/") && e.url.endsWith("." + e.extension),
                      qPrintable(e.url));
 
-        // The first episode has no previous one; the last no next one.
-        const QVariantMap first = screen.controller.playEpisode(0);
+        // It opens on the first regular season (specials are season 0). The first episode of the
+        // first season has no previous one; the last of the last season no next one.
+        const int opened = screen.controller.selectedSeasonIndex();
+        QCOMPARE(opened, SeriesDetailController::firstRegularSeason(screen.controller.seasons()));
+        if (keys.size() > 1)
+            QVERIFY(keys.at(opened).toInt() >= 1);
+        const QList<Episode> firstSeason = screen.controller.seasons().seasons.value(keys.first());
+        const QVariantMap first = screen.controller.playEpisodeAt(0, 0);
         QCOMPARE(first.value("title").toString(),
-                 SeriesDetailController::episodeTitle("A Show", keys.first(), episodes.first().episodeNum));
+                 SeriesDetailController::episodeTitle("A Show", keys.first(), firstSeason.first().episodeNum));
         QCOMPARE(first.value("hasPrevious").toBool(), false);
-        QCOMPARE(first.value("hasNext").toBool(), episodes.size() > 1);
-        const QVariantMap last = screen.controller.playEpisode(int(episodes.size() - 1));
+        QCOMPARE(first.value("hasNext").toBool(), firstSeason.size() > 1 || keys.size() > 1);
+        const int lastSeason = int(keys.size() - 1);
+        const QVariantMap last = screen.controller.playEpisodeAt(
+            lastSeason, int(screen.controller.seasons().seasons.value(keys.last()).size() - 1));
         QCOMPARE(last.value("hasNext").toBool(), false);
         QCOMPARE(last.value("backRoute").toString(), QString("/series"));
+        QCOMPARE(screen.controller.selectedSeasonIndex(), lastSeason); // playing moves the list along
 
         const QList<WatchHistoryItem> history = screen.history.getHistory();
         QCOMPARE(history.size(), 1);
         QCOMPARE(history.first().id, id);
         QCOMPARE(history.first().type, QString("series"));
+    }
+
+    // Series 4 has the specials (season 0) and season 1: after the last special comes season 1's
+    // first episode, and back.
+    void nextCrossesIntoTheNextSeason() {
+        Screen screen(*m_xc, QStringLiteral("4"), QStringLiteral("A Show"));
+        QVERIFY(screen.loaded());
+        QCOMPARE(screen.controller.seasonKeys(), (QStringList{"0", "1"}));
+        QCOMPARE(screen.controller.selectedSeasonIndex(), 1);
+        const int specials = int(screen.controller.seasons().seasons.value("0").size());
+        const QVariantMap lastSpecial = screen.controller.playEpisodeAt(0, specials - 1);
+        QVERIFY(lastSpecial.value("hasNext").toBool());
+        QCOMPARE(lastSpecial.value("nextSeason").toInt(), 1);
+        QCOMPARE(lastSpecial.value("nextIndex").toInt(), 0);
+        const QVariantMap firstOfOne = screen.controller.playEpisodeAt(1, 0);
+        QVERIFY(firstOfOne.value("hasPrevious").toBool());
+        QCOMPARE(firstOfOne.value("previousSeason").toInt(), 0);
+        QCOMPARE(firstOfOne.value("previousIndex").toInt(), specials - 1);
+        QCOMPARE(SeriesDetailController::episodesLabel(1), QStringLiteral("1 Episode"));
+        QCOMPARE(SeriesDetailController::episodesLabel(12), QStringLiteral("12 Episodes"));
     }
 
     // A series the server does not know ends without seasons or with an error, never loading.

@@ -1,9 +1,13 @@
+#include "core/constants/api_constants.h"
 #include "core/errors/errors.h"
 #include "core/utils/task_wait.h"
 #include "data/remote/xtream_api_service.h"
 #include "demo_provider.h"
 
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -55,7 +59,11 @@ Outcome outcomeOfCall(XtreamApiService &api, const QString &call, const QString 
 
 class ServiceClientTest : public QObject {
     Q_OBJECT
+    std::unique_ptr<DemoProvider> m_shared; // for the rows of one test that add accounts to it
+
 private slots:
+    void cleanupTestCase() { m_shared.reset(); }
+
     void everyCall_data() {
         QTest::addColumn<QString>("mode");
         QTest::newRow("xc") << QStringLiteral("xc");
@@ -193,6 +201,61 @@ private slots:
         settings.smallReplyDeadlineMs = fullList ? 600'000 : 1000;
         XtreamApiService api(settings);
         QCOMPARE(outcomeOfCall(api, call, provider.url(), kDemo), Outcome::DeadlineExceeded);
+    }
+
+    void credentialsThatAreNotPlainLetters_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("ampersand, slash, plus, percent, hash")
+            << QStringLiteral("odd") << QStringLiteral("Kp4&Zx/9+r%T#wQ");
+        QTest::newRow("question mark and equals") << QStringLiteral("odd2") << QStringLiteral("a?b=c&action=x");
+        QTest::newRow("spaces in both") << QStringLiteral("with space") << QStringLiteral(" lead and trail ");
+        QTest::newRow("plus that must not become a space") << QStringLiteral("p+lus") << QStringLiteral("1+1=2");
+        QTest::newRow("arabic") << QStringLiteral("مستخدم") << QStringLiteral("كلمة/سر");
+        QTest::newRow("emoji") << QStringLiteral("emoji") << QStringLiteral("🔑🎬%41");
+    }
+    // The server receives the user name and password as typed in every address the program
+    // builds: the player API, the guide, and the stream paths.
+    void credentialsThatAreNotPlainLetters() {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        if (!m_shared)
+            m_shared = std::make_unique<DemoProvider>();
+        DemoProvider &provider = *m_shared;
+        QVERIFY2(provider.isRunning(), qPrintable(provider.errorString()));
+        QVERIFY(provider.addAccount(user, password));
+        XtreamApiService api;
+        const QString s = provider.url();
+
+        const AuthResponse auth = TaskWait::waitFor(api.authenticate(s, user, password), 30000);
+        QCOMPARE(auth.auth, 1);
+        QCOMPARE(auth.userInfo.username, user);
+        QVERIFY(!TaskWait::waitFor(api.getVodCategories(s, user, password), 30000).isEmpty());
+        const QList<LiveChannelModel> live = TaskWait::waitFor(api.getLiveStreams(s, user, password), 30000);
+        // A channel with a guide whose HLS form plays (see the provider's quirks).
+        const auto guided = std::find_if(live.cbegin(), live.cend(), [](const LiveChannelModel &c) {
+            return c.epgChannelId && !c.epgChannelId->isEmpty() && (c.streamId - 1) % 29 != 7 &&
+                   (c.streamId - 1) % 53 != 11;
+        });
+        QVERIFY(guided != live.cend());
+        const QJsonObject epg =
+            TaskWait::waitFor(api.getShortEpg(s, user, password, QString::number(guided->streamId)), 30000);
+        QVERIFY(!epg.value(QStringLiteral("epg_listings")).toArray().isEmpty());
+
+        QNetworkAccessManager nam;
+        const QList<QVariant> movies = provider.fetchArray(QStringLiteral("get_vod_streams")).toVariantList();
+        QVERIFY(!movies.isEmpty());
+        const QVariantMap movie = movies.first().toMap();
+        for (const QString &address :
+             {ApiConstants::liveStreamUrl(s, user, password, QString::number(guided->streamId)),
+              ApiConstants::movieStreamUrl(s, user, password, movie.value("stream_id").toString(),
+                                           movie.value("container_extension").toString())}) {
+            std::unique_ptr<QNetworkReply> reply(nam.head(QNetworkRequest(QUrl(address))));
+            QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+            QVERIFY(reply->isFinished() || finished.wait(30000));
+            QVERIFY2(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200,
+                     qPrintable(reply->errorString()));
+        }
     }
 
     void closedPortIsConnectionError() {

@@ -1,7 +1,7 @@
 // The real program in its window for window tests, against a running demo provider: private
 // config, data and cache folders, the account-login service pointed at the provider, and the demo
 // account stored once the splash has ended on the login screen, which stays below whatever the
-// test opens.
+// test opens (or no account, for a test that signs in through the form).
 #pragma once
 
 #include "app/app_startup.h"
@@ -24,6 +24,15 @@ public:
     // Empty when the window is up and signed in; otherwise what went wrong.
     QString start(const DemoProvider &provider, QSize size, const QString &username = QStringLiteral("demo"),
                   const QString &password = QStringLiteral("demo")) {
+        if (const QString error = startAtLogin(provider, size); !error.isEmpty())
+            return error;
+        TaskWait::waitFor(
+            root()->preferences().accounts().saveCredentials(provider.url(), username, password), 30000);
+        return {};
+    }
+
+    // Empty when the window is up, active and on the login screen with no account stored.
+    QString startAtLogin(const DemoProvider &provider, QSize size) {
         if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
             return QStringLiteral("the window does not draw with OpenGL");
         AppPaths::setApplicationIdentity();
@@ -41,8 +50,6 @@ public:
         shown->resize(size);
         if (!QTest::qWaitFor([&] { return router()->currentPath() == QStringLiteral("/login"); }, 20000))
             return QStringLiteral("the splash did not end on the login screen");
-        TaskWait::waitFor(
-            root()->preferences().accounts().saveCredentials(provider.url(), username, password), 30000);
         shown->requestActivate();
         if (!QTest::qWaitForWindowActive(shown))
             return QStringLiteral("the window did not become active");

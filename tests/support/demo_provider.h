@@ -85,6 +85,12 @@ public:
     bool addFault(const QString &faultQuery) {
         return control(QStringLiteral("/control/fault?") + faultQuery);
     }
+    // Adds an active account like demo with any user name and password.
+    bool addAccount(const QString &user, const QString &password) {
+        return control(QStringLiteral("/control/account?username=") +
+                       QString::fromLatin1(QUrl::toPercentEncoding(user)) + QStringLiteral("&password=") +
+                       QString::fromLatin1(QUrl::toPercentEncoding(password)));
+    }
     // Removes every fault and zeroes the request counts.
     bool resetFaults() { return control(QStringLiteral("/control/reset")); }
 

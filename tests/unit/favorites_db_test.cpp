@@ -85,6 +85,27 @@ private slots:
         }
     }
 
+    // Two playlists whose ids name other titles: each sees its own favorites, through switches
+    // away and back and a restart; what an older run kept goes to the first account set.
+    void favoritesBelongToTheirAccount() {
+        m_db->addFavorite("movie", 7, "Older run", std::nullopt);
+        m_db->setScope("aaaa");
+        QCOMPARE(describe(m_db->getFavorites("movie")), QStringList{"movie 7 Older run -"});
+        m_db->setScope("bbbb");
+        QVERIFY(!m_db->isFavorite("movie", 7));
+        QVERIFY(m_db->getFavorites("movie").isEmpty());
+        m_db->addFavorite("movie", 7, "Other film", std::nullopt);
+        m_db->addFavorite("movie", 8, "Second's", std::nullopt);
+        m_db->setScope("aaaa");
+        QCOMPARE(describe(m_db->getFavorites("movie")), QStringList{"movie 7 Older run -"});
+        m_db->removeFavorite("movie", 7);
+        reopen();
+        m_db->setScope("bbbb");
+        QCOMPARE(describe(m_db->getFavorites("movie")), (QStringList{"movie 7 Other film -", "movie 8 Second's -"}));
+        m_db->setScope("aaaa");
+        QVERIFY(m_db->getFavorites("movie").isEmpty());
+    }
+
     void storedValue() {
         m_db->addFavorite("series", 12, QString::fromUtf8("Caf\u00e9 \"Noir\""), QStringLiteral("c.jpg"));
         m_db.reset();

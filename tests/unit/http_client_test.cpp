@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <zlib.h>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -20,6 +22,29 @@
 namespace {
 
 constexpr qint64 kCap = 64 * 1024; // the largest reply the tests' client accepts
+
+QByteArray gzipOfZeros(qsizetype size) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY); // gzip framing
+    const QByteArray zeros(1024 * 1024, '\0');
+    QByteArray out;
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    for (qsizetype left = size; left >= 0; left -= zeros.size()) {
+        const bool last = left <= zeros.size();
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+        stream.avail_in = uInt(last ? std::max<qsizetype>(left, 0) : zeros.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(chunk.data());
+            stream.avail_out = uInt(chunk.size());
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            out.append(chunk.constData(), chunk.size() - qsizetype(stream.avail_out));
+        } while (stream.avail_out == 0);
+        if (last)
+            break;
+    }
+    deflateEnd(&stream);
+    return out;
+}
 
 // A loopback server that answers each connection with a scripted behaviour, over TLS when given a
 // certificate.
@@ -33,6 +58,8 @@ public:
         StallAfterHeaders,
         Redirect,
         RedirectTo,
+        RelativeRedirect,
+        GzipBomb,
         HugeLength,
         AtCap,
         OverCapUndeclared,
@@ -64,8 +91,10 @@ protected:
             socket->setSocketDescriptor(handle);
         }
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-            if (!socket->readAll().contains("\r\n\r\n"))
+            const QByteArray request = socket->readAll();
+            if (!request.contains("\r\n\r\n"))
                 return;
+            m_path = request.split(' ').value(1);
             answer(socket);
         });
     }
@@ -101,6 +130,19 @@ private:
         case Script::RedirectTo:
             socket->write("HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n");
             break;
+        case Script::RelativeRedirect: // from /x/y to location (relative), which answers
+            if (m_path == "/x/y")
+                socket->write("HTTP/1.1 301 Moved\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n");
+            else
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(m_path.size()) +
+                              "\r\n\r\n" + m_path);
+            break;
+        case Script::GzipBomb: { // 200 MB of zeros in a few hundred kilobytes
+            const QByteArray bomb = gzipOfZeros(200 * 1024 * 1024);
+            socket->write("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                          QByteArray::number(bomb.size()) + "\r\n\r\n" + bomb);
+            break;
+        }
         case Script::HugeLength: // 2 GB announced, a start sent, then nothing
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\n[{\"a\":1}");
             break;
@@ -125,6 +167,7 @@ private:
     }
 
     const TestCertificate *m_tls;
+    QByteArray m_path; // of the last request
 };
 
 struct Outcome {
@@ -195,7 +238,7 @@ private slots:
             << int(S::StallAfterHeaders) << 0 << false << int(K::ReceiveTimeout) << 0;
         QTest::newRow("five redirects followed") << int(S::Redirect) << 5 << true << 0 << 0;
         QTest::newRow("six redirects refused")
-            << int(S::Redirect) << 6 << false << int(K::BadResponse) << 302;
+            << int(S::Redirect) << 6 << false << int(K::TooManyRedirects) << 302;
         QTest::newRow("2 GB announced: too large")
             << int(S::HugeLength) << 0 << false << int(K::TooLarge) << 0;
         QTest::newRow("body as large as the cap") << int(S::AtCap) << 0 << true << 0 << 0;
@@ -222,6 +265,76 @@ private slots:
             if (status >= 0)
                 QCOMPARE(out.status, status);
         }
+    }
+
+    void relativeRedirects_data() {
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QByteArray>("landed"); // the path that answered; "" for a loop
+        QTest::newRow("absolute path") << QByteArray("/z/final?a=1") << QByteArray("/z/final?a=1");
+        QTest::newRow("relative to the folder") << QByteArray("next") << QByteArray("/x/next");
+        QTest::newRow("up a folder") << QByteArray("../up") << QByteArray("/up");
+        QTest::newRow("to itself: a loop") << QByteArray("y") << QByteArray();
+    }
+    // A relative Location is resolved against the address asked for, on the same origin; a loop
+    // ends as too many redirects.
+    void relativeRedirects() {
+        QFETCH(QByteArray, location);
+        QFETCH(QByteArray, landed);
+        ScriptedServer server;
+        server.script = ScriptedServer::Script::RelativeRedirect;
+        server.location = location;
+        HttpClient client(shortTimeouts());
+        const Outcome out = fetch(client, server.url(QStringLiteral("/x/y")));
+        QVERIFY(out.finished);
+        if (landed.isEmpty()) {
+            QVERIFY(!out.ok);
+            QCOMPARE(out.kind, HttpError::Kind::TooManyRedirects);
+            QVERIFY2(out.message.startsWith(QStringLiteral("Too many redirects")), qPrintable(out.message));
+        } else {
+            QVERIFY2(out.ok, qPrintable(out.message));
+            QCOMPARE(out.response.body, landed);
+        }
+    }
+
+    // Once the headers are in, a pause in the body ends the request after the stall time-out, even
+    // when the wait for an answer and the deadline are long; before them, only the wait for an
+    // answer counts.
+    void stalledBodyFailsBeforeTheDeadline_data() {
+        QTest::addColumn<int>("script");
+        QTest::addColumn<bool>("stallCounts");
+        QTest::newRow("headers, then nothing") << int(ScriptedServer::Script::StallAfterHeaders) << true;
+        QTest::newRow("no answer at all") << int(ScriptedServer::Script::NeverAnswer) << false;
+    }
+    void stalledBodyFailsBeforeTheDeadline() {
+        QFETCH(int, script);
+        QFETCH(bool, stallCounts);
+        ScriptedServer server;
+        server.script = ScriptedServer::Script(script);
+        HttpSettings settings = shortTimeouts();
+        settings.receiveTimeoutMs = stallCounts ? 600'000 : 500;
+        settings.bodyStallTimeoutMs = stallCounts ? 300 : 600'000;
+        settings.smallReplyDeadlineMs = 600'000;
+        HttpClient client(settings);
+        const Outcome out = fetch(client, server.url());
+        QVERIFY(out.finished);
+        QVERIFY(!out.ok);
+        QCOMPARE(out.kind, HttpError::Kind::ReceiveTimeout);
+    }
+
+    // Qt refuses a body that inflates far beyond its size, with an empty reason: the message says
+    // what happened.
+    void decompressionBombIsNamed() {
+        ScriptedServer server;
+        server.script = ScriptedServer::Script::GzipBomb;
+        HttpSettings settings = shortTimeouts();
+        settings.maxReplyBytes = qint64(512) * 1024 * 1024;
+        settings.receiveTimeoutMs = settings.bodyStallTimeoutMs = 10'000;
+        settings.smallReplyDeadlineMs = 20'000;
+        HttpClient client(settings);
+        const Outcome out = fetch(client, server.url());
+        QVERIFY(out.finished);
+        QVERIFY(!out.ok);
+        QVERIFY2(out.message.contains(QStringLiteral("expands too far")), qPrintable(out.message));
     }
 
     void listsHaveTheirOwnDeadline() {

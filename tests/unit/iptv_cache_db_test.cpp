@@ -7,6 +7,9 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <algorithm>
 #include <map>
@@ -131,6 +134,13 @@ class IptvCacheDbTest : public QObject {
         sqlite3_free(error);
         sqlite3_close(db);
         QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+    }
+
+    void reopen() {
+        m_db.reset();
+        m_db = std::make_unique<IptvCacheDb>(m_file);
+        awaitTask(m_db->init());
+        QVERIFY(m_db->hasDatabase());
     }
 
     QStringList sqlRows(const char *sql) {
@@ -292,15 +302,83 @@ private slots:
         QCOMPARE(awaitTask(m_db->getCategories("vod")).size(), 1);
     }
 
-    void createdFreshOnlyForANewFile() {
-        QVERIFY(m_db->takeCreatedFresh());
-        QVERIFY(!m_db->takeCreatedFresh()); // once
+    // The owner is what the file says, from the first start on: a file created and left before
+    // anyone claimed it (a process killed at once) names none when it is opened again.
+    void ownerIsKeptInTheFile() {
+        QCOMPARE(m_db->owner(), std::nullopt);
+        QVERIFY(!m_db->predatesOwners());
         awaitTask(m_db->saveVodItems({movie(1)}));
-        m_db.reset();
-        m_db = std::make_unique<IptvCacheDb>(m_file);
-        awaitTask(m_db->init());
-        QVERIFY(!m_db->takeCreatedFresh());
+        reopen();
+        QCOMPARE(m_db->owner(), std::nullopt);
+        QVERIFY(!m_db->predatesOwners());
+
+        awaitTask(m_db->clearAll(QStringLiteral("http://a\nalice")));
+        QCOMPARE(m_db->owner(), QStringLiteral("http://a\nalice"));
+        awaitTask(m_db->saveVodItems({movie(1)}));
+        reopen();
+        QCOMPARE(m_db->owner(), QStringLiteral("http://a\nalice"));
         QCOMPARE(awaitTask(m_db->getVodItemCount()), 1);
+
+        m_db->claim(QStringLiteral("http://b\nbob"));
+        QCOMPARE(m_db->owner(), QStringLiteral("http://b\nbob"));
+        reopen();
+        QCOMPARE(m_db->owner(), QStringLiteral("http://b\nbob"));
+        QCOMPARE(awaitTask(m_db->getVodItemCount()), 1); // a claim keeps the rows
+
+        // A file of an earlier version: catalogue tables and no owner table.
+        m_db.reset();
+        runSql("DROP TABLE cache_owner");
+        reopen();
+        QCOMPARE(m_db->owner(), std::nullopt);
+        QVERIFY(m_db->predatesOwners());
+    }
+
+    void damagedFileIsSetAsideAndRebuilt_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("whole: kept") << "none";
+        QTest::newRow("filled with random bytes") << "random";
+        QTest::newRow("cut in half") << "half";
+    }
+    // A file that is no database, or shorter than it says, is renamed beside itself (never deleted)
+    // and a new one made, once; a whole file is opened as it is.
+    void damagedFileIsSetAsideAndRebuilt() {
+        QFETCH(QString, damage);
+        QList<VodItemModel> movies;
+        for (int i = 1; i <= 3000; ++i)
+            movies << movie(i);
+        awaitTask(m_db->saveVodItems(movies));
+        m_db.reset(); // closed: the log folded into the file
+        QFile file(m_file);
+        const qint64 size = file.size();
+        QVERIFY(size > 64 * 1024);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (damage == u"random") {
+            QByteArray noise(size, Qt::Uninitialized);
+            for (char &c : noise)
+                c = char(QRandomGenerator::global()->bounded(256));
+            file.write(noise);
+        } else if (damage == u"half") {
+            file.resize(size / 2);
+        }
+        file.close();
+
+        reopen();
+        const QStringList aside = QDir(m_dir.path()).entryList(
+            {QFileInfo(m_file).fileName() + QStringLiteral(".damaged-*")}, QDir::Files);
+        if (damage == u"none") {
+            QVERIFY(!m_db->rebuiltAfterDamage());
+            QCOMPARE(awaitTask(m_db->getVodItemCount()), 3000);
+            QVERIFY(aside.isEmpty());
+            return;
+        }
+        QVERIFY(m_db->rebuiltAfterDamage());
+        QCOMPARE(awaitTask(m_db->getVodItemCount()), 0);
+        awaitTask(m_db->saveVodItems({movie(1)}));
+        QCOMPARE(awaitTask(m_db->getVodItemCount()), 1);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(QFileInfo(m_dir.filePath(aside.first())).size(), damage == u"half" ? size / 2 : size);
+        reopen();
+        QVERIFY(!m_db->rebuiltAfterDamage()); // said once
     }
 
     void laterDuplicateWins() {

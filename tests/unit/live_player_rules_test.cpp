@@ -100,12 +100,41 @@ private slots:
         auto player = makeController();
         QSignalSpy play(player.get(), &LivePlayerController::playRequested);
         QSignalSpy pause(player.get(), &LivePlayerController::pauseRequested);
+        player->playWithFallback(kAddresses);
         QVERIFY(player->handleKey(Qt::Key_Space));
         QCOMPARE(play.count(), 1);
         player->applyPlaying(true);
         QVERIFY(player->isPlaying());
         player->togglePlayPause();
         QCOMPARE(pause.count(), 1);
+        QCOMPARE(play.count(), 1);
+    }
+
+    // Play with no stream open (a new screen showing the last channel, or a stopped one) cannot
+    // resume anything: it asks for the channel to start again.
+    void playWithNothingOpenStartsAgain_data() {
+        QTest::addColumn<bool>("openedThenStopped");
+        QTest::newRow("nothing opened yet") << false;
+        QTest::newRow("stopped under another screen") << true;
+    }
+    void playWithNothingOpenStartsAgain() {
+        QFETCH(bool, openedThenStopped);
+        auto player = makeController();
+        QSignalSpy play(player.get(), &LivePlayerController::playRequested);
+        QSignalSpy start(player.get(), &LivePlayerController::startRequested);
+        if (openedThenStopped) {
+            player->playWithFallback(kAddresses);
+            player->applyPlaying(true);
+            player->stopEngine();
+            QVERIFY(!player->isPlaying());
+        }
+        QVERIFY(player->handleKey(Qt::Key_Space));
+        player->togglePlayPause();
+        QCOMPARE(start.count(), 2);
+        QCOMPARE(play.count(), 0);
+        player->playWithFallback(kAddresses);
+        player->togglePlayPause();
+        QCOMPARE(start.count(), 2);
         QCOMPARE(play.count(), 1);
     }
 

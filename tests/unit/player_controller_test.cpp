@@ -38,8 +38,8 @@ class PlayerControllerTest : public QObject {
     std::unique_ptr<AppRouter> m_router;
 
     std::unique_ptr<PlayerController> makeController(const QVariantMap &args = {{"url", kMovie}}) {
-        auto controller =
-            std::make_unique<PlayerController>(PlayerController::Services{m_positions.get(), m_router.get()});
+        auto controller = std::make_unique<PlayerController>(
+            PlayerController::Services{m_positions.get(), m_router.get(), &m_prefs->appSettings()});
         controller->setRouteArgs(args);
         return controller;
     }
@@ -101,8 +101,9 @@ private slots:
         QCOMPARE(column(controller->audioTrackModel(), "label"), (QVariantList{"Main", "Arabic", "Audio 3"}));
         QCOMPARE(column(controller->audioTrackModel(), "trackId"), (QVariantList{1, 2, 3}));
         QCOMPARE(column(controller->audioTrackModel(), "selected"), (QVariantList{false, true, false}));
-        QCOMPARE(column(controller->subtitleTrackModel(), "label"), (QVariantList{"xyz", "English"}));
-        QCOMPARE(column(controller->subtitleTrackModel(), "trackId"), (QVariantList{4, 5}));
+        QCOMPARE(column(controller->subtitleTrackModel(), "label"), (QVariantList{"Off", "xyz", "English"}));
+        QCOMPARE(column(controller->subtitleTrackModel(), "trackId"), (QVariantList{0, 4, 5}));
+        QCOMPARE(column(controller->subtitleTrackModel(), "selected"), (QVariantList{true, false, false}));
         QCOMPARE(controller->audioTrackModel()->property("count").toInt(), 3);
 
         // Choosing asks the engine for that track and closes the panel.
@@ -111,6 +112,39 @@ private slots:
         controller->chooseAudioTrack(controller->audioTrackRows().at(1).trackId);
         QCOMPARE(chosen.takeFirst().at(0).toInt(), 2);
         QVERIFY(!controller->showSettings());
+    }
+
+    // Subtitles can be turned off, and the last choice (off, or a language) decides for the next
+    // title, whatever track number the engine kept from the last one.
+    void subtitleChoiceCarriesAsALanguage_data() {
+        QTest::addColumn<int>("chosen");        // in the first title
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<int>("requested");     // in the next title; -1: nothing asked
+        QTest::newRow("off") << 0 << "off" << 0;
+        QTest::newRow("english") << 5 << "en" << 8;
+        QTest::newRow("an unknown code as written") << 4 << "xyz" << 0; // the next title has no xyz
+    }
+    void subtitleChoiceCarriesAsALanguage() {
+        QFETCH(int, chosen);
+        QFETCH(QString, remembered);
+        QFETCH(int, requested);
+        auto first = makeController();
+        first->open();
+        first->applyTracks({}, {track(4, "", "xyz"), track(5, "", "en", true)});
+        QSignalSpy asked(first.get(), &PlayerController::subtitleTrackRequested);
+        first->chooseSubtitleTrack(chosen);
+        QCOMPARE(asked.takeFirst().at(0).toInt(), chosen);
+        QCOMPARE(m_prefs->appSettings().subtitleLanguage(), remembered);
+
+        auto next = makeController({{"url", QStringLiteral("http://h/movie/u/p/8.mkv")}});
+        QSignalSpy nextAsked(next.get(), &PlayerController::subtitleTrackRequested);
+        next->open();
+        next->applyTracks({}, {track(7, "", "ara", true), track(8, "", "eng")});
+        QCOMPARE(nextAsked.size(), requested < 0 ? 0 : 1);
+        if (requested >= 0)
+            QCOMPARE(nextAsked.first().at(0).toInt(), requested);
+        next->applyTracks({}, {track(7, "", "ara"), track(8, "", "eng", true)});
+        QCOMPARE(nextAsked.size(), requested < 0 ? 0 : 1); // once a title: the user may change it
     }
 
     // A saved position is restored once the duration is known and longer than it.
@@ -349,6 +383,41 @@ private slots:
         QCOMPARE(seek.last().at(0).toDouble(), 13.0);
     }
 
+    // Played to its end: the engine's length drops to nothing there, the times and the bar show the
+    // whole movie, not "00:44 / 00:00" with the knob at the start.
+    void endShowsTheWholeLength() {
+        auto controller = makeController();
+        controller->open();
+        controller->applyDuration(45);
+        controller->applyPosition(44.2);
+        controller->applyEnded();
+        controller->applyDuration(0);
+        controller->applyPosition(0);
+        QCOMPARE(controller->duration(), 45.0);
+        QCOMPARE(controller->progress(), 1.0);
+        QCOMPARE(controller->positionText(), controller->durationText());
+    }
+
+    // A live channel: no seeking, no speeds, no timeline.
+    void liveHasNoTimeline() {
+        auto controller = makeController({{"url", kMovie}, {"live", true}});
+        QVERIFY(controller->isLive());
+        controller->open();
+        controller->applyDuration(0);
+        controller->applyPosition(30);
+        QSignalSpy seek(controller.get(), &PlayerController::seekRequested);
+        QSignalSpy rate(controller.get(), &PlayerController::rateRequested);
+        controller->seekForward();
+        controller->seekBackward();
+        controller->setSpeed(2.0);
+        controller->startSpeedBoost();
+        controller->progressDragStart(0.5);
+        controller->progressDragEnd();
+        QCOMPARE(seek.count(), 0);
+        QCOMPARE(rate.count(), 0);
+        QVERIFY(!makeController()->isLive());
+    }
+
     // A live channel that played and then ends has lost its server: it is opened again, not
     // shown as ended.
     void liveEndIsALoss() {
@@ -456,6 +525,40 @@ private slots:
         controller->previous();
         controller->next();
         QCOMPARE(js.globalObject().property("calls").toInt(), 1);
+    }
+
+    // In an episode's last 10 s the next one is announced, counting down, and plays at the end;
+    // Cancel (or Escape) lets the episode end as any other; the setting turns it off.
+    void nextEpisodeCountdown_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("on") << "on" << false << true;
+        QTest::newRow("cancelled") << "on" << true << false;
+        QTest::newRow("setting off") << "off" << false << false;
+    }
+    void nextEpisodeCountdown() {
+        QFETCH(QString, setting);
+        QFETCH(bool, cancel);
+        QFETCH(bool, plays);
+        m_prefs->appSettings().setNextEpisode(setting);
+        QJSEngine js;
+        js.globalObject().setProperty("calls", 0);
+        const QJSValue next = js.evaluate(QStringLiteral("(function() { calls += 1 })"));
+        auto controller = makeController({{"url", kMovie}, {"onNext", QVariant::fromValue(next)}});
+        controller->open();
+        controller->applyDuration(600);
+        controller->applyPosition(500);
+        QCOMPARE(controller->nextCountdown(), -1);
+        controller->applyPosition(590.5);
+        QCOMPARE(controller->nextCountdown(), setting == u"on" ? 10 : -1);
+        if (cancel)
+            QVERIFY(controller->handleKeyPress(Qt::Key_Escape));
+        controller->applyPosition(597.2);
+        QCOMPARE(controller->nextCountdown(), plays ? 3 : -1);
+        controller->applyEnded();
+        QCOMPARE(js.globalObject().property("calls").toInt(), plays ? 1 : 0);
+        QCOMPARE(m_router->stackPaths().isEmpty(), true); // Escape cancelled, it did not leave
     }
 };
 

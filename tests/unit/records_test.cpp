@@ -174,6 +174,11 @@ private slots:
                                               << "TypeError";
         QTest::newRow("series num fraction") << "series" << QByteArray(R"({"num":1.25})") << "num"
                                              << "TypeError";
+        QTest::newRow("movie stream_id minus zero") << "vod" << QByteArray(R"({"stream_id":-0})") << "stream_id"
+                                                    << "0";
+        QTest::newRow("series id 2^63") << "series" << QByteArray(R"({"series_id":9223372036854775808})")
+                                        << "series_id"
+                                        << "TypeError";
         QTest::newRow("series id quoted") << "series" << QByteArray(R"({"series_id":"+77"})") << "series_id"
                                           << "77";
 
@@ -306,6 +311,29 @@ private slots:
         QVERIFY(object.contains(path.last()));
         const QJsonValue want = QJsonDocument::fromJson("[" + expected.toUtf8() + "]").array().at(0);
         QCOMPARE(object.value(path.last()), want);
+    }
+
+    // The message names what the number is: a whole number past 2^63 is no fraction.
+    void wrongNumberIsNamed_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("2^63") << QByteArray(R"({"stream_id":9223372036854775808})") << "a number beyond 64 bits";
+        QTest::newRow("-2^64") << QByteArray(R"({"stream_id":-18446744073709551616})") << "a number beyond 64 bits";
+        QTest::newRow("fraction") << QByteArray(R"({"stream_id":1.5})") << "a fraction";
+    }
+    void wrongNumberIsNamed() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, named);
+        const QJsonObject object = QJsonDocument::fromJson(json).object();
+        for (const std::function<void()> &decode : std::initializer_list<std::function<void()>>{
+                 [&] { VodItemModel::fromJson(object); }, [&] { fromSimdjson<VodItemModel>(json); }}) {
+            try {
+                decode();
+                QFAIL("decoded");
+            } catch (const TypeError &e) {
+                QVERIFY2(e.message().endsWith(named), qPrintable(e.message()));
+            }
+        }
     }
 
     void keyOrder_data() {

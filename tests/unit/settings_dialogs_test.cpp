@@ -26,6 +26,8 @@ class SettingsDialogsTest : public QObject {
             return m_settings->timeFormat();
         if (setting == u"deviceType")
             return m_settings->deviceType();
+        if (setting == u"nextEpisode")
+            return m_settings->nextEpisode();
         return m_settings->externalPlayer();
     }
 
@@ -54,9 +56,14 @@ private slots:
                                      << "Time Format" << QStringList{"12-hour", "24-hour"} << 1 << 0 << "12h";
         QTest::newRow("device type") << "deviceType"
                                      << "Select Device Type" << QStringList{"TV", "Mobile"} << 1 << 0 << "tv";
+        // Only what runs on a desktop: MX Player is an Android program.
         QTest::newRow("external players")
             << "externalPlayer"
-            << "External players" << QStringList{"Default", "VLC Player", "MX Player"} << 0 << 2 << "mx";
+            << "External players" << QStringList{"Default", "VLC Player"} << 0 << 1 << "vlc";
+        QTest::newRow("next episode") << "nextEpisode"
+                                      << "Next Episode"
+                                      << QStringList{"Play the next episode automatically", "Off"} << 0 << 1
+                                      << "off";
     }
 
     // A tap marks; cancel (no confirm) keeps the stored value and the next opening shows it again;
@@ -102,7 +109,7 @@ private slots:
         choice.step(1);
         choice.step(1);
         choice.step(1);
-        QCOMPARE(choice.selected(), QStringLiteral("mx"));
+        QCOMPARE(choice.selected(), QStringLiteral("vlc")); // the last stays
     }
 
     void buttonSizes_data() {

@@ -84,6 +84,40 @@ private slots:
         open();
     }
 
+    // Two playlists of one server: the same id is another title in each, so history and positions
+    // stay with the playlist they were made in, through switches away and back; what older runs
+    // kept goes to the account stored when they are first opened.
+    void entriesBelongToTheirAccount() {
+        const QString address = QStringLiteral("http://h/movie/demo/demo/7.mp4");
+        storeRaw("watch_history_list", "[{\"id\":\"7\",\"type\":\"movie\",\"timestamp\":5}]");
+        m_positions->savePosition(address, 600, 5400); // no account yet: an older run's entry
+        const auto signInAs = [&](const QString &user) {
+            storeRaw("server_url", "http://h");
+            storeRaw("username", user);
+            open();
+        };
+        signInAs(QStringLiteral("demo"));
+        QCOMPARE(ids(m_history->getHistory()), QStringList{"m7"});
+        QCOMPARE(m_positions->getPosition(address), 600);
+        QVERIFY(!m_prefs->settings().contains("watch_history_list"));
+        for (const QString &key : m_prefs->settings().allKeys())
+            QVERIFY2(!key.startsWith("wp_") && !key.startsWith("wd_"), qPrintable(key));
+
+        signInAs(QStringLiteral("second"));
+        QVERIFY(m_history->getHistory().isEmpty());
+        QCOMPARE(m_positions->getPosition(address), std::nullopt);
+        m_history->addItem(item("9", "movie", 8));
+        m_positions->savePosition(address, 1200, 3000);
+
+        signInAs(QStringLiteral("demo"));
+        QCOMPARE(ids(m_history->getHistory()), QStringList{"m7"});
+        QCOMPARE(m_positions->getPosition(address), 600);
+        QCOMPARE(m_positions->getDuration(address), 5400);
+        signInAs(QStringLiteral("second"));
+        QCOMPARE(ids(m_history->getHistory()), QStringList{"m9"});
+        QCOMPARE(m_positions->getPosition(address), 1200);
+    }
+
     void itemFromJson_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("id");

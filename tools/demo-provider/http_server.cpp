@@ -229,8 +229,10 @@ void HttpConnection::tryNextRequest() {
     const qsizetype q = req.target.indexOf('?');
     const QByteArray rawPath = q < 0 ? req.target : req.target.left(q);
     req.path = QUrl::fromPercentEncoding(rawPath);
+    for (const QByteArray &segment : rawPath.split('/'))
+        req.segments.append(QUrl::fromPercentEncoding(segment));
     if (q >= 0)
-        req.query = QUrlQuery(QString::fromLatin1(req.target.mid(q + 1)));
+        req.query = QUrlQuery(QString::fromLatin1(req.target.mid(q + 1)).replace(u'+', QStringLiteral("%20")));
     const bool http10 = first[2] == "HTTP/1.0";
     const QByteArray connection = req.header("connection").toLower();
     m_keepAlive = http10 ? connection == "keep-alive" : connection != "close";

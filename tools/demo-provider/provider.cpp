@@ -190,7 +190,7 @@ QByteArray Provider::cached(const QString &name, const std::function<QByteArray(
 // Dispatch and faults
 
 QStringList Provider::scopesOf(const HttpRequest &request) {
-    const QStringList parts = request.path.split(u'/');
+    const QStringList &parts = request.segments;
     const QString first = parts.value(1);
     if (first == u"player_api.php") {
         const QString action = request.query.queryItemValue(QStringLiteral("action"));
@@ -227,7 +227,7 @@ HttpResponse Provider::handle(const HttpRequest &request) {
 }
 
 HttpResponse Provider::route(const HttpRequest &request) {
-    const QStringList parts = request.path.split(u'/');
+    const QStringList &parts = request.segments;
     const QString first = parts.value(1);
     // A request that names no account (metadata, images) is served from the first catalogue,
     // unless its path says otherwise.
@@ -269,11 +269,11 @@ QString Provider::addFault(const QUrlQuery &query) {
     f.kind = query.queryItemValue(QStringLiteral("kind"));
     if (f.scope.isEmpty())
         f.scope = QStringLiteral("all");
-    static const QStringList kinds{"delay",    "stall", "drip",    "status",
-                                   "truncate", "empty", "refused", "bad_record"};
+    static const QStringList kinds{"delay", "stall",   "drip",       "status",    "truncate",
+                                   "empty", "refused", "bad_record", "empty_list"};
     if (!kinds.contains(f.kind))
-        return QStringLiteral(
-            "kind must be one of delay, stall, drip, status, truncate, empty, refused, bad_record");
+        return QStringLiteral("kind must be one of delay, stall, drip, status, truncate, empty, refused, "
+                              "bad_record, empty_list");
     bool ok = true;
     auto number = [&](const char *name, qint64 fallback) {
         const QString v = query.queryItemValue(QString::fromLatin1(name));
@@ -350,6 +350,8 @@ void Provider::applyFault(const QStringList &scopes, HttpResponse &response) {
                 response.body = std::make_unique<BytesSource>(QByteArray());
             } else if (fault.kind == u"refused") {
                 response = json("{\"user_info\":{\"auth\":0}}");
+            } else if (fault.kind == u"empty_list") {
+                response = json("[]");
             }
             return;
         }
@@ -368,6 +370,19 @@ HttpResponse Provider::control(const QStringList &parts, const HttpRequest &requ
                     return e;
                 }() + "}");
         return json("{\"ok\":true,\"faults\":" + QByteArray::number(m_faults.size()) + "}");
+    }
+    if (what == u"account") {
+        // An active account like demo under any user name and password, read as the player API
+        // reads them.
+        const QString user = request.query.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded);
+        const QString pass = request.query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
+        if (user.isEmpty() || pass.isEmpty())
+            return HttpResponse::bytes(400, "application/json", "{\"ok\":false,\"error\":\"username and password\"}");
+        if (!findAccount(user, pass)) {
+            const qint64 now = nowSecs();
+            m_accounts.append({user, pass, QStringLiteral("Active"), now + 365 * kDay, now - 10 * kDay});
+        }
+        return json("{\"ok\":true}");
     }
     if (what == u"reset") {
         m_faults.clear();

@@ -2,9 +2,15 @@
 
 #include <QString>
 
-// Addresses sent to an Xtream Codes server. Every value is inserted verbatim: nothing is encoded,
-// trimmed or normalised, because servers match these paths literally.
+// Addresses sent to an Xtream Codes server. The server address is used as given; every other value
+// (credentials, ids, actions) is percent-encoded whole, so that "&", "/", "+", "#" or a space in a
+// password reaches the server as the password. Nothing is trimmed or normalised.
 namespace ApiConstants {
+// Every character but the unreserved ones (letters, digits, "-._~") percent-encoded, as UTF-8.
+QString encoded(const QString &value);
+// server/KIND/USER/PASS/ with the user and password encoded: the front of every stream address.
+QString streamBase(const QString &server, QStringView kind, const QString &username, const QString &password);
+
 QString authUrl(const QString &server, const QString &username, const QString &password);
 QString actionUrl(const QString &server, const QString &username, const QString &password,
                   const QString &action);

@@ -27,6 +27,8 @@ QString userErrorText(std::exception_ptr error) {
             return text("the server cannot be reached");
         case HttpError::Kind::BadResponse:
             return text("the server answered with an error") + QStringLiteral(" (HTTP %1)").arg(e.status());
+        case HttpError::Kind::TooManyRedirects:
+            return text("too many redirects");
         case HttpError::Kind::TooLarge:
             return text("the server's answer is too large");
         case HttpError::Kind::Cancelled:
@@ -34,7 +36,11 @@ QString userErrorText(std::exception_ptr error) {
         default:
             return text("the server did not answer in time");
         }
-    } catch (const DatabaseError &) {
+    } catch (const AccountRefusedError &e) {
+        return AppStrings::translate(e.message());
+    } catch (const DatabaseError &e) {
+        if (e.isDiskFull())
+            return text("Not enough disk space to save the catalogue");
         return text("the local cache could not be written");
     } catch (const AppError &) {
         return text("the server's answer could not be read");

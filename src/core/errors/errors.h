@@ -28,10 +28,26 @@ public:
     using AppError::AppError;
 };
 
-// A statement or transaction of the catalogue cache that SQLite refused.
-class DatabaseError : public AppError {
+// The provider no longer serves the account (expired, disabled, credentials refused). The message is
+// the text for people, in English, as the interface strings key it.
+class AccountRefusedError : public AppError {
 public:
     using AppError::AppError;
+};
+
+// A statement or transaction of the catalogue cache that SQLite refused. code: SQLite's primary
+// result code (SQLITE_CORRUPT, SQLITE_FULL, …), 0 when not known.
+class DatabaseError : public AppError {
+public:
+    explicit DatabaseError(const QString &message, int code = 0)
+        : AppError(message)
+        , m_code(code) {}
+    int code() const { return m_code; }
+    bool isDamage() const { return m_code == 11 || m_code == 26; } // SQLITE_CORRUPT, SQLITE_NOTADB
+    bool isDiskFull() const { return m_code == 13; }                // SQLITE_FULL
+
+private:
+    int m_code = 0;
 };
 
 class HttpError : public AppError {
@@ -44,6 +60,7 @@ public:
         ReceiveTimeout,
         DeadlineExceeded,
         BadResponse,
+        TooManyRedirects,
         TooLarge,
         Connection,
         Cancelled

@@ -1,5 +1,7 @@
 #include "core/utils/stream_address.h"
 
+#include "core/constants/api_constants.h"
+
 #include <QList>
 #include <QStringList>
 #include <optional>
@@ -109,10 +111,9 @@ QString forAccount(const QString &stored, const QString &server, const QString &
         kind = count - 4;
     if (kind < 0)
         return stored;
-    QString out = server + QLatin1Char('/') + segments[kind].toString() + QLatin1Char('/') + username +
-                  QLatin1Char('/') + password;
+    QString out = ApiConstants::streamBase(server, segments[kind], username, password);
     for (qsizetype j = kind + 1; j < count; ++j)
-        out += QLatin1Char('/') + segments[j].toString();
+        out += (j == kind + 1 ? QString() : QStringLiteral("/")) + segments[j].toString();
     if (mark >= 0)
         out += rest.mid(mark);
     return out;

@@ -4,8 +4,8 @@
 
 // Stream addresses as ApiConstants builds them (server/live/USER/PASS/ID.ext, /movie/…, /series/…,
 // server/timeshift/USER/PASS/MINUTES/START/ID.ts) in a form that can be kept on disk: without the
-// user and password. Text-level on purpose: the values sit in the path verbatim, so a password may
-// hold "/", "?", "#", "&" or spaces, and a URL parser would misread it.
+// user and password. Text-level on purpose: addresses kept by earlier versions hold the password
+// verbatim, so it may hold "/", "?", "#", "&" or spaces, and a URL parser would misread it.
 namespace StreamAddress {
 
 // The address with the user and password segments removed (server/movie/ID.ext) and any "username"
@@ -17,7 +17,7 @@ namespace StreamAddress {
 QString withoutCredentials(const QString &address);
 
 // The playable address of a stream kept in the form above, for the given account: server, kind,
-// user, password, then what followed the kind. An address that still holds credentials is stripped
+// user and password encoded as ApiConstants encodes them, then what followed the kind. An address that still holds credentials is stripped
 // first; text that is no stream address comes back unchanged.
 QString forAccount(const QString &stored, const QString &server, const QString &username,
                    const QString &password);

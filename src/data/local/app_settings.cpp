@@ -11,6 +11,8 @@ const QString kDeviceType = QStringLiteral("device_type");
 const QString kTimeFormat = QStringLiteral("time_format");
 const QString kExternalPlayer = QStringLiteral("external_player");
 const QString kParentalPin = QStringLiteral("parental_pin");
+const QString kSubtitleLanguage = QStringLiteral("subtitle_language");
+const QString kNextEpisode = QStringLiteral("next_episode");
 const QString kAllLiveCached = QStringLiteral("all_live_cached");
 const QString kAllVodCached = QStringLiteral("all_vod_cached");
 const QString kAllSeriesCached = QStringLiteral("all_series_cached");
@@ -25,6 +27,10 @@ AppSettings::AppSettings(PreferencesHelper &store, QObject *parent)
     : QObject(parent)
     , m_store(store) {
     connect(&m_store, &PreferencesHelper::changed, this, &AppSettings::changed);
+}
+
+QStringList AppSettings::deviceKeys() {
+    return {kAppLanguage, kDeviceType, kTimeFormat, kExternalPlayer, kParentalPin, kSubtitleLanguage, kNextEpisode};
 }
 
 AppSettings::~AppSettings() = default;
@@ -69,6 +75,22 @@ QString AppSettings::externalPlayer() const {
 
 void AppSettings::setExternalPlayer(const QString &value) {
     write(kExternalPlayer, value);
+}
+
+QString AppSettings::subtitleLanguage() const {
+    return text(kSubtitleLanguage, QString());
+}
+
+void AppSettings::setSubtitleLanguage(const QString &value) {
+    write(kSubtitleLanguage, value);
+}
+
+QString AppSettings::nextEpisode() const {
+    return text(kNextEpisode, QStringLiteral("on"));
+}
+
+void AppSettings::setNextEpisode(const QString &value) {
+    write(kNextEpisode, value);
 }
 
 std::optional<QString> AppSettings::parentalPin() const {

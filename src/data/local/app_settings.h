@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -17,6 +18,9 @@ public:
     explicit AppSettings(PreferencesHelper &store, QObject *parent = nullptr);
     ~AppSettings() override;
 
+    // The keys of the device's own settings, which outlive a sign-out.
+    static QStringList deviceKeys();
+
     QString language() const;
     void setLanguage(const QString &value);
     QString deviceType() const;
@@ -25,6 +29,13 @@ public:
     void setTimeFormat(const QString &value);
     QString externalPlayer() const;
     void setExternalPlayer(const QString &value);
+    // The subtitles the user chose last: a language code, "off", or "" when never chosen. A setting
+    // of the device, kept through a sign-out.
+    QString subtitleLanguage() const;
+    void setSubtitleLanguage(const QString &value);
+    // "on" (the default): near an episode's end the next one is announced and then played; "off".
+    QString nextEpisode() const;
+    void setNextEpisode(const QString &value);
 
     std::optional<QString> parentalPin() const;
     void setParentalPin(const QString &value);

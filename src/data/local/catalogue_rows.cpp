@@ -49,6 +49,7 @@ void CatalogueRows::addPiece(qsizetype firstIndex, const QList<Record> &records,
         piece->maxKey = most->key;
     }
     const QMutexLocker lock(&m_mutex);
+    m_received += records.size();
     Q_ASSERT(m_pieceSize == 0 || firstIndex % m_pieceSize == 0);
     const std::size_t number = m_pieceSize > 0 ? std::size_t(firstIndex / m_pieceSize) : m_pieces.size();
     if (m_pieces.size() <= number) {
@@ -125,6 +126,11 @@ void CatalogueRows::add(qsizetype firstIndex, const QList<SeriesModel> &records)
         row.lengths[3] = appendJson(bytes, item);
         row.rating = item.rating;
     });
+}
+
+qsizetype CatalogueRows::received() const {
+    const QMutexLocker lock(&m_mutex);
+    return m_received;
 }
 
 qsizetype CatalogueRows::size() const {

@@ -50,7 +50,8 @@ public:
     void abandon() { end(Input::Abandoned); }
 
     Table table() const { return m_table; }
-    qsizetype size() const; // rows held, i.e. added and not yet inserted
+    qsizetype size() const;     // rows held, i.e. added and not yet inserted
+    qsizetype received() const; // records added in all, inserted or not
     Input input() const;
     // Ready when a piece has been added or the input has ended since the last call.
     QFuture<void> whenMore();
@@ -94,6 +95,7 @@ private:
     std::vector<std::unique_ptr<Piece>> m_pieces;
     std::vector<bool> m_arrived;
     Input m_input = Input::Open;
+    qsizetype m_received = 0;
     bool m_more = false;
     std::optional<QPromise<void>> m_waiter;
     // Database thread only: the next piece to consider, and the key ranges of the pieces taken so

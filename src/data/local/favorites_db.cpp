@@ -72,7 +72,7 @@ void FavoritesDb::addFavorite(const QString &type, qint64 id, const QString &nam
                               const std::optional<QString> &icon) {
     if (!m_db)
         throw DatabaseError(QStringLiteral("FavoritesDb: not open"));
-    const QString entryKey = key(type, id);
+    const QString entryKey = storedKey(type, id);
     const QByteArray value = valueText(type, id, name, icon);
     SqliteStatement insert = m_db.prepare("INSERT OR REPLACE INTO box (key, value) VALUES (?, ?)");
     insert.bind(1, entryKey);
@@ -83,7 +83,7 @@ void FavoritesDb::addFavorite(const QString &type, qint64 id, const QString &nam
 }
 
 void FavoritesDb::removeFavorite(const QString &type, qint64 id) {
-    const QString entryKey = key(type, id);
+    const QString entryKey = storedKey(type, id);
     if (!m_entries.contains(entryKey))
         return;
     SqliteStatement remove = m_db.prepare("DELETE FROM box WHERE key = ?");
@@ -94,16 +94,56 @@ void FavoritesDb::removeFavorite(const QString &type, qint64 id) {
 }
 
 bool FavoritesDb::isFavorite(const QString &type, qint64 id) const {
-    return m_entries.contains(key(type, id));
+    return m_entries.contains(storedKey(type, id));
 }
 
 QVariantList FavoritesDb::getFavorites(const QString &type) const {
+    // The scope's keys are one run of the ordered map, in the order of their type_id part.
+    const QString front = m_scope.isEmpty() ? QString() : m_scope + u'/';
     QVariantList favorites;
-    for (const QVariantMap &value : m_entries) {
-        if (value.value(QStringLiteral("type")).toString() == type)
-            favorites.append(value);
+    for (auto it = m_entries.lowerBound(front); it != m_entries.cend() && it.key().startsWith(front); ++it) {
+        if (!m_scope.isEmpty() || !it.key().contains(u'/')) {
+            if (it.value().value(QStringLiteral("type")).toString() == type)
+                favorites.append(it.value());
+        }
     }
     return favorites;
+}
+
+QString FavoritesDb::storedKey(const QString &type, qint64 id) const {
+    return m_scope.isEmpty() ? key(type, id) : m_scope + u'/' + key(type, id);
+}
+
+void FavoritesDb::setScope(const QString &scope) {
+    if (scope == m_scope)
+        return;
+    m_scope = scope;
+    if (!m_scope.isEmpty() && m_db) {
+        QStringList unowned;
+        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+            if (!it.key().contains(u'/'))
+                unowned.append(it.key());
+        }
+        if (!unowned.isEmpty()) {
+            try {
+                SqliteTransaction transaction(m_db);
+                SqliteStatement move = m_db.prepare("UPDATE OR REPLACE box SET key = ? WHERE key = ?");
+                for (const QString &old : std::as_const(unowned)) {
+                    move.bind(1, m_scope + u'/' + old);
+                    move.bind(2, old);
+                    move.step();
+                    move.reset();
+                }
+                transaction.commit();
+                for (const QString &old : std::as_const(unowned))
+                    m_entries.insert(m_scope + u'/' + old, m_entries.take(old));
+            } catch (const AppError &e) {
+                // Kept as they are, and offered again at the next start.
+                qCWarning(lcStore).noquote() << "FavoritesDb: entries not moved to the account: " + e.message();
+            }
+        }
+    }
+    emit changed();
 }
 
 QString FavoritesDb::key(const QString &type, qint64 id) {

@@ -10,6 +10,9 @@
 #include "sqlite_wrapper.h"
 
 #include <QCoro/QCoroFuture>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QDebug>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -34,6 +37,7 @@ CREATE TABLE IF NOT EXISTS series_items (
 CREATE TABLE IF NOT EXISTS catalogue_stamp (id INTEGER PRIMARY KEY CHECK (id = 0), stamp INTEGER NOT NULL);
 INSERT OR IGNORE INTO catalogue_stamp (id, stamp) VALUES (0, 0);
 CREATE TABLE IF NOT EXISTS saved_indexes (name TEXT PRIMARY KEY, stamp INTEGER NOT NULL, data BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS cache_owner (id INTEGER PRIMARY KEY CHECK (id = 0), owner TEXT NOT NULL);
 )";
 
 constexpr const char *kInsertCategory = "INSERT OR REPLACE INTO categories (id, type, data) VALUES (?, ?, ?)";
@@ -123,7 +127,8 @@ QByteArray inList(const std::optional<QStringList> &ids, QList<QVariant> &args) 
 struct IptvCacheDb::Connection {
     SqliteDatabase db;     // writes
     SqliteDatabase reader; // reads: in WAL mode it sees the last commit, never a save under way
-    bool createdFresh = false;
+    std::optional<QString> owner;
+    bool predatesOwners = false;
     // The catalogue's stamp (catalogue_stamp), raised by every commit of catalogue rows: an index
     // built before the last one is stale, in memory or kept in the file.
     std::atomic<quint64> generation{0};
@@ -145,13 +150,22 @@ struct IptvCacheDb::Connection {
         // cut back to 64 MB once a checkpoint has emptied it.
         db.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
                 "PRAGMA wal_autocheckpoint=0; PRAGMA journal_size_limit=67108864;");
+        refuseCutShort(path);
         {
             SqliteStatement tables =
                 db.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN "
                            "('categories', 'live_channels', 'vod_items', 'series_items')");
-            createdFresh = tables.step() && tables.columnInt64(0) < 4;
+            SqliteStatement owners =
+                db.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'cache_owner'");
+            predatesOwners = tables.step() && tables.columnInt64(0) == 4 && owners.step() &&
+                             owners.columnInt64(0) == 0;
         }
         db.exec(kSchema);
+        {
+            SqliteStatement stored = db.prepare("SELECT owner FROM cache_owner");
+            if (stored.step())
+                owner = stored.columnText(0);
+        }
         db.exec("PRAGMA user_version=1");
         {
             SqliteStatement stamp = db.prepare("SELECT stamp FROM catalogue_stamp");
@@ -170,6 +184,27 @@ struct IptvCacheDb::Connection {
         while (raise.step()) {
         }
         return stamp;
+    }
+
+    // A file cut short (a full disk while copying, a half-finished restore) opens and answers its
+    // first reads, and fails only on a page past its end, long after: checked here, where it is a
+    // comparison of two numbers. With a write-ahead log left over, the pages may be in the log.
+    void refuseCutShort(const QString &path) {
+        const QFileInfo wal(path + QStringLiteral("-wal"));
+        if (wal.exists() && wal.size() > 0)
+            return;
+        SqliteStatement pages = db.prepare("PRAGMA page_count");
+        SqliteStatement pageSize = db.prepare("PRAGMA page_size");
+        if (pages.step() && pageSize.step() &&
+            pages.columnInt64(0) * pageSize.columnInt64(0) > QFileInfo(path).size())
+            throw DatabaseError(QStringLiteral("the file is shorter than its header says"), SQLITE_CORRUPT);
+    }
+
+    void recordOwner(const QString &value) {
+        SqliteStatement &write = cached("INSERT OR REPLACE INTO cache_owner (id, owner) VALUES (0, ?)");
+        write.bind(1, value);
+        write.step();
+        write.reset();
     }
 
     // Ends a write transaction that a failure left open; harmless when none is.
@@ -239,6 +274,16 @@ struct IptvCacheDb::Connection {
     }
 };
 
+QString IptvCacheDb::setAside(const QString &path) {
+    const QString aside =
+        path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFile::exists(path + suffix) && !QFile::rename(path + suffix, aside + suffix))
+            QFile::remove(path + suffix); // never opened again as it is
+    }
+    return aside;
+}
+
 IptvCacheDb::IptvCacheDb(QString path)
     : m_path(std::move(path)) {
     // One thread that never expires: SQLite connections are used from the thread that opened them.
@@ -261,10 +306,28 @@ IptvCacheDb::~IptvCacheDb() {
 
 QCoro::Task<> IptvCacheDb::init() {
     try {
-        auto job = [this] { m_connection = std::make_unique<Connection>(m_path); };
-        take(co_await onWorker(m_pool, std::move(job)));
+        bool damaged = false;
+        try {
+            auto job = [this] { m_connection = std::make_unique<Connection>(m_path); };
+            take(co_await onWorker(m_pool, std::move(job)));
+        } catch (const DatabaseError &e) {
+            if (!e.isDamage())
+                throw;
+            m_connection.reset();
+            // Kept for whoever wants to look at it; the catalogue comes again from the server.
+            const QString aside = setAside(m_path);
+            qCWarning(lcCache).noquote() << "IptvCacheDb: the cache was damaged (" + e.message() +
+                                                "); set aside as " + aside + ", starting a new one";
+            damaged = true;
+        }
+        if (damaged) {
+            m_rebuiltAfterDamage = true;
+            auto job = [this] { m_connection = std::make_unique<Connection>(m_path); };
+            take(co_await onWorker(m_pool, std::move(job)));
+        }
         m_hasDatabase = true;
-        m_createdFresh = m_connection->createdFresh;
+        m_owner = m_connection->owner;
+        m_predatesOwners = m_connection->predatesOwners;
     } catch (const std::exception &e) {
         m_connection.reset(); // no job is queued: the worker is idle
         // An AppError's what() is its message in UTF-8.
@@ -673,6 +736,17 @@ QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::getLiveChannels(std::optional<
     return select<LiveChannelModel>("SELECT * FROM live_channels", {});
 }
 
+QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::getLiveChannelsByIds(QList<qint64> streamIds) {
+    if (!m_hasDatabase || streamIds.isEmpty())
+        co_return QList<LiveChannelModel>();
+    co_await afterPendingClears();
+    Connection *c = m_connection.get();
+    auto job = [c, streamIds] {
+        return c->readRows<LiveChannelModel>("SELECT * FROM live_channels WHERE stream_id = ?", streamIds);
+    };
+    co_return take(co_await onWorker(m_pool, std::move(job)));
+}
+
 QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::getLiveChannelsPaginated(std::optional<QString> categoryId,
                                                                            int limit, int offset) {
     std::optional<QStringList> categoryIds;
@@ -784,6 +858,26 @@ QCoro::Task<QList<Record>> IptvCacheDb::searchNames(const char *table, const cha
     co_return take(co_await onWorker(m_pool, std::move(job)));
 }
 
+QCoro::Task<int> IptvCacheDb::countNameMatches(const char *table, QString query) {
+    if (!m_hasDatabase)
+        co_return 0;
+    const QByteArray sql = QByteArray("SELECT COUNT(*) FROM ") + table + " WHERE name LIKE ?";
+    const QList<QVariant> args{QString(u'%' + query + u'%')};
+    const bool wildcards = query.contains(u'%') || query.contains(u'_');
+    co_await afterPendingClears();
+    Connection *c = m_connection.get();
+    auto job = [this, c, table, text = query.toUtf8(), sql, args, wildcards] {
+        if (!wildcards) {
+            if (const auto index = currentNameIndex(table, &c->reader))
+                return int(index->find(text, INT_MAX, 0).size());
+        }
+        SqliteStatement statement = c->reader.prepare(sql);
+        c->bindAll(statement, args);
+        return statement.step() ? int(statement.columnInt64(0)) : 0;
+    };
+    co_return take(co_await onWorker(m_pool, std::move(job)));
+}
+
 QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::searchLiveChannels(QString query, int limit, int offset) {
     return searchNames<LiveChannelModel>("live_channels", "SELECT * FROM live_channels WHERE rowid = ?",
                                          std::move(query), limit, offset);
@@ -799,9 +893,35 @@ QCoro::Task<QList<SeriesModel>> IptvCacheDb::searchSeriesItems(QString query, in
                                     std::move(query), limit, offset);
 }
 
-QCoro::Task<> IptvCacheDb::clearAll() {
+void IptvCacheDb::claim(QString owner) {
+    if (!m_hasDatabase)
+        return;
+    m_owner = owner;
+    m_predatesOwners = false;
+    writeOwner(std::move(owner));
+}
+
+QCoro::Task<> IptvCacheDb::writeOwner(QString owner) {
+    co_await m_writeLock.lock();
+    const AsyncLock::Held held(m_writeLock);
+    Connection *c = m_connection.get();
+    auto job = [c, owner] { c->recordOwner(owner); };
+    try {
+        take(co_await onWorker(m_pool, std::move(job)));
+    } catch (const std::exception &e) {
+        // The next start finds no owner and starts the catalogue afresh: nothing is trusted wrongly.
+        qCWarning(lcCache).noquote() << "IptvCacheDb: the owner was not recorded (" + QString::fromUtf8(e.what()) +
+                                            ")";
+    }
+}
+
+QCoro::Task<> IptvCacheDb::clearAll(std::optional<QString> owner) {
     if (!m_hasDatabase)
         co_return;
+    if (owner) {
+        m_owner = owner;
+        m_predatesOwners = false;
+    }
     ++m_pendingClears; // before the first suspension: reads issued from now on wait for the clear
     struct Pending {
         int &count;
@@ -810,12 +930,14 @@ QCoro::Task<> IptvCacheDb::clearAll() {
     co_await m_writeLock.lock();
     const AsyncLock::Held held(m_writeLock);
     Connection *c = m_connection.get();
-    auto job = [c] {
+    auto job = [c, owner] {
         SqliteTransaction transaction(c->db);
         for (const char *sql :
              {"DELETE FROM categories", "DELETE FROM live_channels", "DELETE FROM vod_items",
               "DELETE FROM series_items", "DELETE FROM saved_indexes"})
             c->db.exec(sql);
+        if (owner)
+            c->recordOwner(*owner);
         const quint64 stamp = c->nextStamp();
         transaction.commit();
         c->generation = stamp;

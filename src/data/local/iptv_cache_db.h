@@ -49,9 +49,21 @@ public:
     // Opens or creates the file. Never fails: on error it logs and keeps no handle.
     QCoro::Task<> init();
     bool hasDatabase() const { return m_hasDatabase; }
-    // True, once, when init() found no catalogue tables and created them: whatever is kept
-    // elsewhere about this cache's content (the "cached" flags) describes another file.
-    bool takeCreatedFresh() { return std::exchange(m_createdFresh, false); }
+    // init() found the file damaged (not a database, or cut short), renamed it to
+    // "<name>.damaged-<time>" beside it and started an empty one.
+    bool rebuiltAfterDamage() const { return m_rebuiltAfterDamage; }
+    // Renames the file and its log to "<path>.damaged-<time>…"; answers the new name.
+    static QString setAside(const QString &path);
+    // The account ("server\nuser") whose catalogue the file holds, as the last clearAll(owner) or
+    // claim() recorded it in the file; none for a new file. Whatever is kept elsewhere about the
+    // content (the "cached" flags) may be trusted only for this owner: a file created anew, or
+    // replaced, has none, however long ago the flags were written and whenever the process died.
+    std::optional<QString> owner() const { return m_owner; }
+    // A file written before owners were recorded: it holds catalogue tables but names no owner.
+    bool predatesOwners() const { return m_predatesOwners; }
+    // Records the owner of the content as it is (no clear). The value holds at once; the file
+    // follows in the background.
+    void claim(QString owner);
 
     // type is "live", "vod" or "series"; the list order is kept.
     QCoro::Task<> saveCategories(QString type, QList<CategoryModel> categories);
@@ -73,6 +85,8 @@ public:
 
     QCoro::Task<QList<CategoryModel>> getCategories(QString type);
     QCoro::Task<QList<LiveChannelModel>> getLiveChannels(std::optional<QString> categoryId = std::nullopt);
+    // The channels of these ids that the cache holds, in the order given.
+    QCoro::Task<QList<LiveChannelModel>> getLiveChannelsByIds(QList<qint64> streamIds);
     QCoro::Task<QList<LiveChannelModel>> getLiveChannelsPaginated(std::optional<QString> categoryId,
                                                                   int limit, int offset);
     QCoro::Task<int> getLiveChannelCount();
@@ -98,8 +112,12 @@ public:
     QCoro::Task<QList<LiveChannelModel>> searchLiveChannels(QString query, int limit, int offset);
     QCoro::Task<QList<VodItemModel>> searchVodItems(QString query, int limit, int offset);
     QCoro::Task<QList<SeriesModel>> searchSeriesItems(QString query, int limit, int offset);
+    // How many names of the table ("live_channels", "vod_items", "series_items") the search finds.
+    QCoro::Task<int> countNameMatches(const char *table, QString query);
 
-    QCoro::Task<> clearAll();
+    // Empties every catalogue table; with an owner, records it in the same transaction (and at once
+    // for owner()).
+    QCoro::Task<> clearAll(std::optional<QString> owner = std::nullopt);
 
     // Starts reading (from the file) or building, in the background, the order indexes that are not
     // current, so that pages and counts read from memory sooner after a start or a refresh, and
@@ -166,10 +184,13 @@ private:
     template <typename Index> void keepUnsavedInFile(IndexSlots<Index> &kept);
     std::shared_ptr<const OrderIndex> currentOrderIndex(const OrderedTable &table, SqliteDatabase *loadHere);
     std::shared_ptr<const NameIndex> currentNameIndex(const char *table, SqliteDatabase *loadHere);
+    QCoro::Task<> writeOwner(QString owner);
 
     QString m_path;
     bool m_hasDatabase = false;
-    bool m_createdFresh = false;
+    std::optional<QString> m_owner;
+    bool m_predatesOwners = false;
+    bool m_rebuiltAfterDamage = false;
     AsyncLock m_writeLock;
     int m_pendingClears = 0;
     std::unique_ptr<Connection> m_connection; // used on the worker thread only

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 
 PreferencesHelper::PreferencesHelper(const QString &settingsFile, QObject *parent)
@@ -71,6 +72,22 @@ QString PreferencesHelper::stringValue(const QString &key) const {
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList().join(QLatin1Char(','));
     return value.toString();
+}
+
+QCoro::Task<> PreferencesHelper::clearAccountData() {
+    QHash<QString, QVariant> kept;
+    for (const QString &key : AppSettings::deviceKeys()) {
+        if (m_settings.contains(key))
+            kept.insert(key, m_settings.value(key));
+    }
+    auto deleting = m_accounts.forgetAll();
+    m_settings.clear();
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        m_settings.setValue(it.key(), it.value());
+    m_settings.sync();
+    emit changed();
+    co_await deleting;
+    persist();
 }
 
 QCoro::Task<> PreferencesHelper::clearAll() {

@@ -36,6 +36,10 @@ public:
 
     // Removes every key of the application and every password the program stored.
     QCoro::Task<> clearAll();
+    // A sign-out: the account's data goes (credentials and passwords, playlists, history,
+    // positions, the catalogue's state), the settings of the device stay (AppSettings::deviceKeys():
+    // the parental PIN, language, time format, device type, external player).
+    QCoro::Task<> clearAccountData();
 
     // The one preferences store, shared with the stores that keep their own keys in it.
     QSettings &settings() { return m_settings; }

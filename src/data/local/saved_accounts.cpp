@@ -3,6 +3,7 @@
 #include "core/utils/redaction.h"
 #include "data/local/preferences_helper.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -128,6 +129,9 @@ bool SavedAccounts::hasCredentials() const {
 
 QCoro::Task<> SavedAccounts::saveCredentials(QString server, QString username, QString password) {
     const auto before = referencedAccounts();
+    // The sign-in reply kept belongs to the account it came with.
+    if (serverUrl() != server || this->username() != username)
+        m_store.settings().remove(kUserInfoJson);
     m_store.settings().setValue(kServerUrl, server);
     m_store.settings().setValue(kUsername, username);
     rememberPassword(keyOf(server, username), password);
@@ -135,6 +139,19 @@ QCoro::Task<> SavedAccounts::saveCredentials(QString server, QString username, Q
     m_store.persist();
     co_await m_credentials.write(server, username, password);
     co_await dropUnreferenced(before);
+}
+
+QString SavedAccounts::scopeOf(const QString &server, const QString &username) {
+    const QByteArray owner = (server + u'\n' + username).toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(owner, QCryptographicHash::Sha256).toHex().left(16));
+}
+
+QString SavedAccounts::scope() const {
+    const auto server = serverUrl();
+    const auto user = username();
+    if (!server || !user || user->isEmpty())
+        return {};
+    return scopeOf(*server, *user);
 }
 
 std::optional<UserInfo> SavedAccounts::userInfo() const {

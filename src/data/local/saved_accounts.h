@@ -43,6 +43,11 @@ public:
     std::optional<QString> username() const;
     std::optional<QString> password() const;
     bool hasCredentials() const;
+    // The current account as a short stable name, for the stores that keep what belongs to one
+    // account (history, positions, favorites): hex of a hash of the server and user name, never the
+    // password; empty when no account is stored.
+    QString scope() const;
+    static QString scopeOf(const QString &server, const QString &username);
     // The server address is stored unchanged; callers normalise it first.
     QCoro::Task<> saveCredentials(QString server, QString username, QString password);
 

@@ -8,7 +8,7 @@ namespace {
 
 [[noreturn]] void throwError(sqlite3 *db, int code) {
     const char *message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    throw DatabaseError(QString::fromUtf8(message));
+    throw DatabaseError(QString::fromUtf8(message), db ? (sqlite3_extended_errcode(db) & 0xff) : (code & 0xff));
 }
 
 } // namespace
@@ -21,7 +21,8 @@ SqliteStatement::SqliteStatement(sqlite3 *db, QByteArrayView sql, bool persisten
         m_statement = nullptr;
         throw DatabaseError(
             QStringLiteral("%1 in \"%2\"")
-                .arg(QString::fromUtf8(sqlite3_errmsg(db)), QString::fromUtf8(sql.data(), sql.size())));
+                .arg(QString::fromUtf8(sqlite3_errmsg(db)), QString::fromUtf8(sql.data(), sql.size())),
+            rc & 0xff);
     }
 }
 
@@ -82,7 +83,7 @@ bool SqliteStatement::step() {
     // reused for the next save, which would otherwise fail with "bad parameter or other API misuse".
     const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement)));
     sqlite3_reset(m_statement);
-    throw DatabaseError(message);
+    throw DatabaseError(message, rc & 0xff);
 }
 
 void SqliteStatement::reset() {
@@ -118,7 +119,7 @@ SqliteDatabase::SqliteDatabase(const QString &path, int flags) {
         const QString message = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw DatabaseError(message);
+        throw DatabaseError(message, rc & 0xff);
     }
     sqlite3_extended_result_codes(m_db, 1);
 }
@@ -140,10 +141,10 @@ SqliteDatabase::~SqliteDatabase() {
 
 void SqliteDatabase::exec(const char *sql) {
     char *error = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error); rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));
         sqlite3_free(error);
-        throw DatabaseError(QStringLiteral("%1 in \"%2\"").arg(message, QString::fromUtf8(sql)));
+        throw DatabaseError(QStringLiteral("%1 in \"%2\"").arg(message, QString::fromUtf8(sql)), rc & 0xff);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/utils/stream_address.h"
 #include "data/local/preferences_helper.h"
+#include "data/local/saved_accounts.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -26,9 +27,26 @@ bool dropCredentials(WatchHistoryItem &item) {
 }
 } // namespace
 
+// Each account its own list; without one, the list of older runs, which the first account adopts.
+QString WatchHistoryStore::storageKey() const {
+    const QString scope = m_preferences.accounts().scope();
+    return scope.isEmpty() ? kHistoryKey : kHistoryKey + u'@' + scope;
+}
+
 WatchHistoryStore::WatchHistoryStore(PreferencesHelper &preferences, QObject *parent)
     : QObject(parent)
     , m_preferences(preferences) {
+    QSettings &settings = m_preferences.settings();
+    if (storageKey() != kHistoryKey && settings.contains(kHistoryKey)) {
+        if (!settings.contains(storageKey()))
+            settings.setValue(storageKey(), settings.value(kHistoryKey));
+        settings.remove(kHistoryKey);
+        try {
+            m_preferences.persist();
+        } catch (const std::exception &error) {
+            qCWarning(lcStore).noquote() << "WatchHistoryStore:" << error.what(); // the next write persists it
+        }
+    }
     auto items = stored();
     if (!items)
         return;
@@ -47,10 +65,11 @@ WatchHistoryStore::WatchHistoryStore(PreferencesHelper &preferences, QObject *pa
 
 std::optional<QList<WatchHistoryItem>> WatchHistoryStore::stored() const {
     const QSettings &settings = m_preferences.settings();
-    if (!settings.contains(kHistoryKey))
+    const QString key = storageKey();
+    if (!settings.contains(key))
         return QList<WatchHistoryItem>{};
     QJsonParseError error;
-    const auto doc = QJsonDocument::fromJson(settings.value(kHistoryKey).toString().toUtf8(), &error);
+    const auto doc = QJsonDocument::fromJson(settings.value(key).toString().toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray())
         return std::nullopt;
     QList<WatchHistoryItem> items;
@@ -95,7 +114,7 @@ void WatchHistoryStore::write(const QList<WatchHistoryItem> &items) {
         text += entry.toJsonText();
     }
     text += ']';
-    m_preferences.settings().setValue(kHistoryKey, QString::fromUtf8(text));
+    m_preferences.settings().setValue(storageKey(), QString::fromUtf8(text));
     emit changed();
     m_preferences.persist();
 }

@@ -8,8 +8,10 @@
 
 class PreferencesHelper;
 
-// The titles the user opened most recently, newest first, at most 50, kept under
-// "watch_history_list" in the preferences store. Stream addresses are kept and given out without
+// The titles the user opened most recently, newest first, at most 50, one list per account (the
+// playlist's server and user), kept under "watch_history_list@" + SavedAccounts::scope() in the
+// preferences store; a list kept by older runs under "watch_history_list" goes to the account
+// stored at construction. Stream addresses are kept and given out without
 // the user and password (StreamAddress::withoutCredentials); IptvRepository::playableStreamUrl
 // makes them playable again for the current account. One instance per PreferencesHelper, owned by
 // the helper's owner. UI thread only.
@@ -36,6 +38,7 @@ signals:
 private:
     // As stored, newest first; none when the stored value is damaged.
     std::optional<QList<WatchHistoryItem>> stored() const;
+    QString storageKey() const; // of the current account
     void write(const QList<WatchHistoryItem> &items);
     QList<WatchHistoryItem> ofType(const QString &type) const;
 

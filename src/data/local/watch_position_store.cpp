@@ -4,23 +4,57 @@
 
 #include "core/utils/stream_address.h"
 #include "data/local/preferences_helper.h"
+#include "data/local/saved_accounts.h"
 
 #include <QDebug>
 #include <exception>
 
-namespace {
-QString positionSettingsKey(const QString &address) {
-    return QStringLiteral("wp_") + WatchPositionStore::positionKey(address);
+// "wp_" + K for positions kept before they belonged to an account, "wp@" + scope + "_" + K after
+// ("@" is no base64url character, so the two forms never meet).
+QString WatchPositionStore::settingsKey(const char *kind, const QString &address) const {
+    const QString scope = m_preferences.accounts().scope();
+    const QString front = QLatin1String(kind) + (scope.isEmpty() ? QStringLiteral("_") : u'@' + scope + u'_');
+    return front + positionKey(address);
 }
-QString durationSettingsKey(const QString &address) {
-    return QStringLiteral("wd_") + WatchPositionStore::positionKey(address);
+
+QString WatchPositionStore::positionSettingsKey(const QString &address) const {
+    return settingsKey("wp", address);
 }
-} // namespace
+
+QString WatchPositionStore::durationSettingsKey(const QString &address) const {
+    return settingsKey("wd", address);
+}
 
 WatchPositionStore::WatchPositionStore(PreferencesHelper &preferences, QObject *parent)
     : QObject(parent)
     , m_preferences(preferences) {
     dropKeysWithCredentials();
+    adoptUnownedKeys();
+}
+
+// Positions of older runs belong to no account: the one stored now takes them.
+void WatchPositionStore::adoptUnownedKeys() {
+    const QString scope = m_preferences.accounts().scope();
+    if (scope.isEmpty())
+        return;
+    QSettings &settings = m_preferences.settings();
+    bool moved = false;
+    for (const QString &key : settings.allKeys()) {
+        if (!key.startsWith(QLatin1String("wp_")) && !key.startsWith(QLatin1String("wd_")))
+            continue;
+        const QString owned = key.left(2) + u'@' + scope + key.mid(2);
+        if (!settings.contains(owned))
+            settings.setValue(owned, settings.value(key));
+        settings.remove(key);
+        moved = true;
+    }
+    if (!moved)
+        return;
+    try {
+        m_preferences.persist();
+    } catch (const std::exception &error) {
+        qCWarning(lcStore).noquote() << "WatchPositionStore:" << error.what(); // the next write persists it
+    }
 }
 
 // Old keys cannot be carried over (the account they were for is not known), and keeping them would

@@ -6,10 +6,12 @@
 
 class PreferencesHelper;
 
-// Resume positions and durations per stream address, in whole seconds, kept in the preferences
-// store under "wp_" + K and "wd_" + K (K: positionKey). Variants of a stream that differ only in
-// their final extension share one entry, and so do the addresses of one stream for any account: the
-// key never holds the user or the password. One instance per PreferencesHelper. UI thread only.
+// Resume positions and durations per stream address and account, in whole seconds, kept in the
+// preferences store under "wp@" + S + "_" + K and "wd@" + S + "_" + K (S: SavedAccounts::scope(),
+// K: positionKey). Variants of a stream that differ only in their final extension share one entry;
+// the key never holds the user or the password. Two playlists of one server keep their positions
+// apart, as the same id names another title in each. One instance per PreferencesHelper. UI thread
+// only.
 class WatchPositionStore : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +40,10 @@ public:
 
 private:
     void dropKeysWithCredentials();
+    void adoptUnownedKeys();
+    QString settingsKey(const char *kind, const QString &address) const;
+    QString positionSettingsKey(const QString &address) const;
+    QString durationSettingsKey(const QString &address) const;
     std::optional<int> intValue(const QString &key) const;
 
     PreferencesHelper &m_preferences;

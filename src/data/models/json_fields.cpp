@@ -32,6 +32,13 @@ std::optional<qint64> wholeNumber(double d) {
     return std::nullopt;
 }
 
+// What a number that is no 64-bit integer is, for the message.
+const char *wholeKind(double d) {
+    if (std::isfinite(d) && d == std::floor(d))
+        return "a number beyond 64 bits";
+    return "a fraction";
+}
+
 // A JSON number: its integer when it is written as one that fits in 64 bits, and its value as a
 // double. simdjson 3.0's get_number() reads a fraction of more than 19 digits as 0 and fails on
 // integers beyond 64 bits, so the two are asked for apart.
@@ -146,7 +153,10 @@ std::optional<qint64> strictInt(const QJsonValue &value, std::string_view key) {
     case QJsonValue::Double:
         if (isQtInteger(value))
             return value.toInteger();
-        wrongType(key, "a fraction");
+        // Qt JSON keeps -0 and whole numbers past 2^63 as doubles.
+        if (const auto whole = wholeNumber(value.toDouble()))
+            return whole;
+        wrongType(key, wholeKind(value.toDouble()));
     case QJsonValue::String:
         if (const auto parsed = parseDecimalInt(value.toString().toUtf8().toStdString()))
             return parsed;
@@ -223,7 +233,7 @@ std::optional<qint64> strictInt(simdjson::ondemand::value &value, std::string_vi
             return n.integer;
         if (const auto whole = wholeNumber(n.value))
             return whole;
-        wrongType(key, "a fraction");
+        wrongType(key, wholeKind(n.value));
     }
     case json_type::string:
         if (const auto parsed = parseDecimalInt(std::string_view(value.get_string())))

@@ -33,6 +33,8 @@ bool isWebAddress(const QUrl &url) {
     return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
+// What Qt may hold of a reply before it is read.
+constexpr qint64 kReadBufferBytes = qint64(4) * 1024 * 1024;
 // Free bytes kept after a body: at least what simdjson reads past the end of its input.
 constexpr qsizetype kBodySlack = 64;
 // At most this much is set aside from an announced length before the bytes arrive: enough for
@@ -53,6 +55,11 @@ bool drainInto(QNetworkReply &reply, QByteArray &body, qint64 maxBytes) {
             body.reserve(qsizetype(std::min({announced, maxBytes, kMaxReserve})) + kBodySlack);
     }
     const qsizetype at = body.size();
+    // Grown by half at a time, never past the limit: a body of the limit's size then holds about
+    // the limit, where doubling could set aside twice as much.
+    if (const qsizetype needed = at + qsizetype(available); needed > body.capacity())
+        body.reserve(qsizetype(std::min<qint64>(std::max<qint64>(needed, body.capacity() + body.capacity() / 2),
+                                                maxBytes + kBodySlack)));
     body.resize(at + qsizetype(available));
     const qint64 got = reply.read(body.data() + at, available);
     body.resize(at + qsizetype(std::max<qint64>(got, 0)));
@@ -117,7 +124,7 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url, ReplySize size) {
                             response.status);
         }
         if (redirects >= m_settings.maxRedirects) {
-            throw HttpError(HttpError::Kind::BadResponse,
+            throw HttpError(HttpError::Kind::TooManyRedirects,
                             QStringLiteral("Too many redirects (HTTP %1): %2")
                                 .arg(response.status)
                                 .arg(Redaction::redact(url.toString())),
@@ -137,6 +144,9 @@ QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url, QDeadlineTimer deadline)
     const HttpSettings settings = m_settings;
 
     QNetworkReply *reply = m_manager.get(request);
+    // Qt's own buffer in front of the body is bounded too: unbounded, a fast server filled it while
+    // the body grew, and a refused reply cost twice the limit.
+    reply->setReadBufferSize(kReadBufferBytes);
     auto abortReason = std::make_shared<Abort>(Abort::None);
 
     // One timer per phase, and one for the whole request; each aborts the reply with its reason.
@@ -173,7 +183,7 @@ QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url, QDeadlineTimer deadline)
     });
     auto gotBytes = [=] {
         connectTimer->stop();
-        receiveTimer->start(settings.receiveTimeoutMs);
+        receiveTimer->start(std::min(settings.receiveTimeoutMs, settings.bodyStallTimeoutMs));
     };
     connect(reply, &QNetworkReply::metaDataChanged, reply, gotBytes);
     connect(reply, &QNetworkReply::readyRead, reply, gotBytes);
@@ -224,10 +234,12 @@ QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url, QDeadlineTimer deadline)
     }
 
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QUrl location = reply->header(QNetworkRequest::LocationHeader).toUrl();
+    // Read here, not through Qt's Location header, which drops a relative address (HTTP allows one:
+    // it is resolved against the address asked for).
+    const QUrl location = QUrl::fromEncoded(reply->rawHeader("Location").trimmed());
     if (statusAttr.isValid()) {
         const int status = statusAttr.toInt();
-        if (status >= 300 && status <= 399 && status != 304 && location.isValid()) {
+        if (status >= 300 && status <= 399 && status != 304 && location.isValid() && !location.isEmpty()) {
             HttpResponse redirect;
             redirect.status = status;
             redirect.redirectTo = location;
@@ -241,9 +253,13 @@ QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url, QDeadlineTimer deadline)
         }
     }
     if (reply->error() != QNetworkReply::NoError) {
-        throw HttpError(
-            kindForNetworkError(reply->error()),
-            QStringLiteral("Connection error (%1): %2").arg(Redaction::redact(reply->errorString()), where));
+        QString reason = reply->errorString();
+        // Qt gives no reason when it stops inflating a body that grows out of all proportion.
+        if (reason.trimmed().endsWith(u':'))
+            reason = reason.trimmed() +
+                     QStringLiteral(" the compressed body is damaged or expands too far (a decompression bomb)");
+        throw HttpError(kindForNetworkError(reply->error()),
+                        QStringLiteral("Connection error (%1): %2").arg(Redaction::redact(reason), where));
     }
 
     HttpResponse response;

@@ -14,7 +14,11 @@
 struct HttpSettings {
     int connectTimeoutMs = 30'000; // from the start until the request is sent on a connected socket
     int sendTimeoutMs = 15'000;    // for the request body to go out once connected
-    int receiveTimeoutMs = 60'000; // no byte for that long once the request is sent
+    int receiveTimeoutMs = 60'000; // no answer for that long once the request is sent
+    // No byte of the body for that long once the headers are in. Shorter than the wait for the
+    // answer: a server may take long to make a list before it answers, but once it sends, a pause
+    // this long is a stalled connection.
+    int bodyStallTimeoutMs = 30'000;
     int maxRedirects = 5;
     // From the call to the last byte, redirects included, however steadily the server sends. Before
     // the request is out on a connected socket, running out of it is a connect time-out.

@@ -33,6 +33,7 @@ template <> struct CatalogueKind<LiveChannelModel> {
         return cache.saveLiveChannels(std::move(all));
     };
     static constexpr auto search = &IptvCacheDb::searchLiveChannels;
+    static constexpr const char *tableName = "live_channels";
 };
 
 template <> struct CatalogueKind<VodItemModel> {
@@ -46,6 +47,7 @@ template <> struct CatalogueKind<VodItemModel> {
     static constexpr auto cachedAll = &IptvCacheDb::getVodItems;
     static constexpr auto save = &IptvCacheDb::saveVodItems;
     static constexpr auto search = &IptvCacheDb::searchVodItems;
+    static constexpr const char *tableName = "vod_items";
     static constexpr auto page = &IptvCacheDb::getVodItemsPaginated;
     static constexpr auto count = &IptvCacheDb::getVodItemCount;
 };
@@ -61,6 +63,7 @@ template <> struct CatalogueKind<SeriesModel> {
     static constexpr auto cachedAll = &IptvCacheDb::getSeriesItems;
     static constexpr auto save = &IptvCacheDb::saveSeriesItems;
     static constexpr auto search = &IptvCacheDb::searchSeriesItems;
+    static constexpr const char *tableName = "series_items";
     static constexpr auto page = &IptvCacheDb::getSeriesItemsPaginated;
     static constexpr auto count = &IptvCacheDb::getSeriesItemCount;
 };

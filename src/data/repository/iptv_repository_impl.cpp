@@ -3,6 +3,7 @@
 #include "core/utils/log_categories.h"
 
 #include "core/constants/api_constants.h"
+#include "core/errors/errors.h"
 #include "core/utils/heap_burst.h"
 #include "core/utils/stream_address.h"
 #include "data/local/app_settings.h"
@@ -12,9 +13,11 @@
 #include "data/repository/catalogue_kind.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QDebug>
 #include <QRegularExpression>
 #include <array>
+#include <climits>
 #include <exception>
 #include <functional>
 
@@ -81,9 +84,9 @@ IptvRepositoryImpl::Account IptvRepositoryImpl::account() const {
 namespace {
 
 // Not awaited: reads and saves that follow queue behind the clear in the cache itself.
-QCoro::Task<> clearInBackground(IptvCacheDb &cache) {
+QCoro::Task<> clearInBackground(IptvCacheDb &cache, QString owner) {
     try {
-        co_await cache.clearAll();
+        co_await cache.clearAll(std::move(owner));
     } catch (const std::exception &e) {
         qCWarning(lcData).noquote() << "IptvRepository: emptying the cache failed:"
                                     << QString::fromUtf8(e.what());
@@ -94,17 +97,23 @@ QCoro::Task<> clearInBackground(IptvCacheDb &cache) {
 
 // A cache filled for another server or user would page one provider's catalogue and build its
 // addresses with another's account, which play nothing; flags left by a cache file that has since
-// been replaced would claim lists that are not there.
+// been replaced would claim lists that are not there. The flags are reset and written out before the
+// file names its owner, so a process killed in between leaves a file that is claimed again.
 void IptvRepositoryImpl::claimCache() {
     if (!m_cache.hasDatabase())
         return;
     const Account a = account();
     const QString owner = a.server + u'\n' + a.username;
-    const bool fresh = m_cache.takeCreatedFresh();
-    if (!fresh && m_settings.cacheAccount() == owner)
-        return;
+    if (m_settings.cacheAccount() == owner) {
+        if (m_cache.owner() == owner)
+            return;
+        if (m_cache.predatesOwners()) {
+            m_cache.claim(owner);
+            return;
+        }
+    }
     m_settings.resetCatalogueState(owner);
-    clearInBackground(m_cache);
+    clearInBackground(m_cache, owner);
 }
 
 QString IptvRepositoryImpl::normalizeQuery(const QString &query) {
@@ -165,8 +174,21 @@ template <typename Record> QCoro::Task<> IptvRepositoryImpl::ensureCached() {
         co_return;
     const Account a = account();
     QList<Record> all = co_await std::invoke(Kind::fetchAll, m_api, a.server, a.username, a.password);
+    if (all.isEmpty())
+        co_await refuseEmptyListOfRefusedAccount();
     co_await std::invoke(Kind::save, m_cache, std::move(all));
     std::invoke(Kind::setAllCached, m_settings);
+}
+
+QCoro::Task<> IptvRepositoryImpl::refuseEmptyListOfRefusedAccount() {
+    const Account a = account();
+    const AuthResponse reply = co_await m_api.authenticate(a.server, a.username, a.password);
+    if (reply.auth != 1)
+        throw AccountRefusedError(QStringLiteral("Invalid username or password"));
+    if (reply.userInfo.isExpired())
+        throw AccountRefusedError(QStringLiteral("Your subscription has expired. Please log in again."));
+    if (reply.userInfo.status != QLatin1String("Active"))
+        throw AccountRefusedError(QStringLiteral("Account is expired or disabled"));
 }
 
 template <typename Record>
@@ -176,6 +198,26 @@ QCoro::Task<QList<Record>> IptvRepositoryImpl::search(QString query, int limit, 
     if (m_cache.hasDatabase())
         co_return co_await std::invoke(CatalogueKind<Record>::search, m_cache, q, limit, offset);
     co_return nameContains(co_await allOf<Record>(), q, limit, offset);
+}
+
+template <typename Record> QCoro::Task<int> IptvRepositoryImpl::countMatches(QString query) {
+    claimCache();
+    const QString q = normalizeQuery(query);
+    if (m_cache.hasDatabase())
+        co_return co_await m_cache.countNameMatches(CatalogueKind<Record>::tableName, q);
+    co_return int(nameContains(co_await allOf<Record>(), q, INT_MAX, 0).size());
+}
+
+QCoro::Task<int> IptvRepositoryImpl::countSearchResults(SearchKind kind, QString query) {
+    switch (kind) {
+    case SearchKind::Live:
+        return countMatches<LiveChannelModel>(std::move(query));
+    case SearchKind::Movies:
+        return countMatches<VodItemModel>(std::move(query));
+    case SearchKind::Series:
+        break;
+    }
+    return countMatches<SeriesModel>(std::move(query));
 }
 
 // --- categories ---
@@ -214,6 +256,23 @@ IptvRepositoryImpl::getLiveStreamsPaginated(int limit, int offset, std::optional
     if (m_cache.hasDatabase())
         co_return co_await m_cache.getLiveChannelsPaginated(categoryId, limit, offset);
     co_return page(co_await getLiveStreams(categoryId), limit, offset);
+}
+
+QCoro::Task<QList<LiveChannelModel>> IptvRepositoryImpl::getLiveChannelsByIds(QList<qint64> streamIds) {
+    if (!m_cache.hasDatabase()) {
+        const QList<LiveChannelModel> all = co_await allOf<LiveChannelModel>();
+        QHash<qint64, LiveChannelModel> byId;
+        for (const LiveChannelModel &channel : all)
+            byId.insert(channel.streamId, channel);
+        QList<LiveChannelModel> found;
+        for (const qint64 id : std::as_const(streamIds)) {
+            if (const auto it = byId.constFind(id); it != byId.constEnd())
+                found.append(*it);
+        }
+        co_return found;
+    }
+    co_await ensureCached<LiveChannelModel>();
+    co_return co_await m_cache.getLiveChannelsByIds(std::move(streamIds));
 }
 
 QCoro::Task<int> IptvRepositoryImpl::getLiveChannelCount() {
@@ -366,8 +425,19 @@ QCoro::Task<> IptvRepositoryImpl::downloadInto(std::shared_ptr<CatalogueRows> ro
     co_await std::invoke(Kind::fetchPieces, m_api, a.server, a.username, a.password, into<Record>(rows));
 }
 
+void IptvRepositoryImpl::cancelRefresh() {
+    m_refreshCancelled = true;
+    m_api.httpClient().cancelAll();
+}
+
+void IptvRepositoryImpl::throwIfCancelled() const {
+    if (m_refreshCancelled)
+        throw HttpError(HttpError::Kind::Cancelled, QStringLiteral("Refresh cancelled"));
+}
+
 QCoro::Task<> IptvRepositoryImpl::refreshAllData(std::function<void(const RefreshProgress &)> onProgress) {
     claimCache();
+    m_refreshCancelled = false;
     const HeapBurst burst;
     // The first failure ends the refresh, what was saved stays saved.
     //
@@ -397,14 +467,16 @@ QCoro::Task<> IptvRepositoryImpl::refreshAllData(std::function<void(const Refres
          CatalogueKind<SeriesModel>::setAllCached, "series"},
     }};
     const int total = int(steps.size()) + 1;
+    QStringList emptyLists;
     const auto report = [&](int done, const char *list) {
         if (onProgress)
-            onProgress(RefreshProgress{done, total, QString::fromLatin1(list)});
+            onProgress(RefreshProgress{done, total, QString::fromLatin1(list), done == total ? emptyLists : QStringList()});
     };
     report(0, "categories");
     co_await refreshCategories<LiveChannelModel>();
     co_await refreshCategories<VodItemModel>();
     co_await refreshCategories<SeriesModel>();
+    throwIfCancelled();
     report(1, steps[0].list);
 
     std::optional<QCoro::Task<>> previousSave;
@@ -414,6 +486,11 @@ QCoro::Task<> IptvRepositoryImpl::refreshAllData(std::function<void(const Refres
         std::exception_ptr failure;
         try {
             co_await steps[i].download(rows);
+            throwIfCancelled();
+            if (rows->received() == 0) {
+                co_await refuseEmptyListOfRefusedAccount();
+                emptyLists.append(QString::fromLatin1(steps[i].list));
+            }
             rows->finish();
         } catch (...) {
             failure = std::current_exception();

@@ -26,6 +26,7 @@ public:
     getLiveStreams(std::optional<QString> categoryId = std::nullopt) override;
     QCoro::Task<QList<LiveChannelModel>>
     getLiveStreamsPaginated(int limit, int offset, std::optional<QString> categoryId = std::nullopt) override;
+    QCoro::Task<QList<LiveChannelModel>> getLiveChannelsByIds(QList<qint64> streamIds) override;
     QCoro::Task<int> getLiveChannelCount() override;
     QCoro::Task<> ensureLiveChannelsCached() override;
 
@@ -48,6 +49,7 @@ public:
     QCoro::Task<std::optional<VodItemModel>> findCachedVodStream(qint64 streamId) override;
     QCoro::Task<QList<VodItemModel>> searchVodStreams(QString query, int limit, int offset = 0) override;
     QCoro::Task<QList<SeriesModel>> searchSeries(QString query, int limit, int offset = 0) override;
+    QCoro::Task<int> countSearchResults(SearchKind kind, QString query) override;
 
     QCoro::Task<QJsonObject> getVodInfo(QString vodId) override;
     QCoro::Task<QJsonObject> getSeriesInfo(QString seriesId) override;
@@ -61,12 +63,19 @@ public:
     QString playableStreamUrl(const QString &stored) const override;
 
     QCoro::Task<> refreshAllData(std::function<void(const RefreshProgress &)> onProgress = {}) override;
+    void cancelRefresh() override;
 
 private:
     struct Account {
         QString server, username, password;
     };
+    bool m_refreshCancelled = false;
+    void throwIfCancelled() const;
     Account account() const; // read anew for every call: the user may switch accounts at any time
+    // Before a table is replaced with an empty list: throws AccountRefusedError when the provider no
+    // longer serves the account (panels answer an expired account's lists with []), so that the old
+    // rows stay.
+    QCoro::Task<> refuseEmptyListOfRefusedAccount();
     // Makes the cache the current account's before it is used: emptied, its flags cleared, when it
     // was filled for another server or user, or is a new file.
     void claimCache();
@@ -80,6 +89,7 @@ private:
     template <typename Record> QCoro::Task<int> countOf(std::optional<QStringList> categoryIds);
     template <typename Record> QCoro::Task<> ensureCached();
     template <typename Record> QCoro::Task<QList<Record>> search(QString query, int limit, int offset);
+    template <typename Record> QCoro::Task<int> countMatches(QString query);
     template <typename Record> QCoro::Task<> refreshCategories();
     template <typename Record> QCoro::Task<> downloadInto(std::shared_ptr<CatalogueRows> rows);
 

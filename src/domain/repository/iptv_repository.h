@@ -20,6 +20,9 @@ struct RefreshProgress {
     int done = 0;
     int total = 0;
     QString list;
+    // In the last report: the lists ("live", "movies", "series") that the provider answered with no
+    // record at all for an account it still serves; their tables are empty now.
+    QStringList emptyLists;
 };
 
 // The one door through which state holders and screens reach the provider's catalogue: cache
@@ -37,6 +40,9 @@ public:
     getLiveStreams(std::optional<QString> categoryId = std::nullopt) = 0;
     virtual QCoro::Task<QList<LiveChannelModel>>
     getLiveStreamsPaginated(int limit, int offset, std::optional<QString> categoryId = std::nullopt) = 0;
+    // The channels of these ids, in the order given: from the cache, filled first when it is not;
+    // an id the provider no longer lists is left out.
+    virtual QCoro::Task<QList<LiveChannelModel>> getLiveChannelsByIds(QList<qint64> streamIds) = 0;
     virtual QCoro::Task<int> getLiveChannelCount() = 0;
     virtual QCoro::Task<> ensureLiveChannelsCached() = 0;
 
@@ -60,6 +66,9 @@ public:
                                                                     int offset = 0) = 0;
     virtual QCoro::Task<QList<VodItemModel>> searchVodStreams(QString query, int limit, int offset = 0) = 0;
     virtual QCoro::Task<QList<SeriesModel>> searchSeries(QString query, int limit, int offset = 0) = 0;
+    // How many results the searches above find in all.
+    enum class SearchKind { Live, Movies, Series };
+    virtual QCoro::Task<int> countSearchResults(SearchKind kind, QString query) = 0;
 
     virtual QCoro::Task<QJsonObject> getVodInfo(QString vodId) = 0;
     virtual QCoro::Task<QJsonObject> getSeriesInfo(QString seriesId) = 0;
@@ -77,4 +86,7 @@ public:
     // Reloads the whole catalogue step by step. The first failure ends it and reaches the caller;
     // what was saved before it stays saved. onProgress hears each step as it begins.
     virtual QCoro::Task<> refreshAllData(std::function<void(const RefreshProgress &)> onProgress = {}) = 0;
+    // Ends the refresh under way with HttpError (Cancelled) as soon as it can: the request in flight
+    // is aborted, a table being replaced keeps its old rows, the lists already saved stay saved.
+    virtual void cancelRefresh() = 0;
 };

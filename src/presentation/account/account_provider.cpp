@@ -49,7 +49,7 @@ QCoro::Task<> AccountProvider::logout() {
     m_isLoggingOut = true;
     emit changed();
     try {
-        co_await m_preferences.clearAll();
+        co_await m_preferences.clearAccountData();
     } catch (...) {
         qCWarning(lcSettings).noquote()
             << "logout: preferences not cleared: " + errorText(std::current_exception());

@@ -74,6 +74,7 @@ GridView {
             isMovie: grid.isMovie
             // progressRevision: re-read after a return from the player or the detail screen.
             progress: grid.controller.progressRevision >= 0 ? grid.controller.progressOf(cell.streamUrl) : 0
+            restricted: grid.controller.isRestricted(cell.record)
             onTapped: {
                 grid.currentIndex = cell.index
                 grid.opened(cell.index, cell.record, cell.name)

@@ -7,6 +7,7 @@ Rectangle {
     id: button
 
     required property string icon
+    property color iconColor: "white"
     signal clicked()
 
     implicitWidth: 40
@@ -29,7 +30,7 @@ Rectangle {
         width: 24
         height: 24
         name: button.icon
-        color: "white"
+        color: button.iconColor
     }
 
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }

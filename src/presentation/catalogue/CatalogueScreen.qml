@@ -47,10 +47,11 @@ Rectangle {
             catalogue.refreshProgress()
     }
 
+    // The detail's name is what the gate checks (a restricted category's, for its titles).
     function openDetail(detail, name) {
         if (!detail.path)
             return
-        pinAccess.check(name, () => {
+        pinAccess.check(detail.name || name, () => {
             if (screen.StackView.status === StackView.Active)
                 AppRouter.push(detail.path, detail.argument)
         })

@@ -1,5 +1,7 @@
 #include "presentation/catalogue/catalogue_screen_controller.h"
 
+#include "core/utils/parental_rules.h"
+
 #include "data/local/watch_history_store.h"
 #include "data/local/watch_position_store.h"
 #include "domain/repository/iptv_repository.h"
@@ -162,12 +164,32 @@ void CatalogueScreenController::selectMasterGenre(const QString &genreId) {
         m_browser->selectMasterGenre(genreId);
 }
 
+namespace {
+// The record's category when it is a restricted one.
+std::optional<CategoryModel> restrictedCategory(const CatalogueBrowser *browser, const QVariantMap &record) {
+    if (!browser)
+        return std::nullopt;
+    const QString id = record.value(QStringLiteral("category_id")).toString();
+    for (const CategoryModel &category : browser->categories()) {
+        if (category.categoryId == id)
+            return ParentalRules::isRestricted(category.categoryName) ? std::optional(category) : std::nullopt;
+    }
+    return std::nullopt;
+}
+} // namespace
+
 QVariantMap CatalogueScreenController::cardDetail(const QVariantMap &record) const {
-    if (isMovies())
-        return RouteTargets::movieDetail(record);
-    return RouteTargets::seriesDetail(record.value(QStringLiteral("series_id")).toString(),
-                                      record.value(QStringLiteral("name")).toString(),
-                                      record.value(QStringLiteral("cover")).toString());
+    QVariantMap detail = isMovies() ? RouteTargets::movieDetail(record)
+                                    : RouteTargets::seriesDetail(record.value(QStringLiteral("series_id")).toString(),
+                                                                 record.value(QStringLiteral("name")).toString(),
+                                                                 record.value(QStringLiteral("cover")).toString());
+    if (const auto category = restrictedCategory(m_browser, record))
+        detail.insert(QStringLiteral("name"), category->categoryName);
+    return detail;
+}
+
+bool CatalogueScreenController::isRestricted(const QVariantMap &record) const {
+    return restrictedCategory(m_browser, record).has_value();
 }
 
 QVariantMap CatalogueScreenController::recentDetail(int row) const {

@@ -91,7 +91,12 @@ public:
     Q_INVOKABLE void selectProviderCategory(const QString &categoryId, const QString &categoryName);
     Q_INVOKABLE void selectMasterGenre(const QString &genreId);
     // The route and argument that open a card's detail: {"path": …, "argument": …}.
+    // The detail route of a card; its "name" (what the parental gate checks) is the title's, or the
+    // name of its category when that category is restricted, so a title listed under "All" or a
+    // genre asks for the PIN as its category does.
     Q_INVOKABLE QVariantMap cardDetail(const QVariantMap &record) const;
+    // The card's title belongs to a restricted category (its card shows a lock).
+    Q_INVOKABLE bool isRestricted(const QVariantMap &record) const;
     Q_INVOKABLE QVariantMap recentDetail(int row) const;
 
 signals:

@@ -23,10 +23,36 @@ Rectangle {
     Component.onCompleted: HomeProvider.loadHomeData()
     Component.onDestruction: HomeProvider.dispose()
 
-    // The home screen is the bottom of the stack: back leaves the application.
+    // The home screen is the bottom of the stack: back asks before leaving the application (one
+    // press too many must not end the evening). The window's close button and Ctrl+Q quit at once.
     function handleBack() {
-        Qt.quit()
+        quitDialog.open()
         return true
+    }
+
+    VelomarDialog {
+        id: quitDialog
+        objectName: "quitDialog"
+        title: qsTranslate("AppStrings", "Quit Velomar TV?")
+        confirmLabel: qsTranslate("AppStrings", "Quit")
+        cancelLabel: qsTranslate("AppStrings", "Cancel")
+        onConfirm: Qt.quit()
+        onOpened: quitText.forceActiveFocus()
+        onClosed: screen.focusStart()
+
+        Text {
+            id: quitText
+            objectName: "quitText"
+            width: 320
+            focus: true
+            text: qsTranslate("AppStrings", "Enter quits, Escape stays.")
+            color: AppTheme.textPrimary
+            font: AppTheme.bodyLarge
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            Keys.onReturnPressed: quitDialog.confirm()
+            Keys.onEnterPressed: quitDialog.confirm()
+        }
     }
 
     // Through the parental gate, then only while this screen is still the one shown.
@@ -69,6 +95,9 @@ Rectangle {
         target: HomeProvider
         function onRefreshFinished(succeeded, message) {
             MessageBar.show(message, succeeded ? "#2E7D32" : AppTheme.primary, succeeded ? 2000 : 6000)
+        }
+        function onLoadFailed(message) {
+            MessageBar.show(message, AppTheme.primary, 6000)
         }
     }
 
@@ -341,6 +370,22 @@ Rectangle {
                         Behavior on width { NumberAnimation { duration: 250 } }
                     }
                 }
+                DialogButton {
+                    id: cancelRefresh
+                    objectName: "refreshCancel"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    label: qsTranslate("AppStrings", "Cancel")
+                    outlined: true
+                    onClicked: HomeProvider.cancelRefresh()
+                    Keys.onEscapePressed: HomeProvider.cancelRefresh()
+                }
+            }
+            // The refresh button is disabled meanwhile: the keyboard goes to Cancel, and back.
+            onVisibleChanged: {
+                if (visible && refreshButton.focus)
+                    cancelRefresh.forceActiveFocus()
+                else if (!visible && cancelRefresh.focus)
+                    refreshButton.forceActiveFocus()
             }
         }
     }

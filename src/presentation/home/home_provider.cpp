@@ -2,8 +2,10 @@
 
 #include "core/constants/app_strings.h"
 #include "core/errors/error_text.h"
+#include "core/errors/errors.h"
 #include "core/utils/account_dates.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/parental_rules.h"
 #include "core/utils/redaction.h"
 #include "data/local/app_settings.h"
 #include "data/local/saved_accounts.h"
@@ -12,6 +14,7 @@
 #include "presentation/shared/route_targets.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QJsonObject>
 
 namespace {
@@ -37,6 +40,7 @@ HomeProvider::HomeProvider(SavedAccounts &accounts, AppSettings &settings, IptvR
     , m_settings(settings)
     , m_repository(repository)
     , m_movies(movies) {
+    connect(&m_accounts, &SavedAccounts::changed, this, &HomeProvider::accountChanged);
     m_heroTimer.setInterval(kHeroIntervalMs);
     connect(&m_heroTimer, &QTimer::timeout, this, [this] {
         if (m_featured.isEmpty())
@@ -93,6 +97,8 @@ QStringList HomeProvider::genreBadges(const QString &genre) {
 }
 
 void HomeProvider::loadHomeData() {
+    ++m_screens;
+    startHeroTimer(); // a return to a loaded home: the heroes turn again
     loadHomeDataAsync();
 }
 
@@ -127,20 +133,44 @@ QCoro::Task<> HomeProvider::loadHomeDataAsync() {
             co_return;
         qCWarning(lcCatalogue).noquote()
             << "HomeProvider load error: " + Redaction::redact(errorText(std::current_exception()));
+        emit loadFailed(AppStrings::translate(QStringLiteral("The catalogue could not be loaded")) + ": " +
+                        userErrorText(std::current_exception()));
     }
     m_isLoading = false;
     emit changed();
-    if (m_settings.isCacheExpired() && !m_isRefreshing && !(cacheWasEmpty && m_loaded)) {
-        // In the background; the outcome is not shown (the user did not ask for it).
-        QString ignored;
-        co_await runRefresh(&ignored);
-    }
+    if (m_settings.isCacheExpired() && !m_refreshRunning && !(cacheWasEmpty && m_loaded))
+        co_await runRefresh(false);
 }
 
 QCoro::Task<> HomeProvider::loadBackdropsAndFilter(QList<VodItemModel> latest) {
     const std::shared_ptr<bool> alive = m_alive;
+    // A retried load starts the walk again: the one before it stops at its next step.
+    const int walk = ++m_walk;
+    const auto current = [&] { return *alive && walk == m_walk; };
+    m_featured.clear();
+    m_heroIndex = 0;
     m_isPicking = true;
     emit changed();
+    // Titles of a restricted category never show as heroes: their backdrops would show before any
+    // PIN is asked.
+    QSet<QString> restricted;
+    try {
+        const QList<CategoryModel> categories = co_await m_repository.getVodCategories();
+        for (const CategoryModel &category : categories) {
+            if (ParentalRules::isRestricted(category.categoryName))
+                restricted.insert(category.categoryId);
+        }
+    } catch (...) {
+        if (!current())
+            co_return;
+        // Without the names, no title can be told safe: none is featured.
+        latest.clear();
+    }
+    if (!current())
+        co_return;
+    latest.removeIf([&](const VodItemModel &movie) {
+        return movie.categoryId && restricted.contains(*movie.categoryId);
+    });
     int picked = 0;
     for (const VodItemModel &movie : std::as_const(latest)) {
         if (picked >= kMaxFeatured)
@@ -149,11 +179,11 @@ QCoro::Task<> HomeProvider::loadBackdropsAndFilter(QList<VodItemModel> latest) {
         try {
             answer = co_await m_repository.getVodInfo(QString::number(movie.streamId));
         } catch (...) {
-            if (!*alive)
+            if (!current())
                 co_return;
             continue; // one movie's information failing only skips it
         }
-        if (!*alive)
+        if (!current())
             co_return;
         const QJsonValue info = answer.value(u"info");
         if (!info.isObject())
@@ -195,7 +225,7 @@ void HomeProvider::addFeatured(const VodItemModel &movie) {
 
 void HomeProvider::startHeroTimer() {
     m_heroTimer.stop();
-    if (!m_featured.isEmpty())
+    if (!m_featured.isEmpty() && m_screens > 0)
         m_heroTimer.start();
 }
 
@@ -229,8 +259,12 @@ void HomeProvider::swiped(double velocityX) {
         goPrevious();
 }
 
+// A screen that goes may go after the next one came (the Home tab, a back link): the heroes stop
+// only when no home screen is left.
 void HomeProvider::dispose() {
-    m_heroTimer.stop();
+    m_screens = std::max(0, m_screens - 1);
+    if (m_screens == 0)
+        m_heroTimer.stop();
 }
 
 QVariantMap HomeProvider::heroWatch() const {
@@ -251,26 +285,56 @@ void HomeProvider::refresh() {
     refreshAsync();
 }
 
-QCoro::Task<> HomeProvider::refreshAsync() {
-    if (m_isRefreshing)
-        co_return;
-    const std::shared_ptr<bool> alive = m_alive;
-    QString failure;
-    const bool succeeded = co_await runRefresh(&failure);
-    if (!*alive)
-        co_return;
-    if (succeeded)
-        emit refreshFinished(true, AppStrings::translate(QStringLiteral("Data updated successfully!")));
-    else
-        emit refreshFinished(false, AppStrings::translate(QStringLiteral("Refresh failed")) + ": " + failure);
+void HomeProvider::cancelRefresh() {
+    if (m_refreshRunning)
+        m_repository.cancelRefresh();
 }
 
-QCoro::Task<bool> HomeProvider::runRefresh(QString *failure) {
+QCoro::Task<> HomeProvider::refreshAsync() {
+    return runRefresh(true);
+}
+
+namespace {
+bool wasCancelled(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError &e) {
+        return e.kind() == HttpError::Kind::Cancelled;
+    } catch (...) {
+        return false;
+    }
+}
+} // namespace
+
+QString HomeProvider::emptyListsText(const QStringList &lists) {
+    QStringList texts;
+    for (const QString &list : lists) {
+        if (list == u"live")
+            texts << AppStrings::translate(QStringLiteral("The provider lists no live channels"));
+        else if (list == u"movies")
+            texts << AppStrings::translate(QStringLiteral("The provider lists no movies"));
+        else if (list == u"series")
+            texts << AppStrings::translate(QStringLiteral("The provider lists no series"));
+    }
+    return texts.join(QStringLiteral(" · "));
+}
+
+QCoro::Task<> HomeProvider::runRefresh(bool userAsked) {
+    if (m_refreshRunning) {
+        // The user asks while the daily refresh runs: it becomes theirs, shown from here on.
+        if (userAsked && !m_isRefreshing) {
+            m_isRefreshing = true;
+            emit refreshChanged();
+        }
+        co_return;
+    }
     const std::shared_ptr<bool> alive = m_alive;
-    m_isRefreshing = true;
+    m_refreshRunning = true;
+    m_isRefreshing = userAsked;
     m_refreshDone = 0;
     m_refreshTotal = 0;
     m_refreshStep.clear();
+    m_emptyLists.clear();
     emit refreshChanged();
     // Named, not a temporary in the co_await: GCC 12 destroys such temporaries twice.
     const std::function<void(const RefreshProgress &)> onProgress = [this,
@@ -280,24 +344,37 @@ QCoro::Task<bool> HomeProvider::runRefresh(QString *failure) {
         m_refreshDone = progress.done;
         m_refreshTotal = progress.total;
         m_refreshStep = stepText(progress.list);
+        m_emptyLists = progress.emptyLists;
         emit refreshChanged();
     };
+    QString message;
     bool succeeded = true;
     try {
         co_await m_repository.refreshAllData(onProgress);
     } catch (...) {
         succeeded = false;
         if (*alive) {
-            *failure = userErrorText(std::current_exception());
+            message = wasCancelled(std::current_exception())
+                          ? AppStrings::translate(QStringLiteral("Refresh cancelled; the catalogue is as it was"))
+                          : AppStrings::translate(QStringLiteral("Refresh failed")) + ": " +
+                                userErrorText(std::current_exception());
             qCWarning(lcCatalogue).noquote()
                 << "HomeProvider refresh error: " + Redaction::redact(errorText(std::current_exception()));
         }
     }
     if (!*alive)
-        co_return false;
+        co_return;
+    if (succeeded)
+        message = m_emptyLists.isEmpty() ? AppStrings::translate(QStringLiteral("Data updated successfully!"))
+                                         : emptyListsText(m_emptyLists);
+    const bool shown = m_isRefreshing;
+    m_refreshRunning = false;
     m_isRefreshing = false;
     emit refreshChanged();
-    co_return succeeded;
+    if (shown)
+        emit refreshFinished(succeeded, message);
+    else // the daily refresh: nobody asked, so nothing is shown
+        qCInfo(lcCatalogue).noquote() << "HomeProvider: daily refresh: " + message;
 }
 
 void HomeProvider::reset() {
@@ -311,7 +388,8 @@ void HomeProvider::reset() {
     m_backdrops.clear();
     m_genres.clear();
     m_heroIndex = 0;
-    const bool wasRefreshing = m_isRefreshing;
+    const bool wasRefreshing = m_refreshRunning;
+    m_refreshRunning = false;
     m_isRefreshing = false;
     m_refreshDone = 0;
     m_refreshTotal = 0;

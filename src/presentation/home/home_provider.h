@@ -34,8 +34,8 @@ class HomeProvider : public QObject {
     Q_PROPERTY(double heroRating READ heroRating NOTIFY changed)      // the catalogue's; 0 for none
     Q_PROPERTY(QString heroBackdrop READ heroBackdrop NOTIFY changed) // the provider's picture
     Q_PROPERTY(QStringList heroGenres READ heroGenres NOTIFY changed)
-    Q_PROPERTY(QString expiryDate READ expiryDate NOTIFY changed)
-    Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY refreshChanged)
+    Q_PROPERTY(QString expiryDate READ expiryDate NOTIFY accountChanged)
+    Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY refreshChanged) // one the user asked for
     Q_PROPERTY(int refreshDone READ refreshDone NOTIFY refreshChanged)
     Q_PROPERTY(int refreshTotal READ refreshTotal NOTIFY refreshChanged)
     Q_PROPERTY(QString refreshStep READ refreshStep NOTIFY refreshChanged) // translated
@@ -74,7 +74,8 @@ public:
     // A genre text as badges: split at ",", trimmed, blanks dropped, upper-cased.
     static QStringList genreBadges(const QString &genre);
 
-    // The first and only full load of the process (again after a failure).
+    // A home screen is shown: the first and only full load of the process (again after a
+    // failure), and the heroes turn while at least one home screen is there (until dispose()).
     Q_INVOKABLE void loadHomeData();
     Q_INVOKABLE void goNext();
     Q_INVOKABLE void goPrevious();
@@ -82,12 +83,17 @@ public:
     // A horizontal swipe that ended at this speed (logical pixels a second, leftwards negative):
     // faster than 100 to the left shows the next hero, to the right the previous one.
     Q_INVOKABLE void swiped(double velocityX);
+    // The home screen that called loadHomeData() is gone.
     Q_INVOKABLE void dispose();
     // The hero's screens: {path, argument} for the router.
     Q_INVOKABLE QVariantMap heroWatch() const;
     Q_INVOKABLE QVariantMap heroDetail() const;
-    // The full refresh of the catalogue; ignored while one runs. Ends with refreshFinished.
+    // The full refresh of the catalogue, shown step by step and ending with refreshFinished. While
+    // the daily refresh runs in the background, that one is shown from then on instead.
     Q_INVOKABLE void refresh();
+    // Stops the refresh under way; the lists not yet saved keep their old rows.
+    Q_INVOKABLE void cancelRefresh();
+    bool isRefreshRunning() const { return m_refreshRunning; } // shown or not
     // Back to the start, as after construction: what was loaded is forgotten and answers still on
     // their way are dropped (another account's catalogue is about to be shown).
     void reset();
@@ -97,14 +103,20 @@ public:
 
 signals:
     void changed();
+    void accountChanged(); // the stored account or its information
     void refreshChanged();
     // The outcome of a refresh the user asked for, for people (the reason of a failure carries no
     // password).
     void refreshFinished(bool succeeded, const QString &message);
+    // The first load failed (no server, a full disk, …), for people.
+    void loadFailed(const QString &message);
 
 private:
     QCoro::Task<> loadBackdropsAndFilter(QList<VodItemModel> latest);
-    QCoro::Task<bool> runRefresh(QString *failure);
+    // userAsked false: the daily refresh, which shows nothing (no steps, no outcome), only logs.
+    QCoro::Task<> runRefresh(bool userAsked);
+    // What a refresh that emptied lists says instead of its success.
+    static QString emptyListsText(const QStringList &lists);
     void addFeatured(const VodItemModel &movie);
     void startHeroTimer();
     const VodItemModel *hero() const;
@@ -121,9 +133,13 @@ private:
     QHash<qint64, QString> m_genres;
     int m_heroIndex = 0;
     QTimer m_heroTimer;
-    bool m_isRefreshing = false;
+    int m_screens = 0; // home screens shown
+    int m_walk = 0;    // the hero walk under way
+    bool m_refreshRunning = false;
+    bool m_isRefreshing = false; // a refresh the user asked for runs, shown
     int m_refreshDone = 0;
     int m_refreshTotal = 0;
     QString m_refreshStep;
+    QStringList m_emptyLists; // of the last refresh
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

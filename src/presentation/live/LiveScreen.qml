@@ -65,6 +65,8 @@ Rectangle {
     function activateCategory() {
         if (screen.categoryIndex === 0) {
             LiveProvider.selectAllChannels()
+        } else if (screen.categoryIndex === 1) {
+            actions.showFavorites()
         } else if (screen.categoryIndex >= 2) {
             const item = categoryList.itemAtIndex(screen.categoryIndex - 2) as CategoryListTile
             if (item)
@@ -100,7 +102,11 @@ Rectangle {
         onChosen: player.pauseEngine()
     }
 
-    Component.onCompleted: forceActiveFocus()
+    // Back on the live screen, the last channel plays again, as a TV comes back on its channel.
+    Component.onCompleted: {
+        forceActiveFocus()
+        actions.replaySelected()
+    }
     Component.onDestruction: player.close()
 
     // Under another screen the channel stops, so the provider sees one stream at a time; back on
@@ -226,7 +232,7 @@ Rectangle {
                             objectName: "categoryAll"
                             width: parent.width
                             title: qsTranslate("AppStrings", "All")
-                            selected: !LiveProvider.hasSelectedCategory
+                            selected: !LiveProvider.hasSelectedCategory && !LiveProvider.showingFavorites
                             focused: categoryList.activeFocus && screen.categoryIndex === 0
                             onTapped: {
                                 screen.categoryIndex = 0
@@ -238,7 +244,12 @@ Rectangle {
                             width: parent.width
                             title: qsTranslate("AppStrings", "Favorite")
                             count: actions.favoriteCount
+                            selected: LiveProvider.showingFavorites
                             focused: categoryList.activeFocus && screen.categoryIndex === 1
+                            onTapped: {
+                                screen.categoryIndex = 1
+                                actions.showFavorites()
+                            }
                         }
                         Rectangle { width: parent.width; height: 1; color: AppTheme.divider }
                     }

@@ -16,6 +16,7 @@ LivePlayerController::LivePlayerController(std::optional<MediaPlayerEngine::Opti
             emit openRequested(m_fallback.current());
     });
     connect(m_connection, &ConnectionWatch::gaveUp, this, [this] {
+        m_isOpen = false;
         emit stopRequested();
         m_hasError = true;
         m_isBuffering = false;
@@ -59,6 +60,7 @@ void LivePlayerController::tryCurrentUrl() {
     m_isBuffering = true;
     notify();
     emit openRequested(url);
+    m_isOpen = true;
     m_overlay->resetHideTimer();
 }
 
@@ -112,7 +114,9 @@ void LivePlayerController::toggleFullscreen() {
 }
 
 void LivePlayerController::togglePlayPause() {
-    if (m_isPlaying)
+    if (!m_isOpen)
+        emit startRequested();
+    else if (m_isPlaying)
         emit pauseRequested();
     else
         emit playRequested();
@@ -148,8 +152,12 @@ bool LivePlayerController::handleKey(int key) {
 }
 
 void LivePlayerController::stopEngine() {
-    if (m_shown)
-        emit stopRequested();
+    if (!m_shown)
+        return;
+    m_isOpen = false;
+    m_isPlaying = false;
+    emit stopRequested();
+    notify();
 }
 
 void LivePlayerController::pauseEngine() {

@@ -93,6 +93,9 @@ signals:
     void seekRequested(double seconds);
     void stopRequested();
     void volumeRequested(int volume);
+    // Play was asked for with no stream open (none yet in this player, or it was stopped): the
+    // screen starts its channel again.
+    void startRequested();
 
 private:
     void tryCurrentUrl();
@@ -106,6 +109,7 @@ private:
     bool m_hasError = false;
     bool m_isFullscreen = false;
     bool m_isPlaying = false;
+    bool m_isOpen = false; // a stream was opened and not stopped since
     QString m_formatLabel;
     AddressFallback m_fallback;
 };

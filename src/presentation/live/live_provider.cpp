@@ -73,7 +73,7 @@ QCoro::Task<> LiveProvider::loadCategoriesAsync() {
         m_categories.reset(std::move(categories));
         m_categoriesLoaded = true;
         updateFilteredCategories();
-        if (!m_selectedCategoryId && m_channels.isEmpty())
+        if (!m_selectedCategoryId && !m_showingFavorites && m_channels.isEmpty())
             co_await selectAllChannelsAsync();
         if (!*alive)
             co_return;
@@ -90,6 +90,7 @@ QCoro::Task<> LiveProvider::selectAllChannelsAsync() {
     const std::shared_ptr<bool> alive = m_alive;
     const quint64 generation = ++m_listGeneration;
     m_selectedCategoryId.reset();
+    m_showingFavorites = false;
     m_channelQuery.clear();
     m_isSearchingChannels = false;
     m_isLoading = true;
@@ -118,6 +119,7 @@ QCoro::Task<> LiveProvider::selectCategoryAsync(QString categoryId) {
     const std::shared_ptr<bool> alive = m_alive;
     const quint64 generation = ++m_listGeneration;
     m_selectedCategoryId = categoryId;
+    m_showingFavorites = false;
     m_channelQuery.clear();
     m_isSearchingChannels = false;
     m_isLoading = true;
@@ -136,6 +138,32 @@ QCoro::Task<> LiveProvider::selectCategoryAsync(QString categoryId) {
         m_channels.replace({});
         m_hasMoreChannels = false; // a category is never paged, not even after a failure
     }
+    m_isLoading = false;
+    emit changed();
+}
+
+QCoro::Task<> LiveProvider::selectFavoritesAsync(QList<qint64> streamIds) {
+    const std::shared_ptr<bool> alive = m_alive;
+    const quint64 generation = ++m_listGeneration;
+    m_selectedCategoryId.reset();
+    m_showingFavorites = true;
+    m_channelQuery.clear();
+    m_isSearchingChannels = false;
+    m_isLoading = true;
+    emit changed();
+    try {
+        const QList<LiveChannelModel> channels = co_await m_repository.getLiveChannelsByIds(streamIds);
+        if (!*alive || generation != m_listGeneration)
+            co_return;
+        m_channels.replace(channels);
+    } catch (...) {
+        logError("selectFavorites", std::current_exception());
+        if (!*alive || generation != m_listGeneration)
+            co_return;
+        m_channels.replace({});
+    }
+    m_hasMoreChannels = false;
+    m_currentPage = 0;
     m_isLoading = false;
     emit changed();
 }
@@ -397,6 +425,7 @@ void LiveProvider::reset() {
     m_categories.reset({});
     m_filteredCategories.reset({});
     m_selectedCategoryId.reset();
+    m_showingFavorites = false;
     m_guideLines.clear();
     m_nowListings.clear();
     m_currentListings.reset();

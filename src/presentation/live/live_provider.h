@@ -39,6 +39,8 @@ class LiveProvider : public QObject {
     Q_PROPERTY(RecordListModel *filteredCategories READ filteredCategoryModel CONSTANT)
     Q_PROPERTY(QString selectedCategoryId READ selectedCategoryIdText NOTIFY changed)
     Q_PROPERTY(bool hasSelectedCategory READ hasSelectedCategory NOTIFY changed)
+    // The list holds the user's favorite channels (the "Favorite" category).
+    Q_PROPERTY(bool showingFavorites READ showingFavorites NOTIFY changed)
     Q_PROPERTY(LiveChannelListModel *channels READ channels CONSTANT)
     Q_PROPERTY(bool hasMoreChannels READ hasMoreChannels NOTIFY changed)
     Q_PROPERTY(int currentPage READ currentPage NOTIFY changed)
@@ -67,6 +69,7 @@ public:
     RecordListModel *filteredCategoryModel() { return &m_filteredCategories; }
     std::optional<QString> selectedCategoryId() const { return m_selectedCategoryId; }
     bool hasSelectedCategory() const { return m_selectedCategoryId.has_value(); }
+    bool showingFavorites() const { return m_showingFavorites; }
     LiveChannelListModel *channels() { return &m_channels; }
     QList<LiveChannelModel> channelList() const { return m_channels.channels(); }
     bool hasMoreChannels() const { return m_hasMoreChannels; }
@@ -87,6 +90,8 @@ public:
     QCoro::Task<> selectAllChannelsAsync();
     // A category is loaded whole and is not paged.
     QCoro::Task<> selectCategoryAsync(QString categoryId);
+    // The channels of these ids, in that order, as one list that is not paged: the favorites.
+    QCoro::Task<> selectFavoritesAsync(QList<qint64> streamIds);
     // The next page of all channels or of the search results; does nothing while a page or a new
     // list is loading, or when no page is left. A failed page is asked for again on the next call.
     QCoro::Task<> loadNextChannelPageAsync();
@@ -160,6 +165,7 @@ private:
     CategoryList m_categories;
     CategoryList m_filteredCategories; // of a category search, else none
     std::optional<QString> m_selectedCategoryId;
+    bool m_showingFavorites = false;
     QHash<qint64, QString> m_guideLines; // before m_channels, which reads it
     LiveChannelListModel m_channels;
     bool m_hasMoreChannels = true;

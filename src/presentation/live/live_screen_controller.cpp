@@ -31,6 +31,17 @@ LiveScreenController::LiveScreenController(const Services &services, QObject *pa
     , m_messages(*services.messages) {
     connect(&m_live, &LiveProvider::changed, this, &LiveScreenController::stateChanged);
     connect(&m_favorites, &FavoritesDb::changed, this, &LiveScreenController::stateChanged);
+    connect(&m_favorites, &FavoritesDb::changed, this, [this] {
+        if (m_live.showingFavorites())
+            showFavorites();
+    });
+}
+
+void LiveScreenController::showFavorites() {
+    QList<qint64> ids;
+    for (const QVariant &favorite : m_favorites.getFavorites(kLive))
+        ids.append(favorite.toMap().value(QStringLiteral("stream_id")).toLongLong());
+    m_live.selectFavoritesAsync(std::move(ids));
 }
 
 bool LiveScreenController::isFavorite() const {
@@ -50,7 +61,11 @@ bool LiveScreenController::canCatchUp() const {
 void LiveScreenController::setPlayer(LivePlayerController *player) {
     if (player == m_player)
         return;
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
     m_player = player;
+    if (m_player)
+        connect(m_player, &LivePlayerController::startRequested, this, &LiveScreenController::replaySelected);
     emit playerChanged();
 }
 

@@ -52,8 +52,11 @@ public:
     // when one is set, else in the embedded player.
     Q_INVOKABLE void chooseChannelAt(int row);
     // The selected channel's live addresses again in the embedded player (the screen is shown
-    // again); nothing without a channel or with an external player, which plays on its own.
+    // again, or play is pressed with nothing open); nothing without a channel or with an external
+    // player, which plays on its own.
     Q_INVOKABLE void replaySelected();
+    // The "Favorite" category: the favorite channels as the list, followed while it is shown.
+    Q_INVOKABLE void showFavorites();
     // Toggles the selected channel's favorite and says which it is now; nothing without a channel.
     Q_INVOKABLE void toggleFavorite();
     // The selected channel's stream id when it has an archive; otherwise shows why not and

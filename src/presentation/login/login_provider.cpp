@@ -133,7 +133,9 @@ QCoro::Task<> LoginProvider::login(QString serverUrl, QString username, QString 
                         if (!userInfo.isObject())
                             throw TypeError(
                                 QStringLiteral("account service: \"user_info\" is not an object"));
-                        m_accounts.saveUserInfoMap(userInfo.toObject());
+                        // The record read from it, never the raw object: services put the
+                        // password in it.
+                        m_accounts.saveUserInfoMap(UserInfo::fromJson(userInfo.toObject()).toJson());
                     }
                     co_await updatePlaylists(server, iptvUser, iptvPassword);
                     if (!*alive)

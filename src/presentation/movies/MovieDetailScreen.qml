@@ -87,6 +87,7 @@ Rectangle {
             id: favoriteButton
             objectName: "detailFavorite"
             icon: details.isFavorite ? "favorite" : "favorite_border"
+            iconColor: details.isFavorite ? AppTheme.primary : "white"
             onClicked: details.toggleFavorite()
             KeyNavigation.left: backButton
             KeyNavigation.right: skipButton

@@ -134,6 +134,7 @@ Item {
         PlayerSeekButton {
             objectName: "seekBackwardButton"
             anchors.verticalCenter: parent.verticalCenter
+            visible: !controls.controller.isLive
             icon: "replay_10"
             onClicked: controls.controller.seekBackward()
         }
@@ -152,6 +153,7 @@ Item {
         PlayerSeekButton {
             objectName: "seekForwardButton"
             anchors.verticalCenter: parent.verticalCenter
+            visible: !controls.controller.isLive
             icon: "forward_10"
             onClicked: controls.controller.seekForward()
         }
@@ -170,8 +172,10 @@ Item {
         spacing: 8
 
         Flickable {
+            objectName: "speedChips"
             width: parent.width
             height: 30
+            visible: !controls.controller.isLive
             contentWidth: chips.implicitWidth
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
@@ -210,6 +214,7 @@ Item {
         PlayerProgressBar {
             objectName: "progressBar"
             width: parent.width
+            visible: !controls.controller.isLive
             value: controls.controller.progress
             seeking: controls.controller.isSeeking
             onDragStarted: (value) => controls.controller.progressDragStart(value)
@@ -220,8 +225,28 @@ Item {
         Item {
             width: parent.width
             height: 30
+            // A live channel has no times: its badge instead.
+            Rectangle {
+                objectName: "liveBadge"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: controls.controller.isLive
+                width: liveText.implicitWidth + 16
+                height: 22
+                radius: 4
+                color: AppTheme.primary
+                Text {
+                    id: liveText
+                    anchors.centerIn: parent
+                    text: qsTranslate("AppStrings", "LIVE")
+                    color: "white"
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                    font.bold: true
+                }
+            }
             Row {
                 anchors.verticalCenter: parent.verticalCenter
+                visible: !controls.controller.isLive
                 Text {
                     objectName: "positionText"
                     text: controls.controller.positionText

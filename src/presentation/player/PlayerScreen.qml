@@ -327,4 +327,43 @@ Rectangle {
         opacity: playerController.overlay.showControls ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
     }
+
+    // 10. The next episode's announcement, over everything but the lock; Escape cancels it too.
+    Rectangle {
+        objectName: "nextEpisodeCountdown"
+        anchors { right: parent.right; bottom: parent.bottom; rightMargin: 24; bottomMargin: 120 }
+        visible: playerController.nextCountdown >= 0 && !playerController.overlay.isLocked
+        width: countdownRow.implicitWidth + 32
+        height: 52
+        radius: 26
+        color: Qt.rgba(0, 0, 0, 0.75)
+        border.width: 1
+        border.color: AppTheme.primary
+
+        Row {
+            id: countdownRow
+            anchors.centerIn: parent
+            spacing: 16
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTranslate("AppStrings", "Next episode in %1 s").arg(playerController.nextCountdown)
+                color: "white"
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 15
+                font.bold: true
+            }
+            DialogButton {
+                objectName: "nextEpisodeCancel"
+                anchors.verticalCenter: parent.verticalCenter
+                label: qsTranslate("AppStrings", "Cancel")
+                outlined: true
+                topPadding: 6
+                bottomPadding: 6
+                leftPadding: 16
+                rightPadding: 16
+                focusPolicy: Qt.NoFocus
+                onClicked: playerController.cancelNextEpisode()
+            }
+        }
+    }
 }

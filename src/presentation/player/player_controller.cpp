@@ -1,5 +1,8 @@
 #include "presentation/player/player_controller.h"
 
+#include "core/constants/app_strings.h"
+#include "data/local/app_settings.h"
+
 #include "core/utils/log_categories.h"
 
 #include "core/errors/errors.h"
@@ -53,6 +56,14 @@ PlayerController::PlayerController(const Services &services, QObject *parent)
     });
     m_overlay->setHideCondition([this] { return m_shown && m_isPlaying && !m_isSeeking && !m_showSettings; });
     connect(m_overlay, &PlaybackOverlay::volumeRequested, this, &PlayerController::volumeRequested);
+    // Subtitles rise above the seek bar and times while the controls show.
+    connect(m_overlay, &PlaybackOverlay::changed, this, [this] {
+        const int position = m_overlay->showControls() ? kSubtitlesOverControls : 100;
+        if (position != m_subtitlePosition) {
+            m_subtitlePosition = position;
+            emit subtitlePositionRequested(position);
+        }
+    });
 
     m_saveTimer.setInterval(kSaveIntervalMs);
     connect(&m_saveTimer, &QTimer::timeout, this, &PlayerController::saveCurrentPosition);
@@ -99,6 +110,7 @@ void PlayerController::attachEngine(MediaPlayerEngine *engine) {
     connect(this, &PlayerController::playOrPauseRequested, engine, &MediaPlayerEngine::playOrPause);
     connect(this, &PlayerController::audioTrackRequested, engine, &MediaPlayerEngine::setAudioTrack);
     connect(this, &PlayerController::subtitleTrackRequested, engine, &MediaPlayerEngine::setSubtitleTrack);
+    connect(this, &PlayerController::subtitlePositionRequested, engine, &MediaPlayerEngine::setSubtitlePosition);
 }
 
 // --- pure rules -----------------------------------------------------------------------------------
@@ -158,9 +170,30 @@ QList<std::pair<QByteArray, RecordList<TrackRow>::Field>> PlayerController::trac
 
 QList<TrackRow> PlayerController::trackRows(const QList<MediaTrack> &tracks, bool subtitle) {
     QList<TrackRow> rows;
+    if (subtitle && !tracks.isEmpty()) {
+        const bool none = std::none_of(tracks.begin(), tracks.end(), [](const MediaTrack &t) { return t.selected; });
+        rows.append(TrackRow{0, AppStrings::translate(QStringLiteral("Off")), none});
+    }
     for (int i = 0; i < tracks.size(); ++i)
         rows.append(TrackRow{tracks[i].id, trackLabel(tracks[i], i, subtitle), tracks[i].selected});
     return rows;
+}
+
+std::optional<int> PlayerController::preferredSubtitle(const QList<MediaTrack> &tracks, const QString &choice) {
+    if (choice.isEmpty())
+        return std::nullopt;
+    if (choice == u"off")
+        return 0;
+    // "en" and "eng" name one language; a code no one knows must match as written.
+    const QLocale::Language wanted = QLocale::codeToLanguage(choice, QLocale::AnyLanguageCode);
+    for (const MediaTrack &track : tracks) {
+        const bool same = wanted != QLocale::AnyLanguage
+                              ? QLocale::codeToLanguage(track.language, QLocale::AnyLanguageCode) == wanted
+                              : track.language == choice;
+        if (same)
+            return track.id;
+    }
+    return 0; // none in that language: off, rather than another language
 }
 
 // --- arguments and lifecycle ----------------------------------------------------------------------
@@ -207,6 +240,8 @@ void PlayerController::changeAddress() {
     m_position = 0;
     m_duration = m_knownDuration;
     m_ended = false;
+    m_nextCancelled = false;
+    m_nextCountdown = -1;
     // The new address resumes from its own saved position, never from the previous address's.
     armResume();
     loadStream();
@@ -242,6 +277,7 @@ void PlayerController::close() {
 void PlayerController::loadStream() {
     if (!m_fallback.hasCurrent())
         return;
+    m_subtitleChoiceApplied = false;
     m_hasError = false;
     m_isBuffering = true;
     emit changed();
@@ -312,14 +348,36 @@ void PlayerController::applyPosition(double seconds) {
     if (!m_shown)
         return;
     m_connection->positionChanged();
-    if (m_isSeeking || m_position == seconds)
+    if (m_isSeeking || m_ended || m_position == seconds)
         return;
     m_position = seconds;
+    updateNextCountdown();
+    emit changed();
+}
+
+bool PlayerController::autoplaysNext() const {
+    return hasNext() && !m_nextCancelled && !m_live &&
+           (!m_services.settings || m_services.settings->nextEpisode() != u"off");
+}
+
+void PlayerController::updateNextCountdown() {
+    const double left = m_duration - m_position;
+    m_nextCountdown = autoplaysNext() && m_duration > 0 && left <= kNextAnnounceSeconds && left > 0
+                          ? int(std::ceil(left))
+                          : -1;
+}
+
+void PlayerController::cancelNextEpisode() {
+    m_nextCancelled = true;
+    updateNextCountdown();
     emit changed();
 }
 
 void PlayerController::applyDuration(double seconds) {
     if (!m_shown)
+        return;
+    // At its end the engine forgets the length: the bar stays full, the length as it was.
+    if (m_ended && seconds <= 0)
         return;
     const double shown = seconds > 0 ? seconds : m_knownDuration;
     if (m_duration != shown) {
@@ -349,6 +407,16 @@ void PlayerController::applyTracks(const QList<MediaTrack> &audio, const QList<M
         m_audioRows.reset(std::move(rows));
     if (QList<TrackRow> rows = trackRows(subtitles, true); rows != subtitleTrackRows())
         m_subtitleRows.reset(std::move(rows));
+    m_subtitleTracks = subtitles;
+    // The engine keeps the last title's track number; the user's choice decides for each title.
+    if (!m_subtitleChoiceApplied && !subtitles.isEmpty() && m_services.settings) {
+        m_subtitleChoiceApplied = true;
+        if (const std::optional<int> id = preferredSubtitle(subtitles, m_services.settings->subtitleLanguage())) {
+            const auto shown = std::find_if(subtitles.begin(), subtitles.end(), [](const MediaTrack &t) { return t.selected; });
+            if ((shown == subtitles.end() ? 0 : shown->id) != *id)
+                emit subtitleTrackRequested(*id);
+        }
+    }
 }
 
 void PlayerController::applyError(const QString &message, bool networkFailure) {
@@ -380,6 +448,8 @@ void PlayerController::applyEnded() {
     m_ended = true;
     m_isPlaying = false;
     m_isBuffering = false;
+    if (m_duration > 0)
+        m_position = m_duration;
     if (WatchPositionStore *store = m_services.positions) {
         try {
             store->removePosition(m_url);
@@ -387,6 +457,11 @@ void PlayerController::applyEnded() {
             qCWarning(lcPlayer).noquote()
                 << "PlayerController removePosition error:" << Redaction::redact(error.what());
         }
+    }
+    if (autoplaysNext()) {
+        m_nextCountdown = -1;
+        next(); // the next episode's route replaces this one
+        return;
     }
     emit changed();
     m_overlay->resetHideTimer();
@@ -405,6 +480,8 @@ void PlayerController::restartAt(double seconds) {
 // --- controls -------------------------------------------------------------------------------------
 
 void PlayerController::seekBackward() {
+    if (m_live)
+        return;
     const double target = std::max(0.0, m_position - kSeekStepSeconds);
     if (m_ended)
         restartAt(target);
@@ -417,6 +494,8 @@ void PlayerController::seekBackward() {
 }
 
 void PlayerController::seekForward() {
+    if (m_live)
+        return;
     double target = m_position + kSeekStepSeconds;
     // An unknown length (zero) is no bound: clamping to it would jump back to the start.
     if (m_duration > 0)
@@ -440,6 +519,8 @@ void PlayerController::togglePlayPause() {
 }
 
 void PlayerController::setSpeed(double rate) {
+    if (m_live)
+        return;
     emit rateRequested(rate);
     if (m_speed != rate) {
         m_speed = rate;
@@ -448,7 +529,7 @@ void PlayerController::setSpeed(double rate) {
 }
 
 void PlayerController::startSpeedBoost() {
-    if (m_speedBoost)
+    if (m_speedBoost || m_live)
         return;
     m_speedBeforeBoost = m_speed;
     m_speedBoost = true;
@@ -466,6 +547,8 @@ void PlayerController::endSpeedBoost() {
 }
 
 void PlayerController::progressDragStart(double value) {
+    if (m_live)
+        return;
     m_isSeeking = true;
     m_seekValue = std::clamp(value, 0.0, 1.0);
     emit changed();
@@ -478,6 +561,8 @@ void PlayerController::progressDragChange(double value) {
 }
 
 void PlayerController::progressDragEnd() {
+    if (!m_isSeeking)
+        return;
     const qint64 targetMs = qint64(m_seekValue * m_duration * 1000);
     if (m_ended)
         restartAt(targetMs / 1000.0);
@@ -506,6 +591,14 @@ void PlayerController::chooseAudioTrack(int id) {
 
 void PlayerController::chooseSubtitleTrack(int id) {
     emit subtitleTrackRequested(id);
+    if (m_services.settings) {
+        const auto chosen = std::find_if(m_subtitleTracks.begin(), m_subtitleTracks.end(),
+                                         [id](const MediaTrack &t) { return t.id == id; });
+        if (id <= 0)
+            m_services.settings->setSubtitleLanguage(QStringLiteral("off"));
+        else if (chosen != m_subtitleTracks.end() && !chosen->language.isEmpty())
+            m_services.settings->setSubtitleLanguage(chosen->language);
+    }
     m_showSettings = false;
     emit changed();
 }
@@ -576,7 +669,11 @@ bool PlayerController::handleKeyPress(int key, bool autoRepeat) {
         m_overlay->toggleMute();
         return true;
     case Qt::Key_Escape:
-        if (!autoRepeat && !closeInner())
+        if (autoRepeat)
+            return true;
+        if (m_nextCountdown >= 0)
+            cancelNextEpisode();
+        else if (!closeInner())
             systemBack();
         return true;
     default:

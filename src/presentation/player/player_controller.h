@@ -23,6 +23,7 @@
 #include <optional>
 
 class AppRouter;
+class AppSettings;
 class WatchPositionStore;
 
 // A row of the settings panel's track lists: the engine's id and the label shown.
@@ -57,6 +58,11 @@ class PlayerController : public QObject {
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
     Q_PROPERTY(bool isBuffering READ isBuffering NOTIFY changed)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY changed)
+    // A live channel: no timeline, no seeking, no speeds.
+    Q_PROPERTY(bool isLive READ isLive NOTIFY changed)
+    // Seconds until the next episode plays (the last kNextAnnounceSeconds of one that has a next
+    // one, with the setting on); -1 when none is announced.
+    Q_PROPERTY(int nextCountdown READ nextCountdown NOTIFY changed)
     Q_PROPERTY(double position READ position NOTIFY changed)
     Q_PROPERTY(double duration READ duration NOTIFY changed)
     Q_PROPERTY(QString positionText READ positionText NOTIFY changed)
@@ -76,6 +82,8 @@ class PlayerController : public QObject {
 
 public:
     static constexpr int kHideControlsMs = 4000;
+    static constexpr int kNextAnnounceSeconds = 10;
+    static constexpr int kSubtitlesOverControls = 78; // percent from the top: above the bottom block
     static constexpr int kSaveIntervalMs = 10000;
     static constexpr int kRippleMs = 800;
     static constexpr int kSpaceHoldMs = 300;
@@ -88,6 +96,7 @@ public:
     struct Services {
         WatchPositionStore *positions = nullptr; // none: nothing is restored or saved
         AppRouter *router = nullptr;             // none: back and next do not navigate
+        AppSettings *settings = nullptr;         // none: no subtitle choice is remembered
     };
 
     // For QML: the services the root installed (see ControllerServices), and an engine of its own
@@ -110,7 +119,11 @@ public:
     Q_INVOKABLE static QString speedLabel(double rate);
     // The title; else the language; else "Audio " / "Sub " and the 1-based position in its list.
     static QString trackLabel(const MediaTrack &track, int index, bool subtitle);
+    // Subtitle rows start with "Off" (id 0), ticked when no track is shown.
     static QList<TrackRow> trackRows(const QList<MediaTrack> &tracks, bool subtitle);
+    // The subtitle track to show for a remembered choice ("off", a language code, "" for none):
+    // 0 for off, the first track in that language, or none to leave the media's own choice.
+    static std::optional<int> preferredSubtitle(const QList<MediaTrack> &tracks, const QString &choice);
 
     QVariantMap routeArgs() const { return m_routeArgs; }
     // Before open(): the arguments to open with. After: a different "url" changes the address.
@@ -126,6 +139,8 @@ public:
     bool hasError() const { return m_hasError; }
     bool isBuffering() const { return m_isBuffering; }
     bool isPlaying() const { return m_isPlaying; }
+    bool isLive() const { return m_live; }
+    int nextCountdown() const { return m_nextCountdown; }
     double position() const { return m_position; }
     double duration() const { return m_duration; }
     QString positionText() const { return fmt(m_position); }
@@ -167,6 +182,8 @@ public:
     Q_INVOKABLE void toggleSettings();
     Q_INVOKABLE void chooseAudioTrack(int id);
     Q_INVOKABLE void chooseSubtitleTrack(int id);
+    // "Cancel" on the next episode's announcement: this episode ends as any other.
+    Q_INVOKABLE void cancelNextEpisode();
     Q_INVOKABLE void next();
     Q_INVOKABLE void previous();
     // The back button and the error overlay's "Go Back".
@@ -205,6 +222,9 @@ signals:
     void playOrPauseRequested();
     void audioTrackRequested(int id);
     void subtitleTrackRequested(int id);
+    // Where subtitles sit, in percent of the picture's height from its top (100: the bottom edge):
+    // above the controls while they show.
+    void subtitlePositionRequested(int percent);
     // Work for the screen.
     void pulseRequested();
     void fullScreenToggleRequested();
@@ -230,6 +250,13 @@ private:
     QString m_backRoute = QStringLiteral("/home");
     QJSValue m_onNext;
     QJSValue m_onPrevious;
+    QList<MediaTrack> m_subtitleTracks;
+    bool m_subtitleChoiceApplied = false; // for the media open now
+    int m_subtitlePosition = 100;
+    int m_nextCountdown = -1;
+    bool m_nextCancelled = false;
+    bool autoplaysNext() const;
+    void updateNextCountdown();
     int m_knownDuration = 0; // the caller's, shown while the stream reports none
     bool m_live = false;
 

@@ -23,7 +23,8 @@ Rectangle {
     }
     PinAccess { id: pinAccess }
 
-    // The field takes the keyboard once the screen is drawn.
+    // The field takes the keyboard once the screen is drawn; "Show all" opens this screen with the
+    // text already searched.
     Connections {
         id: firstFrame
         target: screen.Window.window
@@ -31,6 +32,10 @@ Rectangle {
             firstFrame.enabled = false
             field.forceActiveFocus()
         }
+    }
+    Component.onCompleted: {
+        if (screen.routeArgs.query)
+            field.text = screen.routeArgs.query
     }
 
     // Back from a result: its progress bar shows the new position.
@@ -204,7 +209,7 @@ Rectangle {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: qsTranslate("AppStrings", "Type to search across all content")
+                text: qsTranslate("AppStrings", search.startKey)
                 color: AppTheme.textPrimary
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 18
@@ -269,8 +274,24 @@ Rectangle {
             Keys.onReturnPressed: screen.open(currentIndex)
             Keys.onEnterPressed: screen.open(currentIndex)
             Keys.onEscapePressed: screen.clearOrLeave()
-            // A new answer starts at its first row.
-            onCountChanged: currentIndex = count > 0 ? 0 : -1
+            // A new answer starts at its first row; a page added below keeps the row in hand.
+            property int keptIndex: -1
+            onCountChanged: {
+                if (keptIndex >= 0 && keptIndex < count)
+                    currentIndex = keptIndex
+                else
+                    currentIndex = count > 0 ? 0 : -1
+                keptIndex = -1
+            }
+            // A filtered search pages like the catalogue grids: the next page near the end.
+            function more() {
+                if (!search.hasMore)
+                    return
+                keptIndex = currentIndex
+                search.loadMore()
+            }
+            onAtYEndChanged: if (atYEnd) more()
+            onCurrentIndexChanged: if (count > 0 && currentIndex >= count - 5) more()
 
             // A section's first row carries the section's header: its kind and, in a red pill,
             // how many results it holds.
@@ -285,6 +306,8 @@ Rectangle {
                 required property string imageUrl
                 required property string kindIcon
                 required property string streamUrl
+                required property bool showsAll
+                required property bool restricted
                 readonly property bool focused: results.activeFocus && ListView.isCurrentItem
                 readonly property real progress: search.progressRevision >= 0 ? search.progressOf(streamUrl) : 0
                 objectName: "searchResult_" + index
@@ -346,8 +369,20 @@ Rectangle {
                         }
                     }
 
+                    Text {
+                        objectName: "showAll"
+                        anchors.centerIn: parent
+                        visible: row.showsAll
+                        text: qsTranslate("AppStrings", "Show all") + " (" + Number(search.sectionCount(row.section)).toLocaleString(Qt.locale(), "f", 0) + ")"
+                        color: AppTheme.primary
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 15
+                        font.bold: true
+                    }
+
                     Rectangle {
                         id: picture
+                        visible: !row.showsAll
                         anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
                         width: 40
                         height: 40
@@ -378,6 +413,7 @@ Rectangle {
                     Column {
                         anchors { left: picture.right; leftMargin: 14; right: action.left; rightMargin: 10; verticalCenter: parent.verticalCenter }
                         spacing: 3
+                        visible: !row.showsAll
 
                         Text {
                             width: parent.width
@@ -390,6 +426,15 @@ Rectangle {
                         }
                         Row {
                             spacing: 4
+                            VelomarIcon {
+                                objectName: "restrictedMark"
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 14
+                                height: 14
+                                visible: row.restricted
+                                name: "lock_outline"
+                                color: AppTheme.primary
+                            }
                             VelomarIcon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: 14
@@ -436,7 +481,7 @@ Rectangle {
                         anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
                         width: 26
                         height: 26
-                        name: row.section === "Series" ? "arrow_forward" : "play_circle"
+                        name: row.showsAll || row.section === "Series" ? "arrow_forward" : "play_circle"
                         color: AppTheme.primary
                     }
 

@@ -2,6 +2,7 @@
 
 #include "core/errors/error_text.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/parental_rules.h"
 #include "core/utils/redaction.h"
 #include "data/local/watch_position_store.h"
 #include "domain/repository/iptv_repository.h"
@@ -43,7 +44,9 @@ SearchController::SearchController(Services services, QObject *parent)
               {"imageUrl", [](const SearchRow &r) { return QVariant(r.imageUrl); }},
               {"kindIcon", [](const SearchRow &r) { return QVariant(r.kindIcon); }},
               {"streamUrl", [](const SearchRow &r) { return QVariant(r.streamUrl); }},
-              {"opensSection", [](const SearchRow &r) { return QVariant(r.opensSection); }}},
+              {"opensSection", [](const SearchRow &r) { return QVariant(r.opensSection); }},
+              {"showsAll", [](const SearchRow &r) { return QVariant(r.showsAll); }},
+              {"restricted", [](const SearchRow &r) { return QVariant(r.restricted); }}},
              this) {}
 
 SearchController::~SearchController() {
@@ -81,13 +84,28 @@ QString SearchController::hintKey() const {
     }
 }
 
+QString SearchController::startKey() const {
+    switch (scope()) {
+    case Scope::Movies:
+        return QStringLiteral("Type to search movies");
+    case Scope::Series:
+        return QStringLiteral("Type to search series");
+    case Scope::Live:
+        return QStringLiteral("Type to search live channels");
+    default:
+        return QStringLiteral("Type to search across all content");
+    }
+}
+
 void SearchController::search(const QString &text) {
     m_query = text;
     ++m_generation; // whatever is still running answers for an older text
+    m_hasMore = false;
     if (text.trimmed().isEmpty()) {
         m_live.clear();
         m_movies.clear();
         m_series.clear();
+        m_liveTotal = m_moviesTotal = m_seriesTotal = 0;
         m_isSearching = false;
         showResults();
         return;
@@ -102,40 +120,87 @@ void SearchController::search(const QString &text) {
     run(text);
 }
 
+QCoro::Task<> SearchController::readRestrictedCategories() {
+    IptvRepository &repository = *m_services.repository;
+    const std::shared_ptr<bool> alive = m_alive;
+    const auto restricted = [](const QList<CategoryModel> &categories) {
+        QHash<QString, QString> out;
+        for (const CategoryModel &category : categories) {
+            if (ParentalRules::isRestricted(category.categoryName))
+                out.insert(category.categoryId, category.categoryName);
+        }
+        return out;
+    };
+    try {
+        const QList<CategoryModel> live = co_await repository.getLiveCategories();
+        const QList<CategoryModel> movies = co_await repository.getVodCategories();
+        const QList<CategoryModel> series = co_await repository.getSeriesCategories();
+        if (!*alive)
+            co_return;
+        m_restrictedLive = restricted(live);
+        m_restrictedMovies = restricted(movies);
+        m_restrictedSeries = restricted(series);
+        m_categoriesRead = true;
+    } catch (...) {
+        // Read again with the next search; titles are gated by their own names meanwhile.
+        if (*alive)
+            qCWarning(lcCatalogue).noquote() << "Search: categories: " + Redaction::redact(errorText(std::current_exception()));
+    }
+}
+
 QCoro::Task<> SearchController::run(QString text) {
     const std::shared_ptr<bool> alive = m_alive;
     const quint64 generation = m_generation;
     const Scope scope = this->scope();
     IptvRepository &repository = *m_services.repository; // outlives every screen
+    if (!m_categoriesRead) {
+        co_await readRestrictedCategories();
+        if (!*alive)
+            co_return;
+    }
     QList<LiveChannelModel> live;
     QList<VodItemModel> movies;
     QList<SeriesModel> series;
+    int liveTotal = 0, moviesTotal = 0, seriesTotal = 0;
     std::exception_ptr failure;
+    using Kind = IptvRepository::SearchKind;
     switch (scope) {
     case Scope::All: {
-        // Started together, so the three queries overlap. Tasks are named locals: GCC 12 mishandles
+        // Started together, so the queries overlap. Tasks are named locals: GCC 12 mishandles
         // temporaries inside a co_await expression.
         auto liveTask = repository.searchLiveChannels(text, kLimitAll);
         auto movieTask = repository.searchVodStreams(text, kLimitAll);
         auto seriesTask = repository.searchSeries(text, kLimitAll);
+        auto liveCount = repository.countSearchResults(Kind::Live, text);
+        auto moviesCount = repository.countSearchResults(Kind::Movies, text);
+        auto seriesCount = repository.countSearchResults(Kind::Series, text);
         co_await settle(std::move(liveTask), live, failure);
         co_await settle(std::move(movieTask), movies, failure);
         co_await settle(std::move(seriesTask), series, failure);
+        co_await settle(std::move(liveCount), liveTotal, failure);
+        co_await settle(std::move(moviesCount), moviesTotal, failure);
+        co_await settle(std::move(seriesCount), seriesTotal, failure);
         break;
     }
     case Scope::Live: {
         auto task = repository.searchLiveChannels(text, kLimitFiltered);
+        auto count = repository.countSearchResults(Kind::Live, text);
         co_await settle(std::move(task), live, failure);
+        co_await settle(std::move(count), liveTotal, failure);
         break;
     }
     case Scope::Movies: {
         auto task = repository.searchVodStreams(text, kLimitFiltered);
+        auto count = repository.countSearchResults(Kind::Movies, text);
         co_await settle(std::move(task), movies, failure);
+        co_await settle(std::move(count), moviesTotal, failure);
         break;
     }
     case Scope::Series: {
         auto task = repository.searchSeries(text, kLimitFiltered);
+        auto count = repository.countSearchResults(Kind::Series, text);
         co_await settle(std::move(task), series, failure);
+        co_await settle(std::move(count), seriesTotal, failure);
         break;
     }
     case Scope::Nothing:
@@ -153,8 +218,76 @@ QCoro::Task<> SearchController::run(QString text) {
         m_live = std::move(live);
         m_movies = std::move(movies);
         m_series = std::move(series);
+        m_liveTotal = std::max(liveTotal, int(m_live.size()));
+        m_moviesTotal = std::max(moviesTotal, int(m_movies.size()));
+        m_seriesTotal = std::max(seriesTotal, int(m_series.size()));
+        m_hasMore = scope != Scope::All &&
+                    int(m_live.size() + m_movies.size() + m_series.size()) == kLimitFiltered;
     }
     m_isSearching = false;
+    showResults();
+}
+
+void SearchController::loadMore() {
+    if (!m_hasMore || m_isLoadingMore || m_isSearching || !m_services.repository)
+        return;
+    more();
+}
+
+// The next page of the one kind a filtered search lists, appended; dropped when the text changed
+// meanwhile.
+QCoro::Task<> SearchController::more() {
+    const std::shared_ptr<bool> alive = m_alive;
+    const quint64 generation = m_generation;
+    IptvRepository &repository = *m_services.repository;
+    m_isLoadingMore = true;
+    std::exception_ptr failure;
+    int added = 0;
+    switch (scope()) {
+    case Scope::Live: {
+        QList<LiveChannelModel> page;
+        auto task = repository.searchLiveChannels(m_query, kLimitFiltered, int(m_live.size()));
+        co_await settle(std::move(task), page, failure);
+        if (*alive && generation == m_generation && !failure) {
+            added = int(page.size());
+            m_live += page;
+        }
+        break;
+    }
+    case Scope::Movies: {
+        QList<VodItemModel> page;
+        auto task = repository.searchVodStreams(m_query, kLimitFiltered, int(m_movies.size()));
+        co_await settle(std::move(task), page, failure);
+        if (*alive && generation == m_generation && !failure) {
+            added = int(page.size());
+            m_movies += page;
+        }
+        break;
+    }
+    case Scope::Series: {
+        QList<SeriesModel> page;
+        auto task = repository.searchSeries(m_query, kLimitFiltered, int(m_series.size()));
+        co_await settle(std::move(task), page, failure);
+        if (*alive && generation == m_generation && !failure) {
+            added = int(page.size());
+            m_series += page;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (!*alive)
+        co_return;
+    m_isLoadingMore = false;
+    if (generation != m_generation)
+        co_return;
+    if (failure) {
+        // Asked for again on the next call.
+        qCWarning(lcCatalogue).noquote() << "Search error: " + Redaction::redact(errorText(failure));
+        co_return;
+    }
+    m_hasMore = added == kLimitFiltered;
     showResults();
 }
 
@@ -171,7 +304,9 @@ void SearchController::showResults() {
                           QStringLiteral("live_tv"),
                           QString(),
                           i,
-                          i == 0};
+                          i == 0,
+                          false,
+                          m_restrictedLive.contains(channel.categoryId)};
     }
     for (int i = 0; i < m_movies.size(); ++i) {
         const VodItemModel &movie = m_movies.at(i);
@@ -184,7 +319,9 @@ void SearchController::showResults() {
                           QStringLiteral("movie"),
                           m_services.movies ? m_services.movies->getMovieStreamUrl(movie) : QString(),
                           i,
-                          i == 0};
+                          i == 0,
+                          false,
+                          m_restrictedMovies.contains(movie.categoryId.value_or(QString()))};
     }
     for (int i = 0; i < m_series.size(); ++i) {
         const SeriesModel &show = m_series.at(i);
@@ -196,19 +333,50 @@ void SearchController::showResults() {
                           QStringLiteral("tv"),
                           QString(),
                           i,
-                          i == 0};
+                          i == 0,
+                          false,
+                          m_restrictedSeries.contains(show.categoryId)};
+    }
+    // "Show all (N)" under a section that shows fewer than it found, without a filter only: a
+    // filtered search pages through its one list instead.
+    if (scope() == Scope::All) {
+        QList<SearchRow> withShowAll;
+        withShowAll.reserve(rows.size() + 3);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            withShowAll << rows.at(i);
+            const bool sectionEnds = i + 1 == rows.size() || rows.at(i + 1).section != rows.at(i).section;
+            if (sectionEnds && sectionCount(rows.at(i).section) > sectionShown(rows.at(i).section)) {
+                SearchRow showAll;
+                showAll.section = rows.at(i).section;
+                showAll.title = QStringLiteral("Show all");
+                showAll.index = -1;
+                showAll.showsAll = true;
+                withShowAll << showAll;
+            }
+        }
+        rows = std::move(withShowAll);
     }
     m_rows.reset(std::move(rows));
     emit changed();
 }
 
-int SearchController::sectionCount(const QString &section) const {
+int SearchController::sectionShown(const QString &section) const {
     if (section == kLiveSection)
         return int(m_live.size());
     if (section == kMoviesSection)
         return int(m_movies.size());
     if (section == kSeriesSection)
         return int(m_series.size());
+    return 0;
+}
+
+int SearchController::sectionCount(const QString &section) const {
+    if (section == kLiveSection)
+        return m_liveTotal;
+    if (section == kMoviesSection)
+        return m_moviesTotal;
+    if (section == kSeriesSection)
+        return m_seriesTotal;
     return 0;
 }
 
@@ -229,16 +397,35 @@ QVariantMap SearchController::open(int row) const {
     if (row < 0 || row >= m_rows.rowCount())
         return {};
     const SearchRow &result = m_rows.at(row);
+    if (result.showsAll) {
+        const QString kind = result.section == kLiveSection     ? QStringLiteral("live")
+                             : result.section == kMoviesSection ? QStringLiteral("movies")
+                                                                : QStringLiteral("series");
+        return {{"path", QStringLiteral("/search")},
+                {"name", QString()},
+                {"argument", QVariantMap{{"filter", kind}, {"query", m_query}}}};
+    }
     if (result.section == kLiveSection) {
         if (!m_services.repository)
             return {};
         const LiveChannelModel &channel = m_live.at(result.index);
-        return RouteTargets::player(m_services.repository->getLiveStreamUrl(channel.streamId), channel.name,
-                                    QStringLiteral("/search"), true);
+        QVariantMap target = RouteTargets::player(m_services.repository->getLiveStreamUrl(channel.streamId),
+                                                  channel.name, QStringLiteral("/search"), true);
+        if (result.restricted)
+            target.insert(QStringLiteral("name"), m_restrictedLive.value(channel.categoryId));
+        return target;
     }
-    if (result.section == kMoviesSection)
-        return RouteTargets::movieDetail(m_movies.at(result.index));
+    if (result.section == kMoviesSection) {
+        const VodItemModel &movie = m_movies.at(result.index);
+        QVariantMap target = RouteTargets::movieDetail(movie);
+        if (result.restricted)
+            target.insert(QStringLiteral("name"), m_restrictedMovies.value(movie.categoryId.value_or(QString())));
+        return target;
+    }
     const SeriesModel &show = m_series.at(result.index);
-    return RouteTargets::seriesDetail(QString::number(show.seriesId), show.name,
-                                      show.cover.value_or(QString()));
+    QVariantMap target =
+        RouteTargets::seriesDetail(QString::number(show.seriesId), show.name, show.cover.value_or(QString()));
+    if (result.restricted)
+        target.insert(QStringLiteral("name"), m_restrictedSeries.value(show.categoryId));
+    return target;
 }

@@ -5,6 +5,7 @@
 #include "data/models/vod_item_model.h"
 #include "presentation/shared/record_list_model.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -29,6 +30,8 @@ struct SearchRow {
     QString streamUrl;         // a movie's address, for its progress
     int index = 0;             // within its kind's list
     bool opensSection = false; // the first row of its section, under the section's header
+    bool showsAll = false;     // the section's last row: "Show all (N)", N its whole count
+    bool restricted = false;   // of a restricted category: a lock, and the PIN to open
 };
 
 // The search screen ("/search"): the filter the screen was opened with, the last text typed, the
@@ -43,6 +46,10 @@ class SearchController : public QObject {
     // value searches nothing.
     Q_PROPERTY(QVariant filter READ filter WRITE setFilter NOTIFY filterChanged)
     Q_PROPERTY(QString hintKey READ hintKey NOTIFY filterChanged)
+    // What the empty screen says it searches, untranslated.
+    Q_PROPERTY(QString startKey READ startKey NOTIFY filterChanged)
+    // A filtered search has more results than it shows yet (loadMore).
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
     Q_PROPERTY(QString query READ query NOTIFY changed)
     Q_PROPERTY(bool isSearching READ isSearching NOTIFY changed)
     Q_PROPERTY(bool hasResults READ hasResults NOTIFY changed)
@@ -56,7 +63,7 @@ public:
         WatchPositionStore *positions = nullptr;
     };
     static constexpr int kLimitAll = 30;      // of each kind, without a filter
-    static constexpr int kLimitFiltered = 50; // of the one kind of the filter
+    static constexpr int kLimitFiltered = 50; // of the one kind of the filter, a page
 
     explicit SearchController(QObject *parent = nullptr);
     SearchController(Services services, QObject *parent = nullptr);
@@ -66,6 +73,8 @@ public:
     void setFilter(const QVariant &filter);
     // The field's hint, untranslated (the screen translates it).
     QString hintKey() const;
+    QString startKey() const;
+    bool hasMore() const { return m_hasMore; }
     QString query() const { return m_query; }
     bool isSearching() const { return m_isSearching; }
     bool hasResults() const { return !m_live.isEmpty() || !m_movies.isEmpty() || !m_series.isEmpty(); }
@@ -79,14 +88,18 @@ public:
     // Every change of the field's text. Finished when `isSearching` turns false (at once for a
     // blank text).
     Q_INVOKABLE void search(const QString &text);
-    // The number of results in a section (by its title key).
+    // The number of results a section (by its title key) has in all, shown or not.
     Q_INVOKABLE int sectionCount(const QString &section) const;
+    // The next page of a filtered search; nothing while one loads, or when none is left.
+    Q_INVOKABLE void loadMore();
     // position ÷ duration of a movie in [0, 1]; 0 (no bar) when unknown.
     Q_INVOKABLE double progressOf(const QString &streamUrl) const;
     // Back from a screen a result opened: the progress bars are drawn again.
     Q_INVOKABLE void refreshProgress();
-    // {path, name, argument} for the router (name for the parental gate): the player for a channel
-    // (back to "/search"), the movie detail, the series detail; empty for no such row.
+    // {path, name, argument} for the router (name for the parental gate: the title's, or its
+    // category's when that is restricted): the player for a channel
+    // (back to "/search"), the movie detail, the series detail, or for "Show all" the search of that
+    // section's kind with the same text; empty for no such row.
     Q_INVOKABLE QVariantMap open(int row) const;
 
 signals:
@@ -98,7 +111,9 @@ private:
     enum class Scope { All, Live, Movies, Series, Nothing };
     Scope scope() const;
     QCoro::Task<> run(QString text);
+    QCoro::Task<> more();
     void showResults();
+    int sectionShown(const QString &section) const;
 
     Services m_services;
     QVariant m_filter;
@@ -108,6 +123,13 @@ private:
     QList<LiveChannelModel> m_live;
     QList<VodItemModel> m_movies;
     QList<SeriesModel> m_series;
+    int m_liveTotal = 0, m_moviesTotal = 0, m_seriesTotal = 0;
+    // The restricted categories of each kind, by id, with their names (read once per screen).
+    QHash<QString, QString> m_restrictedLive, m_restrictedMovies, m_restrictedSeries;
+    bool m_categoriesRead = false;
+    QCoro::Task<> readRestrictedCategories();
+    bool m_hasMore = false;
+    bool m_isLoadingMore = false;
     RecordList<SearchRow> m_rows;
     int m_progressRevision = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -58,16 +58,16 @@ Rectangle {
             event.accepted = false
     }
 
-    // Plays an episode of the selected season; its neighbours replace the player route.
-    function play(index, replacement) {
-        const answer = details.episodeToPlay(index)
+    // Plays an episode; its neighbours, in this season or the next, replace the player route.
+    function play(season, index, replacement) {
+        const answer = details.episodeToPlay(season, index)
         if (!answer.url)
             return
         const args = { url: answer.url, title: answer.title, backRoute: answer.backRoute }
         if (answer.hasNext)
-            args.onNext = () => screen.play(index + 1, true)
+            args.onNext = () => screen.play(answer.nextSeason, answer.nextIndex, true)
         if (answer.hasPrevious)
-            args.onPrevious = () => screen.play(index - 1, true)
+            args.onPrevious = () => screen.play(answer.previousSeason, answer.previousIndex, true)
         if (replacement)
             AppRouter.replace("/player", args)
         else
@@ -127,6 +127,7 @@ Rectangle {
             id: favoriteButton
             objectName: "seriesFavorite"
             icon: details.isFavorite ? "favorite" : "favorite_border"
+            iconColor: details.isFavorite ? AppTheme.primary : "white"
             KeyNavigation.left: backButton
             KeyNavigation.right: trailerButton.visible ? trailerButton : null
             Keys.onDownPressed: screen.focusBody()
@@ -336,7 +337,7 @@ Rectangle {
                 Text {
                     objectName: "episodesHeader"
                     text: qsTranslate("AppStrings", "Season") + " " + (details.seasonKeys[details.selectedSeasonIndex] ?? "")
-                          + " \u2014 " + episodeList.count + " " + qsTranslate("AppStrings", "Episodes")
+                          + " \u2014 " + details.episodesLabel(episodeList.count)
                     color: "white"
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 18
@@ -357,8 +358,8 @@ Rectangle {
                     keyNavigationEnabled: true
                     Keys.onLeftPressed: seasonList.forceActiveFocus()
                     Keys.onUpPressed: (event) => screen.upFrom(episodeList, event)
-                    Keys.onReturnPressed: screen.play(currentIndex, false)
-                    Keys.onEnterPressed: screen.play(currentIndex, false)
+                    Keys.onReturnPressed: screen.play(details.selectedSeasonIndex, currentIndex, false)
+                    Keys.onEnterPressed: screen.play(details.selectedSeasonIndex, currentIndex, false)
 
                     delegate: EpisodeRow {
                         required property int index
@@ -369,7 +370,7 @@ Rectangle {
                         showsDivider: index < episodeList.count - 1
                         onTapped: {
                             episodeList.currentIndex = index
-                            screen.play(index, false)
+                            screen.play(details.selectedSeasonIndex, index, false)
                         }
                     }
                 }

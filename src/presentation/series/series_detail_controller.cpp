@@ -1,5 +1,7 @@
 #include "presentation/series/series_detail_controller.h"
 
+#include "core/constants/app_strings.h"
+
 #include "core/constants/build_settings.h"
 #include "core/errors/error_text.h"
 #include "core/errors/errors.h"
@@ -160,7 +162,7 @@ QCoro::Task<> SeriesDetailController::loadSeriesInfo() {
             SeriesSeasons::read(reply.value(u"episodes"), [repository](qint64 episode, const QString &ext) {
                 return repository->getSeriesStreamUrl(episode, ext);
             });
-        m_selectedSeasonIndex = 0;
+        m_selectedSeasonIndex = std::max(0, firstRegularSeason(m_seasons));
         showSelectedSeason();
         m_isLoading = false;
         emit changed();
@@ -247,8 +249,25 @@ QString SeriesDetailController::episodeTitle(const QString &name, const QString 
     return QStringLiteral("%1 S%2E%3").arg(name, ok ? QString::number(season) : seasonKey).arg(episodeNum);
 }
 
-QVariantMap SeriesDetailController::playEpisode(int index) {
-    const QList<Episode> &episodes = m_episodes.records();
+int SeriesDetailController::firstRegularSeason(const SeriesSeasons &seasons) {
+    for (int i = 0; i < seasons.seasonKeys.size(); ++i) {
+        bool ok = false;
+        const QString &key = seasons.seasonKeys.at(i);
+        if (key.toLongLong(&ok) >= 1 && ok && !seasons.seasons.value(key).isEmpty())
+            return i;
+    }
+    return seasons.seasonKeys.isEmpty() ? -1 : 0;
+}
+
+QString SeriesDetailController::episodesLabel(int count) {
+    return QString::number(count) + u' ' +
+           AppStrings::translate(count == 1 ? QStringLiteral("Episode") : QStringLiteral("Episodes"));
+}
+
+QVariantMap SeriesDetailController::playEpisodeAt(int season, int index) {
+    if (season < 0 || season >= m_seasons.seasonKeys.size())
+        return {};
+    const QList<Episode> episodes = m_seasons.seasons.value(m_seasons.seasonKeys.at(season));
     if (index < 0 || index >= episodes.size())
         return {};
     const Episode &episode = episodes.at(index);
@@ -258,17 +277,39 @@ QVariantMap SeriesDetailController::playEpisode(int index) {
                                       4000);
         return {};
     }
-    const QString title =
-        episodeTitle(m_name, m_seasons.seasonKeys.value(m_selectedSeasonIndex), episode.episodeNum);
+    const QString title = episodeTitle(m_name, m_seasons.seasonKeys.at(season), episode.episodeNum);
     const QString player = m_services.settings ? m_services.settings->externalPlayer() : QString();
     if (!player.isEmpty() && player != u"default") {
         if (m_services.launcher)
             m_services.launcher->play(episode.url, title, QStringLiteral("/series"));
         return {};
     }
-    return {{"url", episode.url},
-            {"title", title},
-            {"backRoute", QStringLiteral("/series")},
-            {"hasNext", index < episodes.size() - 1},
-            {"hasPrevious", index > 0}};
+    setSelectedSeasonIndex(season); // back from the player, the list shows where playing got to
+    QVariantMap answer{{"url", episode.url}, {"title", title}, {"backRoute", QStringLiteral("/series")}};
+    // The next episode: in this season, else the first of the next season that has any.
+    std::optional<std::pair<int, int>> next, previous;
+    if (index + 1 < episodes.size())
+        next = {season, index + 1};
+    for (int s = season + 1; !next && s < m_seasons.seasonKeys.size(); ++s) {
+        if (!m_seasons.seasons.value(m_seasons.seasonKeys.at(s)).isEmpty())
+            next = {s, 0};
+    }
+    if (index > 0)
+        previous = {season, index - 1};
+    for (int s = season - 1; !previous && s >= 0; --s) {
+        const qsizetype count = m_seasons.seasons.value(m_seasons.seasonKeys.at(s)).size();
+        if (count > 0)
+            previous = {s, int(count - 1)};
+    }
+    answer.insert(QStringLiteral("hasNext"), next.has_value());
+    answer.insert(QStringLiteral("hasPrevious"), previous.has_value());
+    if (next) {
+        answer.insert(QStringLiteral("nextSeason"), next->first);
+        answer.insert(QStringLiteral("nextIndex"), next->second);
+    }
+    if (previous) {
+        answer.insert(QStringLiteral("previousSeason"), previous->first);
+        answer.insert(QStringLiteral("previousIndex"), previous->second);
+    }
+    return answer;
 }

@@ -115,13 +115,22 @@ public:
         return int(m_seasons.seasons.value(seasonKey).size());
     }
 
-    // Plays the episode at `index` of the selected season. With an external player set, or an
-    // episode without an address (the message says so), it is handled here and the answer is empty;
-    // otherwise the answer is what the built-in player needs: url, title ("Name S1E3"), backRoute
-    // "/series", and whether a next and a previous episode exist.
-    QVariantMap playEpisode(int index);
+    // Plays the episode at `index` of the season at `season` (of seasonKeys). With an external
+    // player set, or an episode without an address (the message says so), it is handled here and
+    // the answer is empty; otherwise the answer is what the built-in player needs: url, title
+    // ("Name S1E3"), backRoute "/series", whether a next and a previous episode exist, and where
+    // they are (nextSeason/nextIndex, previousSeason/previousIndex): after a season's last episode
+    // comes the next season's first. Playing an episode of another season selects that season.
+    QVariantMap playEpisodeAt(int season, int index);
+    // In the selected season.
+    QVariantMap playEpisode(int index) { return playEpisodeAt(m_selectedSeasonIndex, index); }
     // The same for QML, where the answer's members are read freely.
-    Q_INVOKABLE QVariant episodeToPlay(int index) { return playEpisode(index); }
+    Q_INVOKABLE QVariant episodeToPlay(int season, int index) { return playEpisodeAt(season, index); }
+    // "1 Episode", "5 Episodes", translated.
+    Q_INVOKABLE static QString episodesLabel(int count);
+    // The season a series opens on: the first regular one (numbered 1 or more) that has episodes,
+    // else the first; -1 without seasons. Season 0 holds specials.
+    static int firstRegularSeason(const SeriesSeasons &seasons);
     // The display title of an episode: "Name S<season>E<number>", without leading zeros.
     static QString episodeTitle(const QString &name, const QString &seasonKey, int episodeNum);
 

@@ -11,19 +11,28 @@ VelomarDialog {
     objectName: "parentalControlDialog"
     title: qsTranslate("AppStrings", "Parental Control")
     confirmLabel: qsTranslate("AppStrings", "OK")
-    cancelLabel: "CANCEL"
+    cancelLabel: qsTranslate("AppStrings", "Cancel")
+
+    // Without a PIN there is no current one to ask for.
+    property bool pinSet: false
 
     onOpened: {
+        pinSet = PinHelper.hasPin()
         current.text = ""
         fresh.text = ""
         again.text = ""
         error.text = ""
-        current.forceActiveFocus()
+        if (pinSet)
+            current.forceActiveFocus()
+        else
+            fresh.forceActiveFocus()
     }
     onConfirm: {
         error.text = PinHelper.changePin(current.text, fresh.text, again.text)
-        if (error.text === "")
+        if (error.text === "") {
             dialog.close()
+            MessageBar.show(qsTranslate("AppStrings", "PIN saved"), "#2E7D32", 2500)
+        }
     }
 
     component PinField: Column {
@@ -58,18 +67,19 @@ VelomarDialog {
         PinField {
             id: current
             objectName: "currentPin"
-            label: qsTranslate("AppStrings", "Password")
+            visible: dialog.pinSet
+            label: qsTranslate("AppStrings", "Current PIN")
             KeyNavigation.tab: fresh
         }
         PinField {
             id: fresh
             objectName: "newPin"
-            label: qsTranslate("AppStrings", "New Password")
+            label: qsTranslate("AppStrings", "New PIN")
         }
         PinField {
             id: again
             objectName: "confirmPin"
-            label: qsTranslate("AppStrings", "Confirm Password")
+            label: qsTranslate("AppStrings", "Confirm PIN")
         }
         Text {
             id: error

@@ -4,7 +4,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velomar
 
-// Route "/settings": eight buttons, each opening a settings dialog or the account screen. The
+// Route "/settings": nine buttons, each opening a settings dialog or the account screen. The
 // values live in SettingsProvider and the preferences; the layout rules are SettingsMenu's.
 //
 // Keyboard: the arrows move between the buttons, Enter opens, Escape goes back.
@@ -20,7 +20,8 @@ Rectangle {
         { label: "Time Format", icon: "schedule", action: "timeFormat" },
         { label: "Device Type", icon: "devices", action: "deviceType" },
         { label: "External players", icon: "open_in_new", action: "externalPlayer" },
-        { label: "Account Info", icon: "person_outline", action: "account" }
+        { label: "Account Info", icon: "person_outline", action: "account" },
+        { label: "Next Episode", icon: "skip_next", action: "nextEpisode" }
     ]
     readonly property size buttonSize: SettingsMenu.buttonSize(SettingsProvider.deviceType, width)
     readonly property int perRow: Math.max(1, Math.min(entries.length,
@@ -51,6 +52,7 @@ Rectangle {
         case "deviceType": deviceTypeDialog.open(); break
         case "externalPlayer": externalPlayersDialog.open(); break
         case "account": AppRouter.push("/account"); break
+        case "nextEpisode": nextEpisodeDialog.open(); break
         }
     }
 
@@ -136,6 +138,12 @@ Rectangle {
     }
     TimeFormatDialog {
         id: timeFormatDialog
+        onClosed: screen.focusButton(screen.focusIndex)
+    }
+    PreferenceDialog {
+        id: nextEpisodeDialog
+        objectName: "NextEpisodeDialog"
+        setting: "nextEpisode"
         onClosed: screen.focusButton(screen.focusIndex)
     }
     SelectDeviceTypeDialog {

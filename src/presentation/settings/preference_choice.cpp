@@ -32,7 +32,11 @@ const PreferenceChoice::Table *PreferenceChoice::table() const {
                                       true,
                                       "Save",
                                       true,
-                                      {{"Default", "default"}, {"VLC Player", "vlc"}, {"MX Player", "mx"}}};
+                                      {{"Default", "default"}, {"VLC Player", "vlc"}}};
+    static const Table nextEpisode{
+        "Next Episode", true, "Save", true, {{"Play the next episode automatically", "on"}, {"Off", "off"}}};
+    if (m_setting == u"nextEpisode")
+        return &nextEpisode;
     if (m_setting == u"language")
         return &language;
     if (m_setting == u"timeFormat")
@@ -70,8 +74,11 @@ QString PreferenceChoice::cancelLabel() const {
 QStringList PreferenceChoice::labels() const {
     QStringList labels;
     if (const Table *t = table()) {
+        // The language names stay as they are; the next episode's choices are sentences.
+        const bool translated = m_setting == u"nextEpisode";
         for (const Option &option : t->options)
-            labels << QString::fromLatin1(option.label);
+            labels << (translated ? AppStrings::translate(QString::fromLatin1(option.label))
+                                  : QString::fromLatin1(option.label));
     }
     return labels;
 }
@@ -101,6 +108,8 @@ QString PreferenceChoice::stored() const {
         return settings->deviceType();
     if (m_setting == u"externalPlayer")
         return settings->externalPlayer();
+    if (m_setting == u"nextEpisode")
+        return settings->nextEpisode();
     return {};
 }
 
@@ -136,6 +145,8 @@ void PreferenceChoice::confirm() {
         settings->setTimeFormat(m_selected);
     else if (m_setting == u"deviceType")
         settings->setDeviceType(m_selected);
+    else if (m_setting == u"nextEpisode")
+        settings->setNextEpisode(m_selected);
     else
         settings->setExternalPlayer(m_selected);
 }

@@ -10,7 +10,8 @@ class SettingsProvider;
 
 // One of the preference dialogs (language, time format, device type, external player): its title,
 // button labels and options, the value the user has picked so far, and storing it on confirm.
-// `setting` is "language", "timeFormat", "deviceType" or "externalPlayer"; set it once.
+// `setting` is "language", "timeFormat", "deviceType", "externalPlayer" or "nextEpisode"; set it
+// once.
 class PreferenceChoice : public QObject {
     Q_OBJECT
     QML_ELEMENT

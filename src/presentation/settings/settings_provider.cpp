@@ -28,6 +28,9 @@ QString SettingsProvider::timeFormat() const {
 QString SettingsProvider::deviceType() const {
     return m_settings.deviceType();
 }
+QString SettingsProvider::nextEpisode() const {
+    return m_settings.nextEpisode();
+}
 QString SettingsProvider::externalPlayer() const {
     return m_settings.externalPlayer();
 }
@@ -58,6 +61,10 @@ void SettingsProvider::setTimeFormat(const QString &value) {
     write("setTimeFormat", [&] { m_settings.setTimeFormat(value); });
 }
 
+void SettingsProvider::setNextEpisode(const QString &value) {
+    write("setNextEpisode", [&] { m_settings.setNextEpisode(value); });
+}
+
 void SettingsProvider::setDeviceType(const QString &value) {
     write("setDeviceType", [&] { m_settings.setDeviceType(value); });
 }
@@ -75,7 +82,7 @@ bool SettingsProvider::validatePIN(const QString &pin) const {
 }
 
 QStringList SettingsProvider::snapshot() const {
-    return {language(), timeFormat(), deviceType(), externalPlayer(), parentalPIN()};
+    return {language(), timeFormat(), deviceType(), externalPlayer(), nextEpisode(), parentalPIN()};
 }
 
 void SettingsProvider::onPreferencesChanged() {

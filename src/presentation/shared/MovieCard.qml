@@ -13,6 +13,7 @@ FocusScope {
     property string imageUrl: ""
     property bool isMovie: true
     property real progress: 0 // 0..1; 0 shows no bar
+    property bool restricted: false // of a restricted category: a lock, and the PIN to open
     signal tapped()
 
     implicitWidth: 150
@@ -55,6 +56,23 @@ FocusScope {
                 visible: poster.rating > 0
                 rating: poster.rating
                 anchors { left: parent.left; top: parent.top; margins: 6 }
+            }
+
+            Rectangle {
+                objectName: "restrictedMark"
+                visible: card.restricted
+                anchors { right: parent.right; top: parent.top; margins: 6 }
+                width: 26
+                height: 26
+                radius: 13
+                color: Qt.rgba(0, 0, 0, 0.7)
+                VelomarIcon {
+                    anchors.centerIn: parent
+                    width: 16
+                    height: 16
+                    name: "lock_outline"
+                    color: AppTheme.primary
+                }
             }
 
             Rectangle {

@@ -27,7 +27,7 @@ Item {
         objectName: "pinDialog"
         title: qsTranslate("AppStrings", "Restricted Content")
         confirmLabel: qsTranslate("AppStrings", "OK")
-        cancelLabel: "CANCEL"
+        cancelLabel: qsTranslate("AppStrings", "Cancel")
 
         onOpened: pinField.forceActiveFocus()
         onClosed: access.pending = null
@@ -38,6 +38,7 @@ Item {
             }
             const allowed = access.pending
             access.pending = null
+            MessageBar.hide() // an earlier "Incorrect PIN" is no longer true
             dialog.close()
             if (allowed)
                 allowed()

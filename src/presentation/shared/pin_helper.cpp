@@ -20,6 +20,10 @@ bool PinHelper::needsPin(const QString &name) const {
     return isRestricted(name) && !m_settings.parentalPIN().isEmpty();
 }
 
+bool PinHelper::hasPin() const {
+    return !m_settings.parentalPIN().isEmpty();
+}
+
 bool PinHelper::validatePIN(const QString &pin) const {
     return m_settings.validatePIN(pin);
 }

@@ -19,6 +19,8 @@ public:
     // Whether opening something of this name must first ask for the PIN.
     Q_INVOKABLE bool needsPin(const QString &name) const;
     Q_INVOKABLE bool validatePIN(const QString &pin) const;
+    // A PIN is set: changing it asks for the current one first.
+    Q_INVOKABLE bool hasPin() const;
     // Sets a new PIN when the checks pass (ParentalRules::pinChangeError) and answers ""; else
     // stores nothing and answers the translated reason.
     Q_INVOKABLE QString changePin(const QString &current, const QString &newPin, const QString &confirmation);

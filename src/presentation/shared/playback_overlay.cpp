@@ -188,8 +188,14 @@ bool PlaybackOverlay::volumeKey(int key) {
 }
 
 void PlaybackOverlay::toggleMute() {
-    // The key says what it did; the muted badge then stays while the sound is off.
-    setVolumeFromKey(m_volume > 0 ? 0.0 : 1.0);
+    // The key says what it did; the muted badge then stays while the sound is off. Unmuting goes
+    // back to the level before (full when it was muted from the start or dragged to nothing).
+    if (m_volume > 0) {
+        m_volumeBeforeMute = m_volume;
+        setVolumeFromKey(0.0);
+    } else {
+        setVolumeFromKey(m_volumeBeforeMute > 0 ? m_volumeBeforeMute : 1.0);
+    }
 }
 
 void PlaybackOverlay::applyVolume(int volume) {

@@ -120,6 +120,7 @@ private:
     bool m_showControls = true;
     bool m_isLocked = false;
     double m_volume = 1.0;
+    double m_volumeBeforeMute = 0; // what unmuting goes back to
     double m_brightness = 1.0;
     bool m_isDraggingVolume = false;
     bool m_isDraggingBrightness = false;

@@ -43,7 +43,7 @@ QCoro::Task<> SplashController::checkAccount() {
     const std::optional<UserInfo> account = m_preferences->accounts().userInfo();
     if (account && account->isExpired()) {
         try {
-            co_await m_preferences->clearAll();
+            co_await m_preferences->clearAccountData();
         } catch (const std::exception &error) {
             qCDebug(lcSplash).noquote()
                 << "SplashController checkAccount error: " + QString::fromUtf8(error.what());

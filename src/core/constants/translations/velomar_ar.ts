@@ -545,5 +545,97 @@ Please try again later.</source>
         <source>unexpected error</source>
         <translation>خطأ غير متوقع</translation>
     </message>
+    <message>
+        <source>The provider lists no live channels</source>
+        <translation>لا يعرض المزوّد أي قنوات مباشرة</translation>
+    </message>
+    <message>
+        <source>The provider lists no movies</source>
+        <translation>لا يعرض المزوّد أي أفلام</translation>
+    </message>
+    <message>
+        <source>The provider lists no series</source>
+        <translation>لا يعرض المزوّد أي مسلسلات</translation>
+    </message>
+    <message>
+        <source>Refresh cancelled; the catalogue is as it was</source>
+        <translation>أُلغي التحديث؛ بقي المحتوى كما كان</translation>
+    </message>
+    <message>
+        <source>too many redirects</source>
+        <translation>عدد كبير جدًا من عمليات إعادة التوجيه</translation>
+    </message>
+    <message>
+        <source>The catalogue cache was damaged and has been rebuilt</source>
+        <translation>كانت ذاكرة المحتوى المؤقتة تالفة وأُعيد بناؤها</translation>
+    </message>
+    <message>
+        <source>Not enough disk space to save the catalogue</source>
+        <translation>لا توجد مساحة كافية على القرص لحفظ المحتوى</translation>
+    </message>
+    <message>
+        <source>The catalogue could not be loaded</source>
+        <translation>تعذّر تحميل المحتوى</translation>
+    </message>
+    <message>
+        <source>Show all</source>
+        <translation>عرض الكل</translation>
+    </message>
+    <message>
+        <source>Type to search movies</source>
+        <translation>اكتب للبحث في الأفلام</translation>
+    </message>
+    <message>
+        <source>Type to search series</source>
+        <translation>اكتب للبحث في المسلسلات</translation>
+    </message>
+    <message>
+        <source>Type to search live channels</source>
+        <translation>اكتب للبحث في القنوات المباشرة</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>إيقاف</translation>
+    </message>
+    <message>
+        <source>Next Episode</source>
+        <translation>الحلقة التالية</translation>
+    </message>
+    <message>
+        <source>Play the next episode automatically</source>
+        <translation>تشغيل الحلقة التالية تلقائيًا</translation>
+    </message>
+    <message>
+        <source>Next episode in %1 s</source>
+        <translation>الحلقة التالية بعد %1 ث</translation>
+    </message>
+    <message>
+        <source>Quit Velomar TV?</source>
+        <translation>هل تريد إغلاق Velomar TV؟</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>إغلاق</translation>
+    </message>
+    <message>
+        <source>Enter quits, Escape stays.</source>
+        <translation>Enter للإغلاق، Escape للبقاء.</translation>
+    </message>
+    <message>
+        <source>PIN saved</source>
+        <translation>تم حفظ الرمز</translation>
+    </message>
+    <message>
+        <source>Current PIN</source>
+        <translation>الرمز الحالي</translation>
+    </message>
+    <message>
+        <source>New PIN</source>
+        <translation>الرمز الجديد</translation>
+    </message>
+    <message>
+        <source>Confirm PIN</source>
+        <translation>تأكيد الرمز</translation>
+    </message>
 </context>
 </TS>
