@@ -1,5 +1,7 @@
 #include "core/constants/app_paths.h"
 
+#include "core/constants/app_version.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -10,7 +12,7 @@ namespace AppPaths {
 void setApplicationIdentity() {
     QCoreApplication::setOrganizationName(QStringLiteral("velomar"));
     QCoreApplication::setApplicationName(QStringLiteral("velomar-tv"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VELOMAR_VERSION));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(AppVersion::kVersion));
     // The desktop entry's name without ".desktop": Wayland's app id, so the desktop groups the
     // window under the entry and shows its icon. On X11 the entry's StartupWMClass matches the
     // window's class, which Qt takes from the application name above.
