@@ -58,7 +58,7 @@ void AppStartup::afterFirstFrame() {
     });
 }
 
-QString AppStartup::start() {
+QString AppStartup::start(const StartOptions &options) {
     if (const QString error = PlatformInit::initDesktopDatabase(); !error.isEmpty())
         return error;
 
@@ -105,6 +105,6 @@ QString AppStartup::start() {
     }
     // Shown once it has something to draw: a window shown before the stores open stays
     // unpainted while they do.
-    m_desktopWindow->initDesktopWindow();
+    m_desktopWindow->initDesktopWindow(options.fullScreen);
     return {};
 }

@@ -9,6 +9,17 @@
 
 namespace AppPaths {
 
+namespace {
+QString s_baseDir;
+
+QString cacheDir() {
+    if (!s_baseDir.isEmpty())
+        return s_baseDir + QStringLiteral("/cache");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/velomar/velomar-tv");
+}
+} // namespace
+
 void setApplicationIdentity() {
     QCoreApplication::setOrganizationName(QStringLiteral("velomar"));
     QCoreApplication::setApplicationName(QStringLiteral("velomar-tv"));
@@ -19,14 +30,22 @@ void setApplicationIdentity() {
     QGuiApplication::setDesktopFileName(QStringLiteral(VELOMAR_APP_ID));
 }
 
+void setBaseDir(const QString &dir) {
+    s_baseDir = dir;
+}
+
 QString settingsFile() {
+    if (!s_baseDir.isEmpty())
+        return s_baseDir + QStringLiteral("/velomar-tv.ini");
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/velomar/velomar-tv.ini");
 }
 
 QString dataDir() {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                        QStringLiteral("/velomar/velomar-tv");
+    const QString dir = !s_baseDir.isEmpty()
+                            ? s_baseDir
+                            : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                  QStringLiteral("/velomar/velomar-tv");
     QDir().mkpath(dir);
     return dir;
 }
@@ -40,13 +59,11 @@ QString favoritesFile() {
 }
 
 QString imageCacheDir() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/velomar/velomar-tv/images");
+    return cacheDir() + QStringLiteral("/images");
 }
 
 QString caBundleFile() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/velomar/velomar-tv/ca-certificates.pem");
+    return cacheDir() + QStringLiteral("/ca-certificates.pem");
 }
 
 } // namespace AppPaths
