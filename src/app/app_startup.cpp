@@ -60,7 +60,7 @@ void AppStartup::afterFirstFrame() {
     });
 }
 
-QString AppStartup::start() {
+QString AppStartup::start(const StartOptions &options) {
     if (const QString error = PlatformInit::initDesktopDatabase(); !error.isEmpty())
         return error;
 
@@ -111,6 +111,6 @@ QString AppStartup::start() {
     }
     // Shown once it has something to draw: a window shown before the stores open stays
     // unpainted while they do.
-    m_desktopWindow->initDesktopWindow();
+    m_desktopWindow->initDesktopWindow(options.fullScreen);
     return {};
 }

@@ -14,6 +14,11 @@ class QQuickWindow;
 class VelomarTvApp;
 class WakeLock;
 
+// What the command line chose for this run.
+struct StartOptions {
+    bool fullScreen = false;
+};
+
 // The program's start-up, in its fixed order: SQLite, the window, the wake lock, then the
 // preferences, the favorites box and the catalogue cache, then the root. A store that cannot be
 // opened leaves the start-up error screen in the window instead of the application. After the first
@@ -28,7 +33,7 @@ public:
 
     // Answers an empty text when the window is up (with the application or the error screen), or
     // one line naming what is missing when the program cannot run at all.
-    QString start();
+    QString start(const StartOptions &options = {});
 
     QQuickWindow *window() const { return m_window; }
     VelomarTvApp *root() const { return m_root.get(); }

@@ -20,7 +20,7 @@ DesktopWindow::DesktopWindow(QWindow *window, const QString &settingsFile, QObje
     connect(&m_saveTimer, &QTimer::timeout, this, &DesktopWindow::saveSize);
 }
 
-void DesktopWindow::initDesktopWindow() {
+void DesktopWindow::initDesktopWindow(bool fullScreen) {
     const double width = m_settings.value(kWidth, 1280.0).toDouble();
     const double height = m_settings.value(kHeight, 720.0).toDouble();
     const bool maximized = m_settings.value(kMaximized, true).toBool();
@@ -34,7 +34,12 @@ void DesktopWindow::initDesktopWindow() {
         const QRect available = screen->availableGeometry();
         m_window->setPosition(available.center() - QPoint(size.width() / 2, size.height() / 2));
     }
-    m_window->show();
+    if (fullScreen) {
+        m_stateBeforeFullScreen = maximized ? Qt::WindowMaximized : Qt::WindowNoState;
+        m_window->showFullScreen();
+    } else {
+        m_window->show();
+    }
     m_window->requestActivate();
     if (maximized) {
         QTimer::singleShot(kMaximiseDelayMs, m_window, [w = m_window] {
@@ -44,6 +49,11 @@ void DesktopWindow::initDesktopWindow() {
     }
     m_window->installEventFilter(this);
     connect(m_window, &QWindow::windowStateChanged, this, &DesktopWindow::onWindowStateChanged);
+    // A full-screen start told its state before the connection.
+    if (isFullScreen() != m_fullScreen) {
+        m_fullScreen = !m_fullScreen;
+        emit fullScreenChanged();
+    }
 }
 
 bool DesktopWindow::eventFilter(QObject *watched, QEvent *event) {

@@ -26,8 +26,9 @@ public:
     DesktopWindow(QWindow *window, const QString &settingsFile, QObject *parent = nullptr);
 
     // Applies size, title, minimum, centring; shows the window and maximises it 50 ms later when
-    // "window_maximized" says so. Registers the state listener.
-    void initDesktopWindow();
+    // "window_maximized" says so, or shows it in full screen, which then leaves to that state.
+    // Registers the state listener.
+    void initDesktopWindow(bool fullScreen = false);
 
     Q_INVOKABLE bool isFullScreen() const;
     Q_INVOKABLE void toggleFullScreen();

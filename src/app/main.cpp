@@ -1,4 +1,5 @@
 #include "app/app_startup.h"
+#include "app/command_line.h"
 #include "app/platform_init.h"
 #include "app/quit_signals.h"
 #include "core/constants/app_paths.h"
@@ -14,6 +15,10 @@ Q_IMPORT_QML_PLUGIN(VelomarPlugin)
 
 int main(int argc, char *argv[]) {
     PlatformInit::tuneHeap();
+    const CommandLine commandLine = CommandLine::parse(CommandLine::fromArgv(argc, argv));
+    if (commandLine.answer != CommandLine::Answer::Run)
+        return commandLine.print();
+    AppPaths::setBaseDir(commandLine.dataDir);
     // libmpv renders through OpenGL, so the scene graph must use it too.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
@@ -23,7 +28,7 @@ int main(int argc, char *argv[]) {
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app, &QCoreApplication::quit);
 
     AppStartup startup;
-    if (const QString error = startup.start(); !error.isEmpty()) {
+    if (const QString error = startup.start({.fullScreen = commandLine.fullScreen}); !error.isEmpty()) {
         std::fprintf(stderr, "velomar-tv: %s\n", qPrintable(error));
         return 1;
     }

@@ -2,11 +2,13 @@
 #include "app/velomar_tv_app.h"
 #include "core/constants/app_paths.h"
 #include "data/local/iptv_cache_db.h"
+#include "presentation/settings/settings_provider.h"
 
 #include <QColor>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,6 +82,26 @@ private slots:
         QVERIFY(QFile::exists(AppPaths::cacheDatabaseFile()));
         QVERIFY(QFile::exists(AppPaths::favoritesFile()));
         QCOMPARE(visibleErrorText(startup.window()), QString());
+    }
+
+    // What --data-dir and --fullscreen choose: every file in the one folder, nothing in the XDG
+    // folders, and the window in full screen.
+    void commandLineChoicesReachTheStart() {
+        useFreshFolders(QStringLiteral("xdg"));
+        const QString portable = m_dir.filePath(QStringLiteral("portable"));
+        AppPaths::setBaseDir(portable);
+        const auto back = qScopeGuard([] { AppPaths::setBaseDir({}); });
+        AppStartup startup;
+        QCOMPARE(startup.start({.fullScreen = true}), QString());
+        QVERIFY(QTest::qWaitForWindowExposed(startup.window()));
+        QVERIFY(startup.window()->windowStates() & Qt::WindowFullScreen);
+        QVERIFY(startup.root());
+        startup.root()->settings().setTimeFormat(QStringLiteral("12h"));
+        for (const char *file : {"velomar-tv.ini", "iptv_cache.db", "favorites.db"})
+            QVERIFY2(QFile::exists(portable + QLatin1Char('/') + QLatin1String(file)), file);
+        for (const char *xdg : {"xdg/config", "xdg/data"})
+            QVERIFY2(!QFileInfo::exists(m_dir.filePath(QLatin1String(xdg) + QStringLiteral("/velomar"))),
+                     xdg);
     }
 
     void unopenableFavoritesShowTheErrorScreen() {

@@ -94,6 +94,35 @@ private slots:
         desktop.leaveFullScreen();
         QTRY_VERIFY(!desktop.isFullScreen());
     }
+
+    // --fullscreen: told to QML at once, before the window's first frame, and leaving goes to the
+    // state the window would have started in, which stays the saved choice.
+    void fullScreenStartLeavesToTheSavedState_data() {
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("maximised") << true;
+        QTest::newRow("normal") << false;
+    }
+
+    void fullScreenStartLeavesToTheSavedState() {
+        QFETCH(bool, maximized);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("prefs.ini"));
+        QSettings(file, QSettings::IniFormat).setValue(QStringLiteral("window_maximized"), maximized);
+        QWindow window;
+        DesktopWindow desktop(&window, file);
+        QSignalSpy changed(&desktop, &DesktopWindow::fullScreenChanged);
+        desktop.initDesktopWindow(true);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(desktop.isFullScreen());
+        QCOMPARE(changed.count(), 1);
+        desktop.leaveFullScreen();
+        QTRY_VERIFY(!desktop.isFullScreen());
+        QCOMPARE(changed.count(), 2);
+        QTRY_COMPARE(bool(window.windowStates() & Qt::WindowMaximized), maximized);
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("window_maximized")).toBool(),
+                 maximized);
+    }
 };
 
 QTEST_MAIN(DesktopWindowTest)

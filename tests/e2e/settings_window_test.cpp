@@ -85,6 +85,8 @@ private slots:
         const QSizeF size(item(QStringLiteral("settings_addPlaylist"))->width(),
                           item(QStringLiteral("settings_addPlaylist"))->height());
         QCOMPARE(size, QSizeF(160, 120));
+        QCOMPARE(item(QStringLiteral("settingsVersion"))->property("text").toString(),
+                 QStringLiteral("Velomar TV " VELOMAR_PROJECT_VERSION));
         QVERIFY(save(m_window, QStringLiteral("settings.png")));
 
         // Right reaches "Parental Control"; Enter opens its dialog.

@@ -115,6 +115,15 @@ Rectangle {
                 }
             }
         }
+
+        Text {
+            objectName: "settingsVersion"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 12
+            text: SettingsMenu.versionLine
+            font: AppTheme.labelSmall
+            color: AppTheme.labelSmallColor
+        }
     }
 
     AddPlaylistDialog {

@@ -1,6 +1,12 @@
 #include "presentation/settings/settings_menu.h"
 
+#include "core/constants/app_version.h"
+
 #include <algorithm>
+
+QString SettingsMenu::versionLine() {
+    return QStringLiteral("Velomar TV ") + QString::fromLatin1(AppVersion::kVersion);
+}
 
 QSizeF SettingsMenu::buttonSize(const QString &deviceType, double screenWidth) {
     if (deviceType == u"tv")
