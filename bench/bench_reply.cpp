@@ -43,7 +43,8 @@ protected:
             auto file = std::make_shared<QFile>(m_listFile);
             auto left = std::make_shared<qint64>(m_chunkedBytes);
             if (chunked) {
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: "
+                              "chunked\r\n\r\n");
             } else {
                 if (!file->open(QIODevice::ReadOnly))
                     return socket->disconnectFromHost();
@@ -99,8 +100,7 @@ bool writeList(const QString &path, int megabytes, qint64 *records) {
             ",\"stream_icon\":\"http:\\/\\/img.example\\/p\\/" + QByteArray::number(n) +
             ".jpg\",\"rating\":\"6.8\",\"rating_5based\":3.4,\"added\":\"1700000000\",\"is_adult\":0,"
             "\"category_id\":\"" +
-            QByteArray::number(n % 100 + 1) +
-            "\",\"category_ids\":[" + QByteArray::number(n % 100 + 1) +
+            QByteArray::number(n % 100 + 1) + "\",\"category_ids\":[" + QByteArray::number(n % 100 + 1) +
             "],\"container_extension\":\"mkv\",\"custom_sid\":\"\",\"direct_source\":\"\"}";
         file.write(record);
     }
@@ -142,8 +142,8 @@ int runReplyBench(const QStringList &args) {
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
 
     HttpSettings settings = XtreamApiService::defaultSettings();
-    std::printf("reply limit %.0f MiB; %lld records, %.1f MB of list text\n", settings.maxReplyBytes / 1048576.0,
-                qlonglong(records), listBytes / 1e6);
+    std::printf("reply limit %.0f MiB; %lld records, %.1f MB of list text\n",
+                settings.maxReplyBytes / 1048576.0, qlonglong(records), listBytes / 1e6);
 
     int failures = 0;
     {
@@ -162,8 +162,8 @@ int runReplyBench(const QStringList &args) {
             ++failures;
         }
         const qint64 peak = peakMemoryKiB() - before;
-        std::printf("list     %.1f MB, %lld records decoded: peak +%.0f MiB (%.2f x its size)\n", listBytes / 1e6,
-                    qlonglong(decoded.load()), mib(peak), peak * 1024.0 / double(listBytes));
+        std::printf("list     %.1f MB, %lld records decoded: peak +%.0f MiB (%.2f x its size)\n",
+                    listBytes / 1e6, qlonglong(decoded.load()), mib(peak), peak * 1024.0 / double(listBytes));
     }
     {
         HttpClient client(settings);
@@ -171,8 +171,8 @@ int runReplyBench(const QStringList &args) {
         const qint64 before = currentMemoryKiB();
         bool refused = false;
         try {
-            TaskWait::waitFor(client.get(QUrl(base + QStringLiteral("/chunked")), HttpClient::ReplySize::FullList),
-                              600000);
+            TaskWait::waitFor(
+                client.get(QUrl(base + QStringLiteral("/chunked")), HttpClient::ReplySize::FullList), 600000);
         } catch (const HttpError &e) {
             refused = e.kind() == HttpError::Kind::TooLarge;
         }
@@ -183,7 +183,8 @@ int runReplyBench(const QStringList &args) {
         failures += refused ? 0 : 1;
     }
 
-    QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        server, [server] { delete server; }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
     return failures == 0 ? 0 : 1;

@@ -13,8 +13,8 @@
 #include "data/local/favorites_db.h"
 #include "data/local/iptv_cache_db.h"
 #include "data/local/preferences_helper.h"
-#include "presentation/shared/message_bar.h"
 #include "presentation/settings/settings_provider.h"
+#include "presentation/shared/message_bar.h"
 
 #include <QColor>
 #include <QDebug>

@@ -210,7 +210,7 @@ private slots:
         watched.timestamp = QDateTime::currentMSecsSinceEpoch();
         m_session.root()->watchHistory().addItem(watched);
         m_session.root()->favorites().addFavorite(QStringLiteral("movie"), 7, QStringLiteral("Demo's film"),
-                                                   std::nullopt);
+                                                  std::nullopt);
         TaskWait::waitFor(m_session.root()->preferences().accounts().savePlaylists(
                               {Playlist{server, "demo", QString("demo"), "Home"},
                                Playlist{server, "second", QString("demo"), "Upstairs"}}),
@@ -226,11 +226,13 @@ private slots:
         QCOMPARE(m_session.root()->preferences().accounts().username(), std::optional<QString>("second"));
         // The account card and home's expiry line are the new account's.
         QTRY_VERIFY_WITH_TIMEOUT(m_session.root()->preferences().accounts().userInfo() &&
-                                     m_session.root()->preferences().accounts().userInfo()->username == "second",
+                                     m_session.root()->preferences().accounts().userInfo()->username ==
+                                         "second",
                                  10000);
-        QTRY_COMPARE(item(QStringLiteral("homeExpiry"))->property("text").toString(),
-                     qsTranslate("AppStrings", "Expires") + QStringLiteral(": ") +
-                         AccountDates::format(m_session.root()->preferences().accounts().userInfo()->expDate));
+        QTRY_COMPARE(
+            item(QStringLiteral("homeExpiry"))->property("text").toString(),
+            AppStrings::translate(QStringLiteral("Expires")) + QStringLiteral(": ") +
+                AccountDates::format(m_session.root()->preferences().accounts().userInfo()->expDate));
 
         QVERIFY(m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/live")) >= 0);
         auto *live = m_session.root()->holder<LiveProvider>();
@@ -263,7 +265,8 @@ private slots:
     void accountInfoAndLogout() {
         FavoritesDb &favorites = m_session.root()->favorites();
         m_session.root()->preferences().appSettings().setTimeFormat(QStringLiteral("12h"));
-        QVERIFY(m_session.root()->preferences().appSettings().parentalPin().has_value()); // set in the first test
+        QVERIFY(
+            m_session.root()->preferences().appSettings().parentalPin().has_value()); // set in the first test
         favorites.addFavorite(QStringLiteral("live"), 1, QStringLiteral("News"), std::nullopt);
         m_session.root()->preferences().accounts().saveUserInfoMap({{"username", "demo"},
                                                                     {"status", "Active"},

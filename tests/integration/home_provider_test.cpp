@@ -192,7 +192,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(old.fixture.prefs.appSettings().lastDataUpdateMs() > dayAgo, 60000);
         QTRY_VERIFY(!old.home.isRefreshRunning());
         QVERIFY(ran);
-        QVERIFY(!shown); // no steps, no disabled refresh button
+        QVERIFY(!shown);               // no steps, no disabled refresh button
         QCOMPARE(finished.count(), 0); // nobody asked: nothing to tell
     }
 
@@ -209,11 +209,13 @@ private slots:
         QSignalSpy finished(&h.home, &HomeProvider::refreshFinished);
         h.home.refresh();
         QVERIFY(h.home.isRefreshing());
-        QTRY_VERIFY_WITH_TIMEOUT(provider.requests().value(QStringLiteral("get_vod_streams")).toInt() > 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(provider.requests().value(QStringLiteral("get_vod_streams")).toInt() > 0,
+                                 30000);
         h.home.cancelRefresh();
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.first().at(0).toBool(), false);
-        QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Refresh cancelled; the catalogue is as it was"));
+        QCOMPARE(finished.first().at(1).toString(),
+                 QStringLiteral("Refresh cancelled; the catalogue is as it was"));
         QVERIFY(!h.home.isRefreshing());
         QCOMPARE(wait(h.fixture.cache.getVodItemCount()), movies);
         QVERIFY(h.fixture.prefs.appSettings().allVodCached());

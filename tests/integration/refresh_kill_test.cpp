@@ -168,7 +168,8 @@ private slots:
             IptvRepositoryImpl repository(api, prefs.accounts(), prefs.appSettings(), cache);
             TaskWait::waitFor(repository.getLiveChannelCount(), 60000);
             const Counts now = countsOf(cache);
-            const QString where = QStringLiteral("fresh file, run %1, killed after %2 ms").arg(run).arg(delayMs);
+            const QString where =
+                QStringLiteral("fresh file, run %1, killed after %2 ms").arg(run).arg(delayMs);
             QVERIFY2(now.live == full.live || !prefs.appSettings().allLiveCached(), qPrintable(where));
             QVERIFY2(now.movies == full.movies || !prefs.appSettings().allVodCached(), qPrintable(where));
             QVERIFY2(now.series == full.series || !prefs.appSettings().allSeriesCached(), qPrintable(where));

@@ -139,7 +139,8 @@ private slots:
             expected << "Series";
         QCOMPARE(sections, expected);
         // Each header counts everything the kind holds that matches, not only the rows shown.
-        const QList<int> totals{matching(m_allLive, "a"), matching(m_allMovies, "a"), matching(m_allSeries, "a")};
+        const QList<int> totals{matching(m_allLive, "a"), matching(m_allMovies, "a"),
+                                matching(m_allSeries, "a")};
         for (const QString &section : expected)
             QCOMPARE(search.sectionCount(section),
                      totals[int(QStringList{"Live Channels", "Movies", "Series"}.indexOf(section))]);
@@ -174,8 +175,8 @@ private slots:
         while (search.hasMore()) {
             const qsizetype before = search.movieResults().size();
             search.loadMore();
-            QVERIFY(QTest::qWaitFor([&] { return search.movieResults().size() > before || !search.hasMore(); },
-                                    30000));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return search.movieResults().size() > before || !search.hasMore(); }, 30000));
         }
         QCOMPARE(int(search.movieResults().size()), matching(m_allMovies, "a"));
         QSet<qint64> ids;

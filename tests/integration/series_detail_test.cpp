@@ -86,8 +86,9 @@ private slots:
             QVERIFY(keys.at(opened).toInt() >= 1);
         const QList<Episode> firstSeason = screen.controller.seasons().seasons.value(keys.first());
         const QVariantMap first = screen.controller.playEpisodeAt(0, 0);
-        QCOMPARE(first.value("title").toString(),
-                 SeriesDetailController::episodeTitle("A Show", keys.first(), firstSeason.first().episodeNum));
+        QCOMPARE(
+            first.value("title").toString(),
+            SeriesDetailController::episodeTitle("A Show", keys.first(), firstSeason.first().episodeNum));
         QCOMPARE(first.value("hasPrevious").toBool(), false);
         QCOMPARE(first.value("hasNext").toBool(), firstSeason.size() > 1 || keys.size() > 1);
         const int lastSeason = int(keys.size() - 1);

@@ -208,9 +208,11 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::newRow("ampersand, slash, plus, percent, hash")
             << QStringLiteral("odd") << QStringLiteral("Kp4&Zx/9+r%T#wQ");
-        QTest::newRow("question mark and equals") << QStringLiteral("odd2") << QStringLiteral("a?b=c&action=x");
+        QTest::newRow("question mark and equals")
+            << QStringLiteral("odd2") << QStringLiteral("a?b=c&action=x");
         QTest::newRow("spaces in both") << QStringLiteral("with space") << QStringLiteral(" lead and trail ");
-        QTest::newRow("plus that must not become a space") << QStringLiteral("p+lus") << QStringLiteral("1+1=2");
+        QTest::newRow("plus that must not become a space")
+            << QStringLiteral("p+lus") << QStringLiteral("1+1=2");
         QTest::newRow("arabic") << QStringLiteral("مستخدم") << QStringLiteral("كلمة/سر");
         QTest::newRow("emoji") << QStringLiteral("emoji") << QStringLiteral("🔑🎬%41");
     }

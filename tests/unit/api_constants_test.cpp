@@ -15,7 +15,8 @@ private slots:
         QTest::newRow("series list")
             << actionUrl(s, u, p, QStringLiteral("get_series"))
             << "http://h:8080/player_api.php?username=u%20s&password=p%26w&action=get_series";
-        QTest::newRow("auth") << authUrl(s, u, p) << "http://h:8080/player_api.php?username=u%20s&password=p%26w";
+        QTest::newRow("auth") << authUrl(s, u, p)
+                              << "http://h:8080/player_api.php?username=u%20s&password=p%26w";
         QTest::newRow("category") << categoryActionUrl(s, u, p, QStringLiteral("7"))
                                   << "http://h:8080/player_api.php?username=u%20s&password=p%26w"
                                      "&action=get_live_streams&category_id=7";
@@ -46,16 +47,17 @@ private slots:
                                     << "/movie///7.mp4";
         // Values that would end a member or a segment early, or that servers decode ("+" as a
         // space), go whole.
-        QTest::newRow("odd password") << actionUrl(s, u, QStringLiteral("Kp4&Zx/9+r%T#wQ"), QStringLiteral("a"))
-                                      << "http://h:8080/player_api.php?username=u%20s"
-                                         "&password=Kp4%26Zx%2F9%2Br%25T%23wQ&action=a";
+        QTest::newRow("odd password")
+            << actionUrl(s, u, QStringLiteral("Kp4&Zx/9+r%T#wQ"), QStringLiteral("a"))
+            << "http://h:8080/player_api.php?username=u%20s"
+               "&password=Kp4%26Zx%2F9%2Br%25T%23wQ&action=a";
         QTest::newRow("arabic and emoji in a path")
             << liveStreamUrl(s, QStringLiteral("مستخدم"), QStringLiteral("🔑?="), QStringLiteral("42"))
             << "http://h:8080/live/%D9%85%D8%B3%D8%AA%D8%AE%D8%AF%D9%85/%F0%9F%94%91%3F%3D/42.m3u8";
-        QTest::newRow("ids from the server encoded too")
-            << vodInfoUrl(s, u, p, QStringLiteral("7&action=x")) << "http://h:8080/player_api.php?username=u%20s"
-                                                                      "&password=p%26w&action=get_vod_info"
-                                                                      "&vod_id=7%26action%3Dx";
+        QTest::newRow("ids from the server encoded too") << vodInfoUrl(s, u, p, QStringLiteral("7&action=x"))
+                                                         << "http://h:8080/player_api.php?username=u%20s"
+                                                            "&password=p%26w&action=get_vod_info"
+                                                            "&vod_id=7%26action%3Dx";
     }
     void addresses() {
         QFETCH(QString, actual);

@@ -101,7 +101,8 @@ private slots:
         m_db->removeFavorite("movie", 7);
         reopen();
         m_db->setScope("bbbb");
-        QCOMPARE(describe(m_db->getFavorites("movie")), (QStringList{"movie 7 Other film -", "movie 8 Second's -"}));
+        QCOMPARE(describe(m_db->getFavorites("movie")),
+                 (QStringList{"movie 7 Other film -", "movie 8 Second's -"}));
         m_db->setScope("aaaa");
         QVERIFY(m_db->getFavorites("movie").isEmpty());
     }

@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <zlib.h>
 #include <QTimer>
+#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -132,7 +132,8 @@ private:
             break;
         case Script::RelativeRedirect: // from /x/y to location (relative), which answers
             if (m_path == "/x/y")
-                socket->write("HTTP/1.1 301 Moved\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n");
+                socket->write("HTTP/1.1 301 Moved\r\nLocation: " + location +
+                              "\r\nContent-Length: 0\r\n\r\n");
             else
                 socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(m_path.size()) +
                               "\r\n\r\n" + m_path);

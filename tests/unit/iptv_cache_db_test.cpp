@@ -3,13 +3,13 @@
 #include "core/errors/errors.h"
 #include "core/utils/task_wait.h"
 
-#include <QFileInfo>
-#include <QJsonDocument>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QRandomGenerator>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <map>
@@ -363,8 +363,9 @@ private slots:
         file.close();
 
         reopen();
-        const QStringList aside = QDir(m_dir.path()).entryList(
-            {QFileInfo(m_file).fileName() + QStringLiteral(".damaged-*")}, QDir::Files);
+        const QStringList aside =
+            QDir(m_dir.path())
+                .entryList({QFileInfo(m_file).fileName() + QStringLiteral(".damaged-*")}, QDir::Files);
         if (damage == u"none") {
             QVERIFY(!m_db->rebuiltAfterDamage());
             QCOMPARE(awaitTask(m_db->getVodItemCount()), 3000);

@@ -161,12 +161,12 @@ private slots:
         QVERIFY(overlay->isMuted()); // the badge shows
         QCOMPARE(overlay->overlayLabel(), QStringLiteral("Volume: 0%"));
         QVERIFY(player.key(Qt::Key_M));
-        QCOMPARE(overlay->volume(), 1.0);
+        QCOMPARE(overlay->volume(), 0.3); // the level before, not full
         QVERIFY(!overlay->isMuted());
-        QCOMPARE(overlay->overlayLabel(), QStringLiteral("Volume: 100%"));
+        QCOMPARE(overlay->overlayLabel(), QStringLiteral("Volume: 30%"));
         QCOMPARE(volume.count(), 2);
         QCOMPARE(volume.at(0).at(0).toInt(), 0);
-        QCOMPARE(volume.at(1).at(0).toInt(), 100);
+        QCOMPARE(volume.at(1).at(0).toInt(), 30);
     }
 
     void fitCycle_data() { addKinds(); }

@@ -117,9 +117,9 @@ private slots:
     // Subtitles can be turned off, and the last choice (off, or a language) decides for the next
     // title, whatever track number the engine kept from the last one.
     void subtitleChoiceCarriesAsALanguage_data() {
-        QTest::addColumn<int>("chosen");        // in the first title
+        QTest::addColumn<int>("chosen"); // in the first title
         QTest::addColumn<QString>("remembered");
-        QTest::addColumn<int>("requested");     // in the next title; -1: nothing asked
+        QTest::addColumn<int>("requested"); // in the next title; -1: nothing asked
         QTest::newRow("off") << 0 << "off" << 0;
         QTest::newRow("english") << 5 << "en" << 8;
         QTest::newRow("an unknown code as written") << 4 << "xyz" << 0; // the next title has no xyz
@@ -380,7 +380,7 @@ private slots:
         QCOMPARE(open.count(), 3);
         controller->applyDuration(24);
         QCOMPARE(seek.count(), 1);
-        QCOMPARE(seek.last().at(0).toDouble(), 13.0);
+        QCOMPARE(seek.last().at(0).toDouble(), 14.0); // from the end, where the knob stands
     }
 
     // Played to its end: the engine's length drops to nothing there, the times and the bar show the

@@ -174,11 +174,12 @@ private slots:
                                               << "TypeError";
         QTest::newRow("series num fraction") << "series" << QByteArray(R"({"num":1.25})") << "num"
                                              << "TypeError";
-        QTest::newRow("movie stream_id minus zero") << "vod" << QByteArray(R"({"stream_id":-0})") << "stream_id"
-                                                    << "0";
-        QTest::newRow("series id 2^63") << "series" << QByteArray(R"({"series_id":9223372036854775808})")
-                                        << "series_id"
-                                        << "TypeError";
+        QTest::newRow("movie stream_id minus zero")
+            << "vod" << QByteArray(R"({"stream_id":-0})") << "stream_id"
+            << "0";
+        QTest::newRow("series id 2^63")
+            << "series" << QByteArray(R"({"series_id":9223372036854775808})") << "series_id"
+            << "TypeError";
         QTest::newRow("series id quoted") << "series" << QByteArray(R"({"series_id":"+77"})") << "series_id"
                                           << "77";
 
@@ -317,8 +318,10 @@ private slots:
     void wrongNumberIsNamed_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("named");
-        QTest::newRow("2^63") << QByteArray(R"({"stream_id":9223372036854775808})") << "a number beyond 64 bits";
-        QTest::newRow("-2^64") << QByteArray(R"({"stream_id":-18446744073709551616})") << "a number beyond 64 bits";
+        QTest::newRow("2^63") << QByteArray(R"({"stream_id":9223372036854775808})")
+                              << "a number beyond 64 bits";
+        QTest::newRow("-2^64") << QByteArray(R"({"stream_id":-18446744073709551616})")
+                               << "a number beyond 64 bits";
         QTest::newRow("fraction") << QByteArray(R"({"stream_id":1.5})") << "a fraction";
     }
     void wrongNumberIsNamed() {

@@ -60,10 +60,9 @@ private slots:
         QTest::newRow("external players")
             << "externalPlayer"
             << "External players" << QStringList{"Default", "VLC Player"} << 0 << 1 << "vlc";
-        QTest::newRow("next episode") << "nextEpisode"
-                                      << "Next Episode"
-                                      << QStringList{"Play the next episode automatically", "Off"} << 0 << 1
-                                      << "off";
+        QTest::newRow("next episode")
+            << "nextEpisode"
+            << "Next Episode" << QStringList{"Play the next episode automatically", "Off"} << 0 << 1 << "off";
     }
 
     // A tap marks; cancel (no confirm) keeps the stored value and the next opening shows it again;

@@ -72,10 +72,10 @@ private slots:
             QCOMPARE(messages.text(), QStringLiteral("Your subscription has expired. Please log in again."));
             QCOMPARE(messages.durationMs(), 4000);
             QVERIFY(messages.remainingMs() > 0);
-            // Everything is gone, settings included.
+            // The account's data is gone; the device's settings stay.
             QVERIFY(!preferences.accounts().hasCredentials());
             QVERIFY(!preferences.accounts().userInfo());
-            QCOMPARE(preferences.appSettings().language(), QStringLiteral("en"));
+            QCOMPARE(preferences.appSettings().language(), QStringLiteral("ar"));
             PreferencesHelper reread(preferences.settings().fileName());
             TaskWait::waitFor(reread.init(), 10000);
             QVERIFY(!reread.accounts().hasCredentials());

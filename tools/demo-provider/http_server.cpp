@@ -232,7 +232,8 @@ void HttpConnection::tryNextRequest() {
     for (const QByteArray &segment : rawPath.split('/'))
         req.segments.append(QUrl::fromPercentEncoding(segment));
     if (q >= 0)
-        req.query = QUrlQuery(QString::fromLatin1(req.target.mid(q + 1)).replace(u'+', QStringLiteral("%20")));
+        req.query =
+            QUrlQuery(QString::fromLatin1(req.target.mid(q + 1)).replace(u'+', QStringLiteral("%20")));
     const bool http10 = first[2] == "HTTP/1.0";
     const QByteArray connection = req.header("connection").toLower();
     m_keepAlive = http10 ? connection == "keep-alive" : connection != "close";

@@ -27,7 +27,7 @@ struct HttpRequest {
     // The path split at its "/" first and each piece decoded then, so that an encoded "/" in a
     // user name or password stays inside its segment.
     QStringList segments;
-    QUrlQuery query; // "+" read as a space, as PHP reads a query
+    QUrlQuery query;                       // "+" read as a space, as PHP reads a query
     QHash<QByteArray, QByteArray> headers; // lower-case names
     QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
 };

@@ -377,7 +377,8 @@ HttpResponse Provider::control(const QStringList &parts, const HttpRequest &requ
         const QString user = request.query.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded);
         const QString pass = request.query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
         if (user.isEmpty() || pass.isEmpty())
-            return HttpResponse::bytes(400, "application/json", "{\"ok\":false,\"error\":\"username and password\"}");
+            return HttpResponse::bytes(400, "application/json",
+                                       "{\"ok\":false,\"error\":\"username and password\"}");
         if (!findAccount(user, pass)) {
             const qint64 now = nowSecs();
             m_accounts.append({user, pass, QStringLiteral("Active"), now + 365 * kDay, now - 10 * kDay});

@@ -14,9 +14,10 @@ QString encoded(const QString &value) {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-QString streamBase(const QString &server, QStringView kind, const QString &username, const QString &password) {
-    return server + QLatin1Char('/') + kind.toString() + QLatin1Char('/') + encoded(username) + QLatin1Char('/') +
-           encoded(password) + QLatin1Char('/');
+QString streamBase(const QString &server, QStringView kind, const QString &username,
+                   const QString &password) {
+    return server + QLatin1Char('/') + kind.toString() + QLatin1Char('/') + encoded(username) +
+           QLatin1Char('/') + encoded(password) + QLatin1Char('/');
 }
 
 QString authUrl(const QString &server, const QString &username, const QString &password) {
@@ -36,8 +37,8 @@ QString categoryActionUrl(const QString &server, const QString &username, const 
 
 QString epgUrl(const QString &server, const QString &username, const QString &password,
                const QString &streamId) {
-    return base(server, username, password) + QStringLiteral("&action=get_short_epg&stream_id=") + encoded(streamId) +
-           QStringLiteral("&limit=2");
+    return base(server, username, password) + QStringLiteral("&action=get_short_epg&stream_id=") +
+           encoded(streamId) + QStringLiteral("&limit=2");
 }
 
 QString fullEpgUrl(const QString &server, const QString &username, const QString &password,
@@ -53,7 +54,8 @@ QString vodInfoUrl(const QString &server, const QString &username, const QString
 
 QString seriesInfoUrl(const QString &server, const QString &username, const QString &password,
                       const QString &seriesId) {
-    return base(server, username, password) + QStringLiteral("&action=get_series_info&series_id=") + encoded(seriesId);
+    return base(server, username, password) + QStringLiteral("&action=get_series_info&series_id=") +
+           encoded(seriesId);
 }
 
 QString liveStreamUrl(const QString &server, const QString &username, const QString &password,
@@ -63,19 +65,21 @@ QString liveStreamUrl(const QString &server, const QString &username, const QStr
 
 QString movieStreamUrl(const QString &server, const QString &username, const QString &password,
                        const QString &streamId, const QString &extension) {
-    return streamBase(server, u"movie", username, password) + encoded(streamId) + QLatin1Char('.') + encoded(extension);
+    return streamBase(server, u"movie", username, password) + encoded(streamId) + QLatin1Char('.') +
+           encoded(extension);
 }
 
 QString seriesStreamUrl(const QString &server, const QString &username, const QString &password,
                         const QString &episodeId, const QString &extension) {
-    return streamBase(server, u"series", username, password) + encoded(episodeId) + QLatin1Char('.') + encoded(extension);
+    return streamBase(server, u"series", username, password) + encoded(episodeId) + QLatin1Char('.') +
+           encoded(extension);
 }
 
 QString timeshiftUrl(const QString &server, const QString &username, const QString &password,
                      const QString &streamId, const QString &start, int durationMinutes) {
     return streamBase(server, u"timeshift", username, password) + QString::number(durationMinutes) +
-           QLatin1Char('/') +
-           QString::fromLatin1(QUrl::toPercentEncoding(start, ":")) + QLatin1Char('/') + encoded(streamId) + QStringLiteral(".ts");
+           QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(start, ":")) + QLatin1Char('/') +
+           encoded(streamId) + QStringLiteral(".ts");
 }
 
 } // namespace ApiConstants

@@ -44,7 +44,7 @@ public:
         , m_code(code) {}
     int code() const { return m_code; }
     bool isDamage() const { return m_code == 11 || m_code == 26; } // SQLITE_CORRUPT, SQLITE_NOTADB
-    bool isDiskFull() const { return m_code == 13; }                // SQLITE_FULL
+    bool isDiskFull() const { return m_code == 13; }               // SQLITE_FULL
 
 private:
     int m_code = 0;

@@ -17,8 +17,8 @@ namespace StreamAddress {
 QString withoutCredentials(const QString &address);
 
 // The playable address of a stream kept in the form above, for the given account: server, kind,
-// user and password encoded as ApiConstants encodes them, then what followed the kind. An address that still holds credentials is stripped
-// first; text that is no stream address comes back unchanged.
+// user and password encoded as ApiConstants encodes them, then what followed the kind. An address that still
+// holds credentials is stripped first; text that is no stream address comes back unchanged.
 QString forAccount(const QString &stored, const QString &server, const QString &username,
                    const QString &password);
 

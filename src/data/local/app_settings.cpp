@@ -30,7 +30,8 @@ AppSettings::AppSettings(PreferencesHelper &store, QObject *parent)
 }
 
 QStringList AppSettings::deviceKeys() {
-    return {kAppLanguage, kDeviceType, kTimeFormat, kExternalPlayer, kParentalPin, kSubtitleLanguage, kNextEpisode};
+    return {kAppLanguage, kDeviceType,       kTimeFormat, kExternalPlayer,
+            kParentalPin, kSubtitleLanguage, kNextEpisode};
 }
 
 AppSettings::~AppSettings() = default;

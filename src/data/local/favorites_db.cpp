@@ -139,7 +139,8 @@ void FavoritesDb::setScope(const QString &scope) {
                     m_entries.insert(m_scope + u'/' + old, m_entries.take(old));
             } catch (const AppError &e) {
                 // Kept as they are, and offered again at the next start.
-                qCWarning(lcStore).noquote() << "FavoritesDb: entries not moved to the account: " + e.message();
+                qCWarning(lcStore).noquote()
+                    << "FavoritesDb: entries not moved to the account: " + e.message();
             }
         }
     }

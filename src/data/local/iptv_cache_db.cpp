@@ -11,9 +11,9 @@
 
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QDebug>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <climits>
@@ -155,10 +155,10 @@ struct IptvCacheDb::Connection {
             SqliteStatement tables =
                 db.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN "
                            "('categories', 'live_channels', 'vod_items', 'series_items')");
-            SqliteStatement owners =
-                db.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'cache_owner'");
-            predatesOwners = tables.step() && tables.columnInt64(0) == 4 && owners.step() &&
-                             owners.columnInt64(0) == 0;
+            SqliteStatement owners = db.prepare(
+                "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'cache_owner'");
+            predatesOwners =
+                tables.step() && tables.columnInt64(0) == 4 && owners.step() && owners.columnInt64(0) == 0;
         }
         db.exec(kSchema);
         {
@@ -275,8 +275,8 @@ struct IptvCacheDb::Connection {
 };
 
 QString IptvCacheDb::setAside(const QString &path) {
-    const QString aside =
-        path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = path + QStringLiteral(".damaged-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         if (QFile::exists(path + suffix) && !QFile::rename(path + suffix, aside + suffix))
             QFile::remove(path + suffix); // never opened again as it is
@@ -910,8 +910,8 @@ QCoro::Task<> IptvCacheDb::writeOwner(QString owner) {
         take(co_await onWorker(m_pool, std::move(job)));
     } catch (const std::exception &e) {
         // The next start finds no owner and starts the catalogue afresh: nothing is trusted wrongly.
-        qCWarning(lcCache).noquote() << "IptvCacheDb: the owner was not recorded (" + QString::fromUtf8(e.what()) +
-                                            ")";
+        qCWarning(lcCache).noquote() << "IptvCacheDb: the owner was not recorded (" +
+                                            QString::fromUtf8(e.what()) + ")";
     }
 }
 

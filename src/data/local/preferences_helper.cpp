@@ -7,8 +7,8 @@
 #include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QDir>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
 
 PreferencesHelper::PreferencesHelper(const QString &settingsFile, QObject *parent)
     : QObject(parent)

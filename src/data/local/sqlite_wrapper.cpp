@@ -8,7 +8,8 @@ namespace {
 
 [[noreturn]] void throwError(sqlite3 *db, int code) {
     const char *message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    throw DatabaseError(QString::fromUtf8(message), db ? (sqlite3_extended_errcode(db) & 0xff) : (code & 0xff));
+    throw DatabaseError(QString::fromUtf8(message),
+                        db ? (sqlite3_extended_errcode(db) & 0xff) : (code & 0xff));
 }
 
 } // namespace

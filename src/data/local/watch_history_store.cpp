@@ -44,7 +44,8 @@ WatchHistoryStore::WatchHistoryStore(PreferencesHelper &preferences, QObject *pa
         try {
             m_preferences.persist();
         } catch (const std::exception &error) {
-            qCWarning(lcStore).noquote() << "WatchHistoryStore:" << error.what(); // the next write persists it
+            qCWarning(lcStore).noquote()
+                << "WatchHistoryStore:" << error.what(); // the next write persists it
         }
     }
     auto items = stored();

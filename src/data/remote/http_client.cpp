@@ -58,8 +58,8 @@ bool drainInto(QNetworkReply &reply, QByteArray &body, qint64 maxBytes) {
     // Grown by half at a time, never past the limit: a body of the limit's size then holds about
     // the limit, where doubling could set aside twice as much.
     if (const qsizetype needed = at + qsizetype(available); needed > body.capacity())
-        body.reserve(qsizetype(std::min<qint64>(std::max<qint64>(needed, body.capacity() + body.capacity() / 2),
-                                                maxBytes + kBodySlack)));
+        body.reserve(qsizetype(std::min<qint64>(
+            std::max<qint64>(needed, body.capacity() + body.capacity() / 2), maxBytes + kBodySlack)));
     body.resize(at + qsizetype(available));
     const qint64 got = reply.read(body.data() + at, available);
     body.resize(at + qsizetype(std::max<qint64>(got, 0)));
@@ -256,8 +256,9 @@ QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url, QDeadlineTimer deadline)
         QString reason = reply->errorString();
         // Qt gives no reason when it stops inflating a body that grows out of all proportion.
         if (reason.trimmed().endsWith(u':'))
-            reason = reason.trimmed() +
-                     QStringLiteral(" the compressed body is damaged or expands too far (a decompression bomb)");
+            reason =
+                reason.trimmed() +
+                QStringLiteral(" the compressed body is damaged or expands too far (a decompression bomb)");
         throw HttpError(kindForNetworkError(reply->error()),
                         QStringLiteral("Connection error (%1): %2").arg(Redaction::redact(reason), where));
     }

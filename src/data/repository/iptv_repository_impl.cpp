@@ -13,8 +13,8 @@
 #include "data/repository/catalogue_kind.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QDebug>
+#include <QHash>
 #include <QRegularExpression>
 #include <array>
 #include <climits>
@@ -470,7 +470,8 @@ QCoro::Task<> IptvRepositoryImpl::refreshAllData(std::function<void(const Refres
     QStringList emptyLists;
     const auto report = [&](int done, const char *list) {
         if (onProgress)
-            onProgress(RefreshProgress{done, total, QString::fromLatin1(list), done == total ? emptyLists : QStringList()});
+            onProgress(RefreshProgress{done, total, QString::fromLatin1(list),
+                                       done == total ? emptyLists : QStringList()});
     };
     report(0, "categories");
     co_await refreshCategories<LiveChannelModel>();

@@ -172,17 +172,19 @@ std::optional<CategoryModel> restrictedCategory(const CatalogueBrowser *browser,
     const QString id = record.value(QStringLiteral("category_id")).toString();
     for (const CategoryModel &category : browser->categories()) {
         if (category.categoryId == id)
-            return ParentalRules::isRestricted(category.categoryName) ? std::optional(category) : std::nullopt;
+            return ParentalRules::isRestricted(category.categoryName) ? std::optional(category)
+                                                                      : std::nullopt;
     }
     return std::nullopt;
 }
 } // namespace
 
 QVariantMap CatalogueScreenController::cardDetail(const QVariantMap &record) const {
-    QVariantMap detail = isMovies() ? RouteTargets::movieDetail(record)
-                                    : RouteTargets::seriesDetail(record.value(QStringLiteral("series_id")).toString(),
-                                                                 record.value(QStringLiteral("name")).toString(),
-                                                                 record.value(QStringLiteral("cover")).toString());
+    QVariantMap detail =
+        isMovies() ? RouteTargets::movieDetail(record)
+                   : RouteTargets::seriesDetail(record.value(QStringLiteral("series_id")).toString(),
+                                                record.value(QStringLiteral("name")).toString(),
+                                                record.value(QStringLiteral("cover")).toString());
     if (const auto category = restrictedCategory(m_browser, record))
         detail.insert(QStringLiteral("name"), category->categoryName);
     return detail;

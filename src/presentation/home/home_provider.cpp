@@ -14,8 +14,8 @@
 #include "presentation/shared/route_targets.h"
 
 #include <QJsonArray>
-#include <QSet>
 #include <QJsonObject>
+#include <QSet>
 
 namespace {
 
@@ -354,10 +354,11 @@ QCoro::Task<> HomeProvider::runRefresh(bool userAsked) {
     } catch (...) {
         succeeded = false;
         if (*alive) {
-            message = wasCancelled(std::current_exception())
-                          ? AppStrings::translate(QStringLiteral("Refresh cancelled; the catalogue is as it was"))
-                          : AppStrings::translate(QStringLiteral("Refresh failed")) + ": " +
-                                userErrorText(std::current_exception());
+            message =
+                wasCancelled(std::current_exception())
+                    ? AppStrings::translate(QStringLiteral("Refresh cancelled; the catalogue is as it was"))
+                    : AppStrings::translate(QStringLiteral("Refresh failed")) + ": " +
+                          userErrorText(std::current_exception());
             qCWarning(lcCatalogue).noquote()
                 << "HomeProvider refresh error: " + Redaction::redact(errorText(std::current_exception()));
         }

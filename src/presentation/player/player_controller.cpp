@@ -110,7 +110,8 @@ void PlayerController::attachEngine(MediaPlayerEngine *engine) {
     connect(this, &PlayerController::playOrPauseRequested, engine, &MediaPlayerEngine::playOrPause);
     connect(this, &PlayerController::audioTrackRequested, engine, &MediaPlayerEngine::setAudioTrack);
     connect(this, &PlayerController::subtitleTrackRequested, engine, &MediaPlayerEngine::setSubtitleTrack);
-    connect(this, &PlayerController::subtitlePositionRequested, engine, &MediaPlayerEngine::setSubtitlePosition);
+    connect(this, &PlayerController::subtitlePositionRequested, engine,
+            &MediaPlayerEngine::setSubtitlePosition);
 }
 
 // --- pure rules -----------------------------------------------------------------------------------
@@ -171,7 +172,8 @@ QList<std::pair<QByteArray, RecordList<TrackRow>::Field>> PlayerController::trac
 QList<TrackRow> PlayerController::trackRows(const QList<MediaTrack> &tracks, bool subtitle) {
     QList<TrackRow> rows;
     if (subtitle && !tracks.isEmpty()) {
-        const bool none = std::none_of(tracks.begin(), tracks.end(), [](const MediaTrack &t) { return t.selected; });
+        const bool none =
+            std::none_of(tracks.begin(), tracks.end(), [](const MediaTrack &t) { return t.selected; });
         rows.append(TrackRow{0, AppStrings::translate(QStringLiteral("Off")), none});
     }
     for (int i = 0; i < tracks.size(); ++i)
@@ -179,7 +181,8 @@ QList<TrackRow> PlayerController::trackRows(const QList<MediaTrack> &tracks, boo
     return rows;
 }
 
-std::optional<int> PlayerController::preferredSubtitle(const QList<MediaTrack> &tracks, const QString &choice) {
+std::optional<int> PlayerController::preferredSubtitle(const QList<MediaTrack> &tracks,
+                                                       const QString &choice) {
     if (choice.isEmpty())
         return std::nullopt;
     if (choice == u"off")
@@ -411,8 +414,10 @@ void PlayerController::applyTracks(const QList<MediaTrack> &audio, const QList<M
     // The engine keeps the last title's track number; the user's choice decides for each title.
     if (!m_subtitleChoiceApplied && !subtitles.isEmpty() && m_services.settings) {
         m_subtitleChoiceApplied = true;
-        if (const std::optional<int> id = preferredSubtitle(subtitles, m_services.settings->subtitleLanguage())) {
-            const auto shown = std::find_if(subtitles.begin(), subtitles.end(), [](const MediaTrack &t) { return t.selected; });
+        if (const std::optional<int> id =
+                preferredSubtitle(subtitles, m_services.settings->subtitleLanguage())) {
+            const auto shown = std::find_if(subtitles.begin(), subtitles.end(),
+                                            [](const MediaTrack &t) { return t.selected; });
             if ((shown == subtitles.end() ? 0 : shown->id) != *id)
                 emit subtitleTrackRequested(*id);
         }

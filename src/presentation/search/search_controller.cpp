@@ -144,7 +144,8 @@ QCoro::Task<> SearchController::readRestrictedCategories() {
     } catch (...) {
         // Read again with the next search; titles are gated by their own names meanwhile.
         if (*alive)
-            qCWarning(lcCatalogue).noquote() << "Search: categories: " + Redaction::redact(errorText(std::current_exception()));
+            qCWarning(lcCatalogue).noquote()
+                << "Search: categories: " + Redaction::redact(errorText(std::current_exception()));
     }
 }
 
@@ -221,8 +222,8 @@ QCoro::Task<> SearchController::run(QString text) {
         m_liveTotal = std::max(liveTotal, int(m_live.size()));
         m_moviesTotal = std::max(moviesTotal, int(m_movies.size()));
         m_seriesTotal = std::max(seriesTotal, int(m_series.size()));
-        m_hasMore = scope != Scope::All &&
-                    int(m_live.size() + m_movies.size() + m_series.size()) == kLimitFiltered;
+        m_hasMore =
+            scope != Scope::All && int(m_live.size() + m_movies.size() + m_series.size()) == kLimitFiltered;
     }
     m_isSearching = false;
     showResults();
@@ -419,7 +420,8 @@ QVariantMap SearchController::open(int row) const {
         const VodItemModel &movie = m_movies.at(result.index);
         QVariantMap target = RouteTargets::movieDetail(movie);
         if (result.restricted)
-            target.insert(QStringLiteral("name"), m_restrictedMovies.value(movie.categoryId.value_or(QString())));
+            target.insert(QStringLiteral("name"),
+                          m_restrictedMovies.value(movie.categoryId.value_or(QString())));
         return target;
     }
     const SeriesModel &show = m_series.at(result.index);

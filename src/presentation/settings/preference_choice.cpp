@@ -28,11 +28,8 @@ const PreferenceChoice::Table *PreferenceChoice::table() const {
         "Time Format", false, "OK", false, {{"12-hour", "12h"}, {"24-hour", "24h"}}};
     static const Table deviceType{
         "Select Device Type", false, "OK", false, {{"TV", "tv"}, {"Mobile", "mobile"}}};
-    static const Table externalPlayer{"External players",
-                                      true,
-                                      "Save",
-                                      true,
-                                      {{"Default", "default"}, {"VLC Player", "vlc"}}};
+    static const Table externalPlayer{
+        "External players", true, "Save", true, {{"Default", "default"}, {"VLC Player", "vlc"}}};
     static const Table nextEpisode{
         "Next Episode", true, "Save", true, {{"Play the next episode automatically", "on"}, {"Off", "off"}}};
     if (m_setting == u"nextEpisode")

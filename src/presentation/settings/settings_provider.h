@@ -7,8 +7,8 @@
 class AppSettings;
 
 // The user's settings: language, time format, device type, external player, the next episode's
-// autoplay and the parental PIN digest. Keeps no copy: reads go to the preferences, writes go there and are followed by one
-// changed(). Changes made to the preferences by others (a sign-out clearing everything) are
+// autoplay and the parental PIN digest. Keeps no copy: reads go to the preferences, writes go there and are
+// followed by one changed(). Changes made to the preferences by others (a sign-out clearing everything) are
 // passed on as one changed() too. The language it reads is the one the interface texts use.
 class SettingsProvider : public QObject {
     Q_OBJECT
