@@ -333,9 +333,10 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_Right);
         QTRY_VERIFY_WITH_TIMEOUT(player->position() > 15, 30000);
         const QStringList before = m_router->stackPaths();
-        // The first episode has a next one and no previous one; next replaces the player route.
+        // The second season's first episode has a next one, and a previous one: the first season's
+        // last; next replaces the player route.
         QVERIFY(player->hasNext());
-        QVERIFY(!player->hasPrevious());
+        QVERIFY(player->hasPrevious());
         player->next();
         QTRY_VERIFY_WITH_TIMEOUT(m_router->stackPaths() == before && screenOf(QStringLiteral("/player")) &&
                                      item(QStringLiteral("/player"))->findChild<PlayerController *>() !=

@@ -6,6 +6,7 @@
 #include "core/constants/app_paths.h"
 #include "core/constants/app_strings.h"
 #include "core/utils/task_wait.h"
+#include "data/local/app_settings.h"
 #include "data/local/preferences_helper.h"
 #include "data/local/watch_position_store.h"
 #include "demo_movies.h"
@@ -128,7 +129,7 @@ private slots:
         QVERIFY(!item(QStringLiteral("previousButton")));
         QVERIFY(save(m_window, QStringLiteral("player_controls.png")));
 
-        // The settings panel lists the tracks of the media: two audio, one subtitle.
+        // The settings panel lists the tracks of the media: two audio; "Off" and one subtitle.
         QVERIFY(item(QStringLiteral("settingsButton")));
         QVERIFY(click(m_window, item(QStringLiteral("settingsButton"))));
         QTRY_VERIFY(item(QStringLiteral("settingsPanel")));
@@ -136,7 +137,8 @@ private slots:
         QVERIFY(item(QStringLiteral("audioTrack_0")));
         QVERIFY(!item(QStringLiteral("audioTrack_2")));
         QVERIFY(item(QStringLiteral("subtitleTrack_0")));
-        QVERIFY(!item(QStringLiteral("subtitleTrack_1")));
+        QVERIFY(item(QStringLiteral("subtitleTrack_1")));
+        QVERIFY(!item(QStringLiteral("subtitleTrack_2")));
         QVERIFY(save(m_window, QStringLiteral("player_settings.png")));
 
         // The Arabic audio track, chosen by its tile, becomes the engine's track.
@@ -161,6 +163,27 @@ private slots:
         QCOMPARE(engine->audioTracks()[arabicRow].id, arabicId);
         QVERIFY(!controller->showSettings());
         QTRY_VERIFY(controller->audioTrackRows().value(arabicRow).selected);
+
+        // Subtitles off, from the keyboard's panel too: no track shown, "Off" ticked.
+        controller->overlay()->resetHideTimer();
+        QTRY_VERIFY(item(QStringLiteral("settingsButton")));
+        QVERIFY(click(m_window, item(QStringLiteral("settingsButton"))));
+        QTRY_VERIFY(item(QStringLiteral("subtitleTrack_0")));
+        QVERIFY(click(m_window, item(QStringLiteral("subtitleTrack_0"))));
+        const auto noSubtitleShown = [engine] {
+            const QList<MediaTrack> tracks = engine->subtitleTracks();
+            return std::none_of(tracks.cbegin(), tracks.cend(),
+                                [](const MediaTrack &t) { return t.selected; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(noSubtitleShown(), 10000);
+        QTRY_VERIFY(controller->subtitleTrackRows().value(0).selected);
+        QCOMPARE(m_session.root()->preferences().appSettings().subtitleLanguage(), QStringLiteral("off"));
+        controller->overlay()->resetHideTimer();
+        QVERIFY(click(m_window, item(QStringLiteral("settingsButton"))));
+        QTRY_VERIFY(item(QStringLiteral("subtitleTrack_0")));
+        QVERIFY(save(m_window, QStringLiteral("subtitles_off.png")));
+        QTest::keyClick(m_window, Qt::Key_Escape); // closes the panel only
+        QTRY_VERIFY(!controller->showSettings());
 
         // Space, tapped, pauses; the rest happens paused, well inside the clip. (A track switch
         // can stall playback for a moment, and Space then means play.)

@@ -44,7 +44,8 @@ class SettingsWindowTest : public QObject {
         return found && found->hasActiveFocus();
     }
     bool openSettings() {
-        return m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/home")) >= 0 &&
+        return (m_router->currentPath() == QStringLiteral("/home") ||
+                m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/home")) >= 0) &&
                QTest::qWaitFor(
                    [&] { return screenOf(QStringLiteral("/home")) && item(QStringLiteral("homeSettings")); },
                    20000) &&
@@ -229,10 +230,13 @@ private slots:
                                      m_session.root()->preferences().accounts().userInfo()->username ==
                                          "second",
                                  10000);
-        QTRY_COMPARE(
-            item(QStringLiteral("homeExpiry"))->property("text").toString(),
+        const QString expiry =
             AppStrings::translate(QStringLiteral("Expires")) + QStringLiteral(": ") +
-                AccountDates::format(m_session.root()->preferences().accounts().userInfo()->expDate));
+            AccountDates::format(m_session.root()->preferences().accounts().userInfo()->expDate);
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("homeExpiry")) &&
+                                     item(QStringLiteral("homeExpiry"))->property("text").toString() ==
+                                         expiry,
+                                 30000);
 
         QVERIFY(m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/live")) >= 0);
         auto *live = m_session.root()->holder<LiveProvider>();

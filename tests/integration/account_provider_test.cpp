@@ -67,8 +67,9 @@ private slots:
         QVERIFY(!shown.join(' ').contains(QStringLiteral("secret-word")));
     }
 
-    // Everything but the favorites goes; the catalogue holders start again.
-    void logoutKeepsOnlyTheFavorites() {
+    // The account's data goes (credentials, playlists, its information, the catalogue); the
+    // favorites and the device's settings stay, the parental PIN first; the holders start again.
+    void logoutKeepsFavoritesAndTheDevicesSettings() {
         RepositoryFixture f(m_provider->url());
         FavoritesDb favorites(f.dir.filePath(QStringLiteral("favorites.json")));
         favorites.init();
@@ -97,8 +98,8 @@ private slots:
         QVERIFY(!f.prefs.accounts().hasCredentials());
         QVERIFY(f.prefs.accounts().playlists().isEmpty());
         QVERIFY(!account.userInfo());
-        QCOMPARE(settings.language(), QStringLiteral("en"));
-        QCOMPARE(settings.parentalPIN(), QString());
+        QCOMPARE(settings.language(), QStringLiteral("ar"));
+        QCOMPARE(settings.parentalPIN(), QStringLiteral("00ff"));
         QCOMPARE(wait(f.cache.getVodItemCount()), 0);
         QVERIFY(movies.items().isEmpty());
         QVERIFY(!movies.categoriesLoaded());

@@ -9,8 +9,10 @@
 #include "data/models/json_text_writer.h"
 #include "sqlite_wrapper.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -56,6 +58,26 @@ template <typename R> struct Outcome {
     std::exception_ptr error;
 };
 template <> struct Outcome<void> { std::exception_ptr error; };
+
+// Counts a coroutine of the cache at work, so that the destructor lets it finish first: a worker
+// job that has ended resumes its coroutine through a posted event, which would otherwise run on a
+// destroyed cache. Waits that may never end (another's lock, a list still arriving) are not counted.
+struct Busy {
+    int &count;
+    explicit Busy(int &c)
+        : count(c) {
+        ++count;
+    }
+    ~Busy() { --count; }
+};
+struct Idle {
+    int &count;
+    explicit Idle(int &c)
+        : count(c) {
+        --count;
+    }
+    ~Idle() { ++count; }
+};
 
 // Queues a job on the worker. Await the future, then take() the result on the UI thread.
 // (Kept out of coroutines on purpose: g++ 12 mishandles lambdas passed by value to a coroutine.)
@@ -296,6 +318,10 @@ IptvCacheDb::IptvCacheDb(QString path)
 }
 
 IptvCacheDb::~IptvCacheDb() {
+    for (QDeadlineTimer deadline(kDrainMs); m_busy > 0 && !deadline.hasExpired();) {
+        m_pool.waitForDone(50);
+        QCoreApplication::sendPostedEvents();
+    }
     m_pool.waitForDone();
     m_indexPool.waitForDone();
     m_checkpointPool.waitForDone();
@@ -305,6 +331,7 @@ IptvCacheDb::~IptvCacheDb() {
 }
 
 QCoro::Task<> IptvCacheDb::init() {
+    const Busy busy(m_busy);
     try {
         bool damaged = false;
         try {
@@ -337,9 +364,13 @@ QCoro::Task<> IptvCacheDb::init() {
 }
 
 QCoro::Task<> IptvCacheDb::saveCategories(QString type, QList<CategoryModel> categories) {
+    const Busy busy(m_busy);
     if (!m_hasDatabase)
         co_return;
-    co_await m_writeLock.lock();
+    {
+        const Idle idle(m_busy); // a wait for others, not work of its own
+        co_await m_writeLock.lock();
+    }
     const AsyncLock::Held held(m_writeLock);
     Connection *c = m_connection.get();
     auto job = [c, type, categories] {
@@ -399,9 +430,13 @@ QCoro::Task<> IptvCacheDb::saveRows(std::shared_ptr<CatalogueRows> rows, std::op
 
 QCoro::Task<> IptvCacheDb::saveRowsAsAdded(std::shared_ptr<CatalogueRows> rows,
                                            std::optional<QString> categoryId) {
+    const Busy busy(m_busy);
     if (!m_hasDatabase)
         co_return;
-    co_await m_writeLock.lock();
+    {
+        const Idle idle(m_busy); // a wait for others, not work of its own
+        co_await m_writeLock.lock();
+    }
     const AsyncLock::Held held(m_writeLock);
     if (rows->input() == CatalogueRows::Input::Abandoned)
         co_return;
@@ -425,7 +460,10 @@ QCoro::Task<> IptvCacheDb::saveRowsAsAdded(std::shared_ptr<CatalogueRows> rows,
         take(co_await onWorker(m_pool, std::move(first)));
         // Each batch of pieces is a job of its own, so reads queued meanwhile run between them.
         while (input == CatalogueRows::Input::Open) {
-            co_await rows->whenMore();
+            {
+                const Idle idle(m_busy); // the list may never come: the destructor does not wait for it
+                co_await rows->whenMore();
+            }
             // Read before the insert: once finished, every piece is there for it to take.
             input = rows->input();
             if (input != CatalogueRows::Input::Abandoned) {
@@ -470,10 +508,14 @@ QCoro::Task<> IptvCacheDb::saveRowsAsAdded(std::shared_ptr<CatalogueRows> rows,
 }
 
 QCoro::Task<> IptvCacheDb::afterPendingClears() {
+    const Busy busy(m_busy);
     if (m_pendingClears == 0)
         co_return;
     // The lock is first come, first served: once it is ours, every clear queued before is done.
-    co_await m_writeLock.lock();
+    {
+        const Idle idle(m_busy); // a wait for others, not work of its own
+        co_await m_writeLock.lock();
+    }
     m_writeLock.unlock();
 }
 
@@ -691,6 +733,7 @@ void IptvCacheDb::scheduleCheckpoint() {
 template <typename Record>
 QCoro::Task<> IptvCacheDb::saveRecords(CatalogueRows::Table table, QList<Record> records,
                                        std::optional<QString> categoryId) {
+    const Busy busy(m_busy);
     if (!m_hasDatabase)
         co_return;
     const auto rows = std::make_shared<CatalogueRows>(table);
@@ -714,6 +757,7 @@ QCoro::Task<> IptvCacheDb::saveSeriesItems(QList<SeriesModel> series) {
 
 template <typename Record>
 QCoro::Task<QList<Record>> IptvCacheDb::select(QByteArray sql, QList<QVariant> args) {
+    const Busy busy(m_busy);
     if (!m_hasDatabase)
         co_return QList<Record>();
     co_await afterPendingClears();
@@ -737,6 +781,7 @@ QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::getLiveChannels(std::optional<
 }
 
 QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::getLiveChannelsByIds(QList<qint64> streamIds) {
+    const Busy busy(m_busy);
     if (!m_hasDatabase || streamIds.isEmpty())
         co_return QList<LiveChannelModel>();
     co_await afterPendingClears();
@@ -764,6 +809,7 @@ template <typename Record>
 QCoro::Task<QList<Record>> IptvCacheDb::orderedPage(const OrderedTable &table,
                                                     std::optional<QStringList> categoryIds, int limit,
                                                     int offset, std::optional<QString> orderBy) {
+    const Busy busy(m_busy);
     const int number = orderNumber(orderBy, table.orders);
     if (!m_hasDatabase)
         co_return QList<Record>();
@@ -785,6 +831,7 @@ QCoro::Task<QList<Record>> IptvCacheDb::orderedPage(const OrderedTable &table,
 }
 
 QCoro::Task<int> IptvCacheDb::countIn(const OrderedTable &table, std::optional<QStringList> categoryIds) {
+    const Busy busy(m_busy);
     if (!m_hasDatabase)
         co_return 0;
     co_await afterPendingClears();
@@ -838,6 +885,7 @@ QCoro::Task<int> IptvCacheDb::getSeriesItemCount(std::optional<QStringList> cate
 template <typename Record>
 QCoro::Task<QList<Record>> IptvCacheDb::searchNames(const char *table, const char *rowSql, QString query,
                                                     int limit, int offset) {
+    const Busy busy(m_busy);
     if (!m_hasDatabase)
         co_return QList<Record>();
     const QByteArray sql = QByteArray("SELECT * FROM ") + table + " WHERE name LIKE ? LIMIT ? OFFSET ?";
@@ -859,6 +907,7 @@ QCoro::Task<QList<Record>> IptvCacheDb::searchNames(const char *table, const cha
 }
 
 QCoro::Task<int> IptvCacheDb::countNameMatches(const char *table, QString query) {
+    const Busy busy(m_busy);
     if (!m_hasDatabase)
         co_return 0;
     const QByteArray sql = QByteArray("SELECT COUNT(*) FROM ") + table + " WHERE name LIKE ?";
@@ -902,7 +951,11 @@ void IptvCacheDb::claim(QString owner) {
 }
 
 QCoro::Task<> IptvCacheDb::writeOwner(QString owner) {
-    co_await m_writeLock.lock();
+    const Busy busy(m_busy);
+    {
+        const Idle idle(m_busy); // a wait for others, not work of its own
+        co_await m_writeLock.lock();
+    }
     const AsyncLock::Held held(m_writeLock);
     Connection *c = m_connection.get();
     auto job = [c, owner] { c->recordOwner(owner); };
@@ -916,6 +969,7 @@ QCoro::Task<> IptvCacheDb::writeOwner(QString owner) {
 }
 
 QCoro::Task<> IptvCacheDb::clearAll(std::optional<QString> owner) {
+    const Busy busy(m_busy);
     if (!m_hasDatabase)
         co_return;
     if (owner) {
@@ -927,7 +981,10 @@ QCoro::Task<> IptvCacheDb::clearAll(std::optional<QString> owner) {
         int &count;
         ~Pending() { --count; }
     } pending{m_pendingClears};
-    co_await m_writeLock.lock();
+    {
+        const Idle idle(m_busy); // a wait for others, not work of its own
+        co_await m_writeLock.lock();
+    }
     const AsyncLock::Held held(m_writeLock);
     Connection *c = m_connection.get();
     auto job = [c, owner] {

@@ -42,7 +42,7 @@ class SqliteDatabase;
 class IptvCacheDb {
 public:
     explicit IptvCacheDb(QString path);
-    ~IptvCacheDb(); // waits for queued work
+    ~IptvCacheDb(); // waits for queued work, and lets the coroutines whose work has ended finish
     IptvCacheDb(const IptvCacheDb &) = delete;
     IptvCacheDb &operator=(const IptvCacheDb &) = delete;
 
@@ -188,6 +188,8 @@ private:
 
     QString m_path;
     bool m_hasDatabase = false;
+    static constexpr int kDrainMs = 10000;
+    int m_busy = 0; // coroutines at work (see Busy in the source)
     std::optional<QString> m_owner;
     bool m_predatesOwners = false;
     bool m_rebuiltAfterDamage = false;
