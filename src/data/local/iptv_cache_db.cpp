@@ -16,9 +16,12 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QObject>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <climits>
+#include <coroutine>
 #include <exception>
 #include <simdjson.h>
 #include <unordered_map>
@@ -59,31 +62,30 @@ template <typename R> struct Outcome {
 };
 template <> struct Outcome<void> { std::exception_ptr error; };
 
-// Counts a coroutine of the cache at work, so that the destructor lets it finish first: a worker
-// job that has ended resumes its coroutine through a posted event, which would otherwise run on a
-// destroyed cache. Waits that may never end (another's lock, a list still arriving) are not counted.
-struct Busy {
-    int &count;
-    explicit Busy(int &c)
-        : count(c) {
-        ++count;
+// The wait for a worker job. Its watcher belongs to the cache (`owner`): a job that ends after the
+// cache has gone never resumes its coroutine, where a watcher of its own would resume it on freed
+// memory the next time an event loop runs.
+template <typename R> struct WorkerJob {
+    QFuture<Outcome<R>> future;
+    QObject *owner;
+
+    bool await_ready() const { return future.isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        auto *watcher = new QFutureWatcher<Outcome<R>>(owner);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, waiting] {
+            watcher->deleteLater();
+            waiting.resume();
+        });
+        watcher->setFuture(future);
     }
-    ~Busy() { --count; }
-};
-struct Idle {
-    int &count;
-    explicit Idle(int &c)
-        : count(c) {
-        --count;
-    }
-    ~Idle() { ++count; }
+    Outcome<R> await_resume() { return future.result(); }
 };
 
-// Queues a job on the worker. Await the future, then take() the result on the UI thread.
+// Queues a job on the worker. Await it, then take() the result on the UI thread.
 // (Kept out of coroutines on purpose: g++ 12 mishandles lambdas passed by value to a coroutine.)
-template <typename F> auto onWorker(QThreadPool &pool, F job) {
+template <typename F> auto onWorker(QThreadPool &pool, QObject *owner, F job) {
     using R = std::invoke_result_t<F &>;
-    return QtConcurrent::run(&pool, [job = std::move(job)]() mutable {
+    QFuture<Outcome<R>> future = QtConcurrent::run(&pool, [job = std::move(job)]() mutable {
         Outcome<R> result;
         try {
             if constexpr (std::is_void_v<R>)
@@ -95,6 +97,7 @@ template <typename F> auto onWorker(QThreadPool &pool, F job) {
         }
         return result;
     });
+    return WorkerJob<R>{std::move(future), owner};
 }
 
 template <typename R> R take(Outcome<R> outcome) {
@@ -318,25 +321,23 @@ IptvCacheDb::IptvCacheDb(QString path)
 }
 
 IptvCacheDb::~IptvCacheDb() {
-    for (QDeadlineTimer deadline(kDrainMs); m_busy > 0 && !deadline.hasExpired();) {
-        m_pool.waitForDone(50);
-        QCoreApplication::sendPostedEvents();
-    }
     m_pool.waitForDone();
     m_indexPool.waitForDone();
     m_checkpointPool.waitForDone();
+    // With them go the watchers of finished jobs whose coroutines have not resumed yet: they never
+    // will, rather than resume later on this destroyed cache.
+    m_awaiting.reset();
     m_indexer.reset();
     m_checkpointer.reset();
     m_connection.reset();
 }
 
 QCoro::Task<> IptvCacheDb::init() {
-    const Busy busy(m_busy);
     try {
         bool damaged = false;
         try {
             auto job = [this] { m_connection = std::make_unique<Connection>(m_path); };
-            take(co_await onWorker(m_pool, std::move(job)));
+            take(co_await onWorker(m_pool, m_awaiting.get(), std::move(job)));
         } catch (const DatabaseError &e) {
             if (!e.isDamage())
                 throw;
@@ -350,7 +351,7 @@ QCoro::Task<> IptvCacheDb::init() {
         if (damaged) {
             m_rebuiltAfterDamage = true;
             auto job = [this] { m_connection = std::make_unique<Connection>(m_path); };
-            take(co_await onWorker(m_pool, std::move(job)));
+            take(co_await onWorker(m_pool, m_awaiting.get(), std::move(job)));
         }
         m_hasDatabase = true;
         m_owner = m_connection->owner;
@@ -364,13 +365,9 @@ QCoro::Task<> IptvCacheDb::init() {
 }
 
 QCoro::Task<> IptvCacheDb::saveCategories(QString type, QList<CategoryModel> categories) {
-    const Busy busy(m_busy);
     if (!m_hasDatabase)
         co_return;
-    {
-        const Idle idle(m_busy); // a wait for others, not work of its own
-        co_await m_writeLock.lock();
-    }
+    co_await m_writeLock.lock();
     const AsyncLock::Held held(m_writeLock);
     Connection *c = m_connection.get();
     auto job = [c, type, categories] {
@@ -392,7 +389,7 @@ QCoro::Task<> IptvCacheDb::saveCategories(QString type, QList<CategoryModel> cat
         }
         transaction.commit();
     };
-    take(co_await onWorker(m_pool, std::move(job)));
+    take(co_await onWorker(m_pool, m_awaiting.get(), std::move(job)));
     scheduleCheckpoint();
 }
 
@@ -430,13 +427,9 @@ QCoro::Task<> IptvCacheDb::saveRows(std::shared_ptr<CatalogueRows> rows, std::op
 
 QCoro::Task<> IptvCacheDb::saveRowsAsAdded(std::shared_ptr<CatalogueRows> rows,
                                            std::optional<QString> categoryId) {
-    const Busy busy(m_busy);
     if (!m_hasDatabase)
         co_return;
-    {
-        const Idle idle(m_busy); // a wait for others, not work of its own
-        co_await m_writeLock.lock();
-    }
+    co_await m_writeLock.lock();
     const AsyncLock::Held held(m_writeLock);
     if (rows->input() == CatalogueRows::Input::Abandoned)
         co_return;
@@ -457,25 +450,22 @@ QCoro::Task<> IptvCacheDb::saveRowsAsAdded(std::shared_ptr<CatalogueRows> rows,
                 remove.bind(1, *categoryId);
             remove.step();
         };
-        take(co_await onWorker(m_pool, std::move(first)));
+        take(co_await onWorker(m_pool, m_awaiting.get(), std::move(first)));
         // Each batch of pieces is a job of its own, so reads queued meanwhile run between them.
         while (input == CatalogueRows::Input::Open) {
-            {
-                const Idle idle(m_busy); // the list may never come: the destructor does not wait for it
-                co_await rows->whenMore();
-            }
+            co_await rows->whenMore();
             // Read before the insert: once finished, every piece is there for it to take.
             input = rows->input();
             if (input != CatalogueRows::Input::Abandoned) {
                 // Named, not a temporary in the co_await: g++ 12 destroys such temporaries twice.
                 auto ready = [c, rows, sql] { rows->insertInOrder(c->cached(sql)); };
-                take(co_await onWorker(m_pool, std::move(ready)));
+                take(co_await onWorker(m_pool, m_awaiting.get(), std::move(ready)));
             }
         }
         if (input == CatalogueRows::Input::Finished) {
             // What could not go in early goes in now, sorted, a chunk per job.
             auto sort = [rows, order] { *order = rows->sortedRows(); };
-            take(co_await onWorker(m_pool, std::move(sort)));
+            take(co_await onWorker(m_pool, m_awaiting.get(), std::move(sort)));
             for (std::size_t begin = 0; begin < order->size(); begin += chunkSize) {
                 const std::size_t end = std::min(order->size(), begin + std::size_t(chunkSize));
                 auto chunk = [c, rows, order, begin, end, sql] {
@@ -486,21 +476,21 @@ QCoro::Task<> IptvCacheDb::saveRowsAsAdded(std::shared_ptr<CatalogueRows> rows,
                         insert.reset();
                     }
                 };
-                take(co_await onWorker(m_pool, std::move(chunk)));
+                take(co_await onWorker(m_pool, m_awaiting.get(), std::move(chunk)));
             }
             auto commit = [c] {
                 const quint64 stamp = c->nextStamp();
                 c->db.exec("COMMIT");
                 c->generation = stamp;
             };
-            take(co_await onWorker(m_pool, std::move(commit)));
+            take(co_await onWorker(m_pool, m_awaiting.get(), std::move(commit)));
             committed = true;
         }
     } catch (...) {
         failure = std::current_exception();
     }
     if (!committed)
-        take(co_await onWorker(m_pool, [c] { c->rollback(); }));
+        take(co_await onWorker(m_pool, m_awaiting.get(), [c] { c->rollback(); }));
     if (failure)
         std::rethrow_exception(failure);
     if (committed)
@@ -508,14 +498,10 @@ QCoro::Task<> IptvCacheDb::saveRowsAsAdded(std::shared_ptr<CatalogueRows> rows,
 }
 
 QCoro::Task<> IptvCacheDb::afterPendingClears() {
-    const Busy busy(m_busy);
     if (m_pendingClears == 0)
         co_return;
     // The lock is first come, first served: once it is ours, every clear queued before is done.
-    {
-        const Idle idle(m_busy); // a wait for others, not work of its own
-        co_await m_writeLock.lock();
-    }
+    co_await m_writeLock.lock();
     m_writeLock.unlock();
 }
 
@@ -733,12 +719,11 @@ void IptvCacheDb::scheduleCheckpoint() {
 template <typename Record>
 QCoro::Task<> IptvCacheDb::saveRecords(CatalogueRows::Table table, QList<Record> records,
                                        std::optional<QString> categoryId) {
-    const Busy busy(m_busy);
     if (!m_hasDatabase)
         co_return;
     const auto rows = std::make_shared<CatalogueRows>(table);
     auto build = [rows, records = std::move(records)] { rows->add(0, records); };
-    take(co_await onWorker(m_pool, std::move(build)));
+    take(co_await onWorker(m_pool, m_awaiting.get(), std::move(build)));
     co_await saveRows(rows, std::move(categoryId));
 }
 
@@ -757,7 +742,6 @@ QCoro::Task<> IptvCacheDb::saveSeriesItems(QList<SeriesModel> series) {
 
 template <typename Record>
 QCoro::Task<QList<Record>> IptvCacheDb::select(QByteArray sql, QList<QVariant> args) {
-    const Busy busy(m_busy);
     if (!m_hasDatabase)
         co_return QList<Record>();
     co_await afterPendingClears();
@@ -767,7 +751,7 @@ QCoro::Task<QList<Record>> IptvCacheDb::select(QByteArray sql, QList<QVariant> a
         c->bindAll(statement, args);
         return c->readAll<Record>(statement);
     };
-    co_return take(co_await onWorker(m_pool, std::move(job)));
+    co_return take(co_await onWorker(m_pool, m_awaiting.get(), std::move(job)));
 }
 
 QCoro::Task<QList<CategoryModel>> IptvCacheDb::getCategories(QString type) {
@@ -781,7 +765,6 @@ QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::getLiveChannels(std::optional<
 }
 
 QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::getLiveChannelsByIds(QList<qint64> streamIds) {
-    const Busy busy(m_busy);
     if (!m_hasDatabase || streamIds.isEmpty())
         co_return QList<LiveChannelModel>();
     co_await afterPendingClears();
@@ -789,7 +772,7 @@ QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::getLiveChannelsByIds(QList<qin
     auto job = [c, streamIds] {
         return c->readRows<LiveChannelModel>("SELECT * FROM live_channels WHERE stream_id = ?", streamIds);
     };
-    co_return take(co_await onWorker(m_pool, std::move(job)));
+    co_return take(co_await onWorker(m_pool, m_awaiting.get(), std::move(job)));
 }
 
 QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::getLiveChannelsPaginated(std::optional<QString> categoryId,
@@ -809,7 +792,6 @@ template <typename Record>
 QCoro::Task<QList<Record>> IptvCacheDb::orderedPage(const OrderedTable &table,
                                                     std::optional<QStringList> categoryIds, int limit,
                                                     int offset, std::optional<QString> orderBy) {
-    const Busy busy(m_busy);
     const int number = orderNumber(orderBy, table.orders);
     if (!m_hasDatabase)
         co_return QList<Record>();
@@ -827,11 +809,10 @@ QCoro::Task<QList<Record>> IptvCacheDb::orderedPage(const OrderedTable &table,
         c->bindAll(statement, args);
         return c->readAll<Record>(statement);
     };
-    co_return take(co_await onWorker(m_pool, std::move(job)));
+    co_return take(co_await onWorker(m_pool, m_awaiting.get(), std::move(job)));
 }
 
 QCoro::Task<int> IptvCacheDb::countIn(const OrderedTable &table, std::optional<QStringList> categoryIds) {
-    const Busy busy(m_busy);
     if (!m_hasDatabase)
         co_return 0;
     co_await afterPendingClears();
@@ -844,7 +825,7 @@ QCoro::Task<int> IptvCacheDb::countIn(const OrderedTable &table, std::optional<Q
         c->bindAll(statement, args);
         return statement.step() ? int(statement.columnInt64(0)) : 0;
     };
-    co_return take(co_await onWorker(m_pool, std::move(job)));
+    co_return take(co_await onWorker(m_pool, m_awaiting.get(), std::move(job)));
 }
 
 QCoro::Task<QList<VodItemModel>> IptvCacheDb::getVodItems() {
@@ -885,7 +866,6 @@ QCoro::Task<int> IptvCacheDb::getSeriesItemCount(std::optional<QStringList> cate
 template <typename Record>
 QCoro::Task<QList<Record>> IptvCacheDb::searchNames(const char *table, const char *rowSql, QString query,
                                                     int limit, int offset) {
-    const Busy busy(m_busy);
     if (!m_hasDatabase)
         co_return QList<Record>();
     const QByteArray sql = QByteArray("SELECT * FROM ") + table + " WHERE name LIKE ? LIMIT ? OFFSET ?";
@@ -903,11 +883,10 @@ QCoro::Task<QList<Record>> IptvCacheDb::searchNames(const char *table, const cha
         c->bindAll(statement, args);
         return c->readAll<Record>(statement);
     };
-    co_return take(co_await onWorker(m_pool, std::move(job)));
+    co_return take(co_await onWorker(m_pool, m_awaiting.get(), std::move(job)));
 }
 
 QCoro::Task<int> IptvCacheDb::countNameMatches(const char *table, QString query) {
-    const Busy busy(m_busy);
     if (!m_hasDatabase)
         co_return 0;
     const QByteArray sql = QByteArray("SELECT COUNT(*) FROM ") + table + " WHERE name LIKE ?";
@@ -924,7 +903,7 @@ QCoro::Task<int> IptvCacheDb::countNameMatches(const char *table, QString query)
         c->bindAll(statement, args);
         return statement.step() ? int(statement.columnInt64(0)) : 0;
     };
-    co_return take(co_await onWorker(m_pool, std::move(job)));
+    co_return take(co_await onWorker(m_pool, m_awaiting.get(), std::move(job)));
 }
 
 QCoro::Task<QList<LiveChannelModel>> IptvCacheDb::searchLiveChannels(QString query, int limit, int offset) {
@@ -951,16 +930,12 @@ void IptvCacheDb::claim(QString owner) {
 }
 
 QCoro::Task<> IptvCacheDb::writeOwner(QString owner) {
-    const Busy busy(m_busy);
-    {
-        const Idle idle(m_busy); // a wait for others, not work of its own
-        co_await m_writeLock.lock();
-    }
+    co_await m_writeLock.lock();
     const AsyncLock::Held held(m_writeLock);
     Connection *c = m_connection.get();
     auto job = [c, owner] { c->recordOwner(owner); };
     try {
-        take(co_await onWorker(m_pool, std::move(job)));
+        take(co_await onWorker(m_pool, m_awaiting.get(), std::move(job)));
     } catch (const std::exception &e) {
         // The next start finds no owner and starts the catalogue afresh: nothing is trusted wrongly.
         qCWarning(lcCache).noquote() << "IptvCacheDb: the owner was not recorded (" +
@@ -969,7 +944,6 @@ QCoro::Task<> IptvCacheDb::writeOwner(QString owner) {
 }
 
 QCoro::Task<> IptvCacheDb::clearAll(std::optional<QString> owner) {
-    const Busy busy(m_busy);
     if (!m_hasDatabase)
         co_return;
     if (owner) {
@@ -981,10 +955,7 @@ QCoro::Task<> IptvCacheDb::clearAll(std::optional<QString> owner) {
         int &count;
         ~Pending() { --count; }
     } pending{m_pendingClears};
-    {
-        const Idle idle(m_busy); // a wait for others, not work of its own
-        co_await m_writeLock.lock();
-    }
+    co_await m_writeLock.lock();
     const AsyncLock::Held held(m_writeLock);
     Connection *c = m_connection.get();
     auto job = [c, owner] {
@@ -999,6 +970,6 @@ QCoro::Task<> IptvCacheDb::clearAll(std::optional<QString> owner) {
         transaction.commit();
         c->generation = stamp;
     };
-    take(co_await onWorker(m_pool, std::move(job)));
+    take(co_await onWorker(m_pool, m_awaiting.get(), std::move(job)));
     scheduleCheckpoint();
 }

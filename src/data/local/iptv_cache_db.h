@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -42,7 +43,7 @@ class SqliteDatabase;
 class IptvCacheDb {
 public:
     explicit IptvCacheDb(QString path);
-    ~IptvCacheDb(); // waits for queued work, and lets the coroutines whose work has ended finish
+    ~IptvCacheDb(); // waits for queued work; coroutines still waiting on it never resume
     IptvCacheDb(const IptvCacheDb &) = delete;
     IptvCacheDb &operator=(const IptvCacheDb &) = delete;
 
@@ -188,8 +189,8 @@ private:
 
     QString m_path;
     bool m_hasDatabase = false;
-    static constexpr int kDrainMs = 10000;
-    int m_busy = 0; // coroutines at work (see Busy in the source)
+    // Parent of the watchers of worker jobs being awaited (see WorkerJob in the source).
+    std::unique_ptr<QObject> m_awaiting = std::make_unique<QObject>();
     std::optional<QString> m_owner;
     bool m_predatesOwners = false;
     bool m_rebuiltAfterDamage = false;

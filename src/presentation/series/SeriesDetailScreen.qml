@@ -90,6 +90,12 @@ Rectangle {
             isMovie: false
             isBackdrop: true
         }
+        // The episodes are listed over the picture: dimmed, its own title and text never fight them.
+        Rectangle {
+            anchors.fill: parent
+            visible: backdrop.visible
+            color: Qt.rgba(0, 0, 0, 0.6)
+        }
         Rectangle {
             anchors.fill: parent
             visible: details.backdropUrl !== ""
