@@ -5,6 +5,7 @@
 #include "app_session.h"
 #include "data/local/watch_history_store.h"
 #include "data/local/watch_position_store.h"
+#include "player/media_player_engine.h"
 #include "player/video_item.h"
 #include "presentation/catalogue/catalogue_screen_controller.h"
 #include "presentation/movies/movies_provider.h"
@@ -343,6 +344,17 @@ private slots:
                                          player,
                                  20000);
         QTRY_VERIFY(item(QStringLiteral("/player"))->findChild<PlayerController *>()->hasPrevious());
+        // Near its end, an episode that has a next one announces it, with Cancel.
+        auto *second = item(QStringLiteral("/player"))->findChild<PlayerController *>();
+        if (second->hasNext()) {
+            QTRY_VERIFY_WITH_TIMEOUT(second->duration() > 20, 30000);
+            second->engine()->seek(second->duration() - 8);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                second->nextCountdown() > 0 && item(QStringLiteral("nextEpisodeCountdown")), 30000);
+            QVERIFY(save(m_window, QStringLiteral("next_episode_countdown.png")));
+            QVERIFY(click(m_window, item(QStringLiteral("nextEpisodeCancel"))));
+            QTRY_VERIFY(!item(QStringLiteral("nextEpisodeCountdown")));
+        }
         QVERIFY(m_router->back());
         QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/series_detail")), 10000);
         QTRY_VERIFY(detail->progressOf(firstUrl) > 0.3);

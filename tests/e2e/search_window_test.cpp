@@ -130,6 +130,45 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/home")), 10000);
     }
 
+    // A section that found more than it shows ends in "Show all (N)": Enter opens that kind's
+    // search with the same text, which pages on as it scrolls; back returns to all three.
+    void showAllOpensTheWholeSection() {
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/home")) && item(QStringLiteral("navBlockSearch")),
+                                 20000);
+        QVERIFY(click(m_window, item(QStringLiteral("navBlockSearch"))));
+        QTRY_VERIFY_WITH_TIMEOUT(search(), 10000);
+        QTRY_VERIFY(focused(QStringLiteral("searchField")));
+        type(QStringLiteral("a"));
+        QTRY_VERIFY_WITH_TIMEOUT(!search()->isSearching() && item(QStringLiteral("searchResults")), 20000);
+        int showAll = -1;
+        for (int i = 0; i < search()->rows().size() && showAll < 0; ++i) {
+            if (search()->rows().at(i).showsAll && search()->rows().at(i).section == QStringLiteral("Movies"))
+                showAll = i;
+        }
+        QVERIFY(showAll > 0);
+        const int total = search()->sectionCount(QStringLiteral("Movies"));
+        QVERIFY(total > SearchController::kLimitFiltered);
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QTRY_VERIFY(focused(QStringLiteral("searchResults")));
+        for (int i = 0; i < showAll; ++i)
+            QTest::keyClick(m_window, Qt::Key_Down);
+        QTRY_COMPARE(item(QStringLiteral("searchResults"))->property("currentIndex").toInt(), showAll);
+        QVERIFY(save(m_window, QStringLiteral("search_show_all_row.png")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(m_router->stackPaths().count(QStringLiteral("/search")) == 2 && search() &&
+                                     search()->filter() == QVariant(QStringLiteral("movies")) &&
+                                     !search()->isSearching() && !search()->movieResults().isEmpty(),
+                                 20000);
+        QCOMPARE(search()->query(), QStringLiteral("a"));
+        QCOMPARE(int(search()->movieResults().size()), SearchController::kLimitFiltered);
+        QVERIFY(save(m_window, QStringLiteral("search_show_all.png")));
+        QVERIFY(QMetaObject::invokeMethod(item(QStringLiteral("searchResults")), "positionViewAtEnd"));
+        QTRY_VERIFY_WITH_TIMEOUT(search()->movieResults().size() > SearchController::kLimitFiltered, 20000);
+        QVERIFY(m_router->back());
+        QTRY_VERIFY_WITH_TIMEOUT(search() && !search()->filter().isValid(), 10000);
+        QCOMPARE(search()->sectionCount(QStringLiteral("Movies")), total);
+    }
+
     // The movies screen's search searches movies only.
     void sectionSearchHasItsFilter() {
         QVERIFY(m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/movies")) >= 0);

@@ -40,6 +40,8 @@ private slots:
         QTest::newRow("number") << "42" << std::optional<QString>();
         QTest::newRow("none") << "undefined" << std::optional<QString>();
         QTest::newRow("empty text") << "''" << std::optional<QString>(QString());
+        QTest::newRow("map with a query")
+            << "({filter: 'movies', query: 'gold'})" << std::optional<QString>(QStringLiteral("movies"));
     }
     void searchFilter() {
         QFETCH(QString, argument);
@@ -49,6 +51,11 @@ private slots:
         QCOMPARE(args->filter, filter);
         QCOMPARE(args->toProperties(QStringLiteral("/search")).contains(QStringLiteral("filter")),
                  bool(filter));
+        // "Show all" opens the kind's search with the text already typed.
+        const bool hasQuery = argument.contains(QStringLiteral("query"));
+        QCOMPARE(args->query, hasQuery ? std::optional<QString>(QStringLiteral("gold")) : std::nullopt);
+        QCOMPARE(args->toProperties(QStringLiteral("/search")).value(QStringLiteral("query")).toString(),
+                 hasQuery ? QStringLiteral("gold") : QString());
     }
 
     void seriesDetail_data() {

@@ -236,48 +236,36 @@ void SearchController::loadMore() {
 }
 
 // The next page of the one kind a filtered search lists, appended; dropped when the text changed
-// meanwhile.
+// meanwhile, or the screen has gone.
 QCoro::Task<> SearchController::more() {
-    const std::shared_ptr<bool> alive = m_alive;
-    const quint64 generation = m_generation;
     IptvRepository &repository = *m_services.repository;
-    m_isLoadingMore = true;
-    std::exception_ptr failure;
-    int added = 0;
     switch (scope()) {
-    case Scope::Live: {
-        QList<LiveChannelModel> page;
-        auto task = repository.searchLiveChannels(m_query, kLimitFiltered, int(m_live.size()));
-        co_await settle(std::move(task), page, failure);
-        if (*alive && generation == m_generation && !failure) {
-            added = int(page.size());
-            m_live += page;
-        }
+    case Scope::Live:
+        co_await appendPage(&SearchController::m_live,
+                            repository.searchLiveChannels(m_query, kLimitFiltered, int(m_live.size())));
         break;
-    }
-    case Scope::Movies: {
-        QList<VodItemModel> page;
-        auto task = repository.searchVodStreams(m_query, kLimitFiltered, int(m_movies.size()));
-        co_await settle(std::move(task), page, failure);
-        if (*alive && generation == m_generation && !failure) {
-            added = int(page.size());
-            m_movies += page;
-        }
+    case Scope::Movies:
+        co_await appendPage(&SearchController::m_movies,
+                            repository.searchVodStreams(m_query, kLimitFiltered, int(m_movies.size())));
         break;
-    }
-    case Scope::Series: {
-        QList<SeriesModel> page;
-        auto task = repository.searchSeries(m_query, kLimitFiltered, int(m_series.size()));
-        co_await settle(std::move(task), page, failure);
-        if (*alive && generation == m_generation && !failure) {
-            added = int(page.size());
-            m_series += page;
-        }
+    case Scope::Series:
+        co_await appendPage(&SearchController::m_series,
+                            repository.searchSeries(m_query, kLimitFiltered, int(m_series.size())));
         break;
-    }
     default:
         break;
     }
+}
+
+template <typename Record>
+QCoro::Task<> SearchController::appendPage(QList<Record> SearchController::*list,
+                                           QCoro::Task<QList<Record>> task) {
+    const std::shared_ptr<bool> alive = m_alive;
+    const quint64 generation = m_generation;
+    m_isLoadingMore = true;
+    std::exception_ptr failure;
+    QList<Record> page;
+    co_await settle(std::move(task), page, failure);
     if (!*alive)
         co_return;
     m_isLoadingMore = false;
@@ -288,7 +276,8 @@ QCoro::Task<> SearchController::more() {
         qCWarning(lcCatalogue).noquote() << "Search error: " + Redaction::redact(errorText(failure));
         co_return;
     }
-    m_hasMore = added == kLimitFiltered;
+    m_hasMore = page.size() == kLimitFiltered;
+    this->*list += page;
     showResults();
 }
 

@@ -112,6 +112,8 @@ private:
     Scope scope() const;
     QCoro::Task<> run(QString text);
     QCoro::Task<> more();
+    template <typename Record>
+    QCoro::Task<> appendPage(QList<Record> SearchController::*list, QCoro::Task<QList<Record>> task);
     void showResults();
     int sectionShown(const QString &section) const;
 

@@ -41,6 +41,8 @@ QVariantMap RouteArguments::toProperties(const QString &path) const {
     if (path == kSearch) {
         if (filter)
             map.insert(QStringLiteral("filter"), *filter);
+        if (query)
+            map.insert(QStringLiteral("query"), *query);
     } else if (path == kMovieDetail) {
         if (movie)
             map.insert(QStringLiteral("movie"), movie->toJson().toVariantMap());
@@ -107,6 +109,8 @@ std::optional<RouteArguments> AppRouter::readArguments(const QString &path, cons
             args.filter = argument.toString();
         else if (argument.metaType() == QMetaType::fromType<QVariantMap>() && isText(map.value("filter")))
             args.filter = map.value(QStringLiteral("filter")).toString();
+        if (isText(map.value(QStringLiteral("query"))))
+            args.query = map.value(QStringLiteral("query")).toString();
     } else if (path == kMovieDetail) {
         if (argument.metaType() == QMetaType::fromType<VodItemModel>()) {
             args.movie = argument.value<VodItemModel>();

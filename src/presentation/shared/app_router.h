@@ -15,6 +15,7 @@
 struct RouteArguments {
     // "/search"
     std::optional<QString> filter;
+    std::optional<QString> query; // "/search": the text searched at once ("Show all")
     // "/movie_detail"
     std::optional<VodItemModel> movie;
     // "/series_detail"
