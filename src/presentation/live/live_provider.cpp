@@ -116,53 +116,39 @@ QCoro::Task<> LiveProvider::selectAllChannelsAsync() {
 }
 
 QCoro::Task<> LiveProvider::selectCategoryAsync(QString categoryId) {
-    const std::shared_ptr<bool> alive = m_alive;
-    const quint64 generation = ++m_listGeneration;
-    m_selectedCategoryId = categoryId;
-    m_showingFavorites = false;
-    m_channelQuery.clear();
-    m_isSearchingChannels = false;
-    m_isLoading = true;
-    emit changed();
-    try {
-        const QList<LiveChannelModel> all = co_await m_repository.getLiveStreams(categoryId);
-        if (!*alive || generation != m_listGeneration)
-            co_return;
-        m_channels.replace(all);
-        m_hasMoreChannels = false;
-        m_currentPage = 0;
-    } catch (...) {
-        logError("selectCategory", std::current_exception());
-        if (!*alive || generation != m_listGeneration)
-            co_return;
-        m_channels.replace({});
-        m_hasMoreChannels = false; // a category is never paged, not even after a failure
-    }
-    m_isLoading = false;
-    emit changed();
+    const quint64 generation = beginWholeList(categoryId, false);
+    co_await showWholeList("selectCategory", generation, m_repository.getLiveStreams(categoryId));
 }
 
 QCoro::Task<> LiveProvider::selectFavoritesAsync(QList<qint64> streamIds) {
-    const std::shared_ptr<bool> alive = m_alive;
+    const quint64 generation = beginWholeList(std::nullopt, true);
+    co_await showWholeList("selectFavorites", generation, m_repository.getLiveChannelsByIds(streamIds));
+}
+
+quint64 LiveProvider::beginWholeList(std::optional<QString> categoryId, bool favorites) {
     const quint64 generation = ++m_listGeneration;
-    m_selectedCategoryId.reset();
-    m_showingFavorites = true;
+    m_selectedCategoryId = std::move(categoryId);
+    m_showingFavorites = favorites;
     m_channelQuery.clear();
     m_isSearchingChannels = false;
     m_isLoading = true;
     emit changed();
+    return generation;
+}
+
+QCoro::Task<> LiveProvider::showWholeList(const char *operation, quint64 generation,
+                                          QCoro::Task<QList<LiveChannelModel>> list) {
+    const std::shared_ptr<bool> alive = m_alive;
+    QList<LiveChannelModel> channels;
     try {
-        const QList<LiveChannelModel> channels = co_await m_repository.getLiveChannelsByIds(streamIds);
-        if (!*alive || generation != m_listGeneration)
-            co_return;
-        m_channels.replace(channels);
+        channels = co_await std::move(list);
     } catch (...) {
-        logError("selectFavorites", std::current_exception());
-        if (!*alive || generation != m_listGeneration)
-            co_return;
-        m_channels.replace({});
+        logError(operation, std::current_exception()); // shown as an empty list
     }
-    m_hasMoreChannels = false;
+    if (!*alive || generation != m_listGeneration)
+        co_return;
+    m_channels.replace(std::move(channels));
+    m_hasMoreChannels = false; // never paged, not even after a failure
     m_currentPage = 0;
     m_isLoading = false;
     emit changed();

@@ -139,6 +139,11 @@ signals:
     void guideLoaded(qint64 streamId);
 
 private:
+    // A list loaded whole and not paged (a category, the favorites): the selection made and
+    // announced, then the answer shown unless a newer list operation came since.
+    quint64 beginWholeList(std::optional<QString> categoryId, bool favorites);
+    QCoro::Task<> showWholeList(const char *operation, quint64 generation,
+                                QCoro::Task<QList<LiveChannelModel>> list);
     QString selectedCategoryIdText() const { return m_selectedCategoryId.value_or(QString()); }
     QVariantMap selectedChannelMap() const;
     QString currentGuideText() const { return m_currentGuide.value_or(QString()); }
