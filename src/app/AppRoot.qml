@@ -8,6 +8,10 @@ DesktopWindowControls {
     id: root
 
     readonly property var currentScreen: stack.currentItem
+
+    // A right-to-left reader starts from the right: in Arabic every screen is mirrored.
+    LayoutMirroring.enabled: SettingsProvider.language === "ar"
+    LayoutMirroring.childrenInherit: true
     function closeInner(): bool {
         // Untyped: screens differ, and only some have the method.
         const screen = root.currentScreen
@@ -40,6 +44,8 @@ DesktopWindowControls {
         objectName: "routerStack"
         anchors.fill: parent
         focus: true
+        // An Escape no screen took goes back, as Backspace does.
+        Keys.onEscapePressed: root.systemBack()
 
         pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 } }
         pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 200 } }

@@ -234,7 +234,8 @@ void VelomarTvApp::installControllerServices() {
     });
     ControllerServices<PreferenceChoice>::install([this] { return PreferenceChoice::Services{&settings()}; });
     ControllerServices<PlaylistsController>::install([this] {
-        return PlaylistsController::Services{&m_preferences.accounts(), BuildSettings::accountServiceUrl(),
+        return PlaylistsController::Services{&m_preferences.accounts(), m_api.get(),
+                                             BuildSettings::accountServiceUrl(),
                                              [this] { return switchAccount(); }};
     });
     ControllerServices<SearchController>::install([this] {

@@ -390,6 +390,8 @@ private slots:
             QQuickItem *found = item(QString::fromLatin1(name));
             return found && found->hasActiveFocus();
         };
+        // On arrival the channels have the keyboard: Down moves in them, never the volume.
+        QTRY_VERIFY(focused("channelList"));
         for (int i = 0; i < 12 && !focused("categorySearch"); ++i)
             QTest::keyClick(m_window, Qt::Key_Tab);
         QVERIFY(focused("categorySearch"));
@@ -477,7 +479,9 @@ private slots:
         QTRY_VERIFY(focused("channelList"));
         QTest::keyClick(m_window, Qt::Key_Right);
         QTRY_VERIFY(focused("livePlayerArea"));
-        QTest::keyClick(m_window, Qt::Key_Tab);
+        // Tab goes through the picture's controls (when shown) on to the buttons under it.
+        for (int i = 0; i < 8 && !focused("catchUpButton"); ++i)
+            QTest::keyClick(m_window, Qt::Key_Tab);
         QTRY_VERIFY(focused("catchUpButton"));
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("catchUpList")) &&
@@ -501,6 +505,73 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_Backspace);
         QTRY_VERIFY(m_router->currentPath() != QStringLiteral("/live"));
         QVERIFY(openLive());
+    }
+
+    // As on a TV remote: digits choose a channel by its number in the list, Page Up / Page Down
+    // zap, and so do Up / Down in full screen while the controls are hidden; L locks and unlocks,
+    // A changes the fit, R reloads.
+    void channelNumbersAndZapping() {
+        QTRY_VERIFY_WITH_TIMEOUT(m_live->categoriesLoaded() && !m_live->isLoading(), 10000);
+        QVERIFY(click(m_window, item(QStringLiteral("categoryAll"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_live->hasSelectedCategory() && !m_live->isLoading(), 10000);
+        item(QStringLiteral("channelList"))->forceActiveFocus();
+        const auto selectedId = [&] {
+            return m_live->selectedChannelModel().value_or(LiveChannelModel{}).streamId;
+        };
+        const auto rowId = [&](int row) { return m_live->channelList().at(row).streamId; };
+
+        QTest::keyClick(m_window, Qt::Key_3);
+        QTRY_COMPARE(textOf(QStringLiteral("channelNumberText")), QStringLiteral("3"));
+        QVERIFY(save(m_window, QStringLiteral("live_channel_number.png")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(selectedId(), rowId(2));
+        QVERIFY(!item(QStringLiteral("channelNumber")));
+        // Two digits, then the pause chooses.
+        QTest::keyClick(m_window, Qt::Key_1);
+        QTest::keyClick(m_window, Qt::Key_2);
+        QTRY_COMPARE(textOf(QStringLiteral("channelNumberText")), QStringLiteral("12"));
+        QTRY_COMPARE_WITH_TIMEOUT(selectedId(), rowId(11), 5000);
+        // Past the end of the list: said, nothing changes.
+        for (const Qt::Key key : {Qt::Key_9, Qt::Key_9, Qt::Key_9, Qt::Key_9, Qt::Key_9})
+            QTest::keyClick(m_window, key);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_session.root()->messages().text(), QStringLiteral("No channel 99999"),
+                                  20000);
+        QCOMPARE(selectedId(), rowId(11));
+
+        // The picture takes the keyboard; Page Down and Page Up zap.
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY(item(QStringLiteral("livePlayerArea"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_PageDown);
+        QTRY_COMPARE(selectedId(), rowId(12));
+        QTest::keyClick(m_window, Qt::Key_PageUp);
+        QTRY_COMPARE(selectedId(), rowId(11));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kPlayTimeoutMs);
+
+        // Full screen is the window's too; with the controls hidden, Down and Up zap.
+        QTest::keyClick(m_window, Qt::Key_F);
+        QTRY_VERIFY(player()->isFullscreen());
+        QTRY_COMPARE(m_window->visibility(), QWindow::FullScreen);
+        player()->overlay()->toggleControls();
+        QTRY_VERIFY(!player()->overlay()->showControls());
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QTRY_COMPARE(selectedId(), rowId(12));
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QTRY_COMPARE(selectedId(), rowId(11));
+        // L locks and is the one key a locked picture takes; A cycles the fit.
+        QTest::keyClick(m_window, Qt::Key_L);
+        QVERIFY(player()->overlay()->isLocked());
+        QTest::keyClick(m_window, Qt::Key_PageDown);
+        QCOMPARE(selectedId(), rowId(11));
+        QTest::keyClick(m_window, Qt::Key_L);
+        QVERIFY(!player()->overlay()->isLocked());
+        QTest::keyClick(m_window, Qt::Key_A);
+        QTRY_COMPARE(textOf(QStringLiteral("overlayLabelText")), QStringLiteral("Stretch"));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!player()->isFullscreen());
+        QTRY_VERIFY(m_window->visibility() != QWindow::FullScreen);
+        QTest::keyClick(m_window, Qt::Key_R);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kPlayTimeoutMs);
     }
 
     // Leaving while a stream is still being opened: the screen, its engine and libmpv's threads go.

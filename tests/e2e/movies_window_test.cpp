@@ -145,6 +145,59 @@ private slots:
         const int focused = grid->property("currentIndex").toInt();
         QVERIFY(focused >= 36);
         QVERIFY(item(QStringLiteral("card_%1").arg(focused))->hasActiveFocus());
+
+        // Home and End reach the first and the last card loaded; Page Down moves rows at a time.
+        const int columns = grid->property("columns").toInt();
+        QTest::keyClick(m_window, Qt::Key_Home);
+        QTRY_COMPARE(grid->property("currentIndex").toInt(), 0);
+        QTRY_VERIFY(item(QStringLiteral("card_0")) && item(QStringLiteral("card_0"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_PageDown);
+        QVERIFY(grid->property("currentIndex").toInt() >= columns);
+        QCOMPARE(grid->property("currentIndex").toInt() % columns, 0);
+        QTest::keyClick(m_window, Qt::Key_End);
+        QVERIFY(grid->property("currentIndex").toInt() >= 99);
+    }
+
+    // The keyboard alone from home: Tab from "Details" reaches the blocks, Enter opens Movies, a
+    // card's detail and back leave the keyboard on that card, Escape goes home; after a tab of
+    // the top bar, Escape still goes home.
+    void keyboardFromHome() {
+        QVERIFY(m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/home")) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/home")), 10000);
+        const auto focused = [&](const char *name) {
+            QQuickItem *found = item(QString::fromLatin1(name));
+            return found && found->hasActiveFocus();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(focused("heroWatch"), 30000);
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QTRY_VERIFY(focused("heroDetails"));
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QTRY_VERIFY(focused("navBlockLive"));
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY(focused("navBlockMovies"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/movies")), 10000);
+        QCOMPARE(m_router->stackPaths(), QStringList({"/home", "/movies"}));
+        QTRY_VERIFY_WITH_TIMEOUT(m_movies->categoriesLoaded() && !m_movies->isLoading(), 60000);
+        QTRY_VERIFY(focused("catalogueCategories"));
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY(item(QStringLiteral("card_0")) && item(QStringLiteral("card_0"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY(item(QStringLiteral("card_1")) && item(QStringLiteral("card_1"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/movie_detail")), 10000);
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/movies")), 10000);
+        QTRY_VERIFY(item(QStringLiteral("card_1")) && item(QStringLiteral("card_1"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/home")), 10000);
+
+        QVERIFY(m_router->openTab(1));
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/live")), 10000);
+        QVERIFY(m_router->openTab(3));
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/series")), 10000);
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/home")), 10000);
     }
 
     // A movie opened from the grid: its detail (metadata poster, plot, cast), "Watch Now" plays it,
@@ -338,11 +391,30 @@ private slots:
         // last; next replaces the player route.
         QVERIFY(player->hasNext());
         QVERIFY(player->hasPrevious());
+        const QString secondSeasonTitle = player->title();
+        const auto replaced = [&](PlayerController *old) {
+            QQuickItem *screen = item(QStringLiteral("/player"));
+            auto *now = screen ? screen->findChild<PlayerController *>() : nullptr;
+            return m_router->stackPaths() == before && screenOf(QStringLiteral("/player")) && now &&
+                           now != old
+                       ? now
+                       : nullptr;
+        };
+        // Back across the seasons to the first one's last episode, and on again into the next season.
+        player->previous();
+        QTRY_VERIFY_WITH_TIMEOUT(replaced(player), 20000);
+        player = replaced(player);
+        QVERIFY(player->title() != secondSeasonTitle);
+        QVERIFY(player->hasNext());
         player->next();
-        QTRY_VERIFY_WITH_TIMEOUT(m_router->stackPaths() == before && screenOf(QStringLiteral("/player")) &&
-                                     item(QStringLiteral("/player"))->findChild<PlayerController *>() !=
-                                         player,
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(replaced(player), 20000);
+        player = replaced(player);
+        QCOMPARE(player->title(), secondSeasonTitle);
+        video = qobject_cast<VideoItem *>(item(QStringLiteral("videoItem")));
+        QTRY_VERIFY_WITH_TIMEOUT(video && video->framesDrawn() > 5, 30000);
+        QVERIFY(save(m_window, QStringLiteral("series_next_season.png")));
+        player->next();
+        QTRY_VERIFY_WITH_TIMEOUT(replaced(player), 20000);
         QTRY_VERIFY(item(QStringLiteral("/player"))->findChild<PlayerController *>()->hasPrevious());
         // Near its end, an episode that has a next one announces it, with Cancel.
         auto *second = item(QStringLiteral("/player"))->findChild<PlayerController *>();

@@ -120,9 +120,10 @@ private slots:
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(session.router()->currentPath(), QStringLiteral("/home"), 30000);
         if (asPlaylist) {
-            PlaylistsController playlists({&session.root()->preferences().accounts(), m_provider->url(), {}});
+            PlaylistsController playlists(
+                {&session.root()->preferences().accounts(), &session.root()->api(), m_provider->url(), {}});
             QSignalSpy added(&playlists, &PlaylistsController::added);
-            TaskWait::waitFor(playlists.add(QStringLiteral("Careful"), kUser, kPassword), 30000);
+            TaskWait::waitFor(playlists.add(QStringLiteral("Careful"), QString(), kUser, kPassword), 30000);
             QCOMPARE(added.size(), 1);
         }
         session.stop();

@@ -164,12 +164,20 @@ private slots:
         QVERIFY(!controller->showSettings());
         QTRY_VERIFY(controller->audioTrackRows().value(arabicRow).selected);
 
-        // Subtitles off, from the keyboard's panel too: no track shown, "Off" ticked.
-        controller->overlay()->resetHideTimer();
-        QTRY_VERIFY(item(QStringLiteral("settingsButton")));
-        QVERIFY(click(m_window, item(QStringLiteral("settingsButton"))));
-        QTRY_VERIFY(item(QStringLiteral("subtitleTrack_0")));
-        QVERIFY(click(m_window, item(QStringLiteral("subtitleTrack_0"))));
+        // Subtitles off from the keyboard alone: T opens the panel on the track in use, arrows
+        // move to "Off", Enter chooses it: no track shown, "Off" ticked.
+        QTest::keyClick(m_window, Qt::Key_T);
+        QTRY_VERIFY(controller->showSettings() && item(QStringLiteral("subtitleTrack_0")));
+        const int off = int(controller->audioTrackRows().size()); // the first subtitle row
+        while (controller->trackCursor() != off) {
+            const int before = controller->trackCursor();
+            QTest::keyClick(m_window, before < off ? Qt::Key_Down : Qt::Key_Up);
+            QVERIFY(controller->trackCursor() != before);
+        }
+        QTRY_VERIFY(item(QStringLiteral("subtitleTrack_0"))->property("focused").toBool());
+        QVERIFY(save(m_window, QStringLiteral("player_keyboard_tracks.png")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(!controller->showSettings());
         const auto noSubtitleShown = [engine] {
             const QList<MediaTrack> tracks = engine->subtitleTracks();
             return std::none_of(tracks.cbegin(), tracks.cend(),
@@ -184,6 +192,30 @@ private slots:
         QVERIFY(save(m_window, QStringLiteral("subtitles_off.png")));
         QTest::keyClick(m_window, Qt::Key_Escape); // closes the panel only
         QTRY_VERIFY(!controller->showSettings());
+        // ] and [ step the speed.
+        QTest::keyClick(m_window, Qt::Key_BracketRight);
+        QCOMPARE(controller->speed(), 1.25);
+        QTest::keyClick(m_window, Qt::Key_BracketLeft);
+        QCOMPARE(controller->speed(), 1.0);
+        // The full-screen button says what it will do.
+        const auto fullScreenIcon = [&] {
+            QQuickItem *button = item(QStringLiteral("fullScreenButton"));
+            return button ? button->property("icon").toString() : QString();
+        };
+        QTest::keyClick(m_window, Qt::Key_F);
+        QTRY_COMPARE(m_window->visibility(), QWindow::FullScreen);
+        controller->overlay()->resetHideTimer();
+        QTRY_COMPARE(fullScreenIcon(), QStringLiteral("fullscreen_exit"));
+        QTest::keyClick(m_window, Qt::Key_F);
+        QTRY_VERIFY(m_window->visibility() != QWindow::FullScreen);
+        controller->overlay()->resetHideTimer();
+        QTRY_COMPARE(fullScreenIcon(), QStringLiteral("fullscreen"));
+        // Hidden controls come back when the pointer moves over the picture, at once.
+        if (controller->overlay()->showControls())
+            controller->overlay()->toggleControls();
+        QTRY_VERIFY(!controller->overlay()->showControls());
+        QTest::mouseMove(m_window, QPoint(m_window->width() / 2 + 40, m_window->height() / 3));
+        QTRY_VERIFY(controller->overlay()->showControls());
 
         // Space, tapped, pauses; the rest happens paused, well inside the clip. (A track switch
         // can stall playback for a moment, and Space then means play.)
@@ -211,6 +243,11 @@ private slots:
         QVERIFY(controller->overlay()->isLocked());
         QVERIFY(click(m_window, item(QStringLiteral("unlockButton"))));
         QTRY_VERIFY(!controller->overlay()->isLocked());
+        // L, the keyboard's lock, both ways.
+        QTest::keyClick(m_window, Qt::Key_L);
+        QVERIFY(controller->overlay()->isLocked());
+        QTest::keyClick(m_window, Qt::Key_L);
+        QVERIFY(!controller->overlay()->isLocked());
         QVERIFY(!controller->isPlaying()); // the Space pressed while locked did nothing
         QTRY_VERIFY(item(QStringLiteral("playerControls")));
 

@@ -244,6 +244,28 @@ private slots:
         QCOMPARE(movies.items(), shown);
     }
 
+    // A category chosen while the first visit stores the whole list stays chosen, and shows the
+    // category's titles once the list is in; the next visit keeps it.
+    void choiceDuringTheFirstLoadStands() {
+        RepositoryFixture fixture(m_provider->url());
+        MoviesProvider movies(fixture.repo);
+        QVERIFY(m_provider->addFault(QStringLiteral("scope=get_vod_streams&kind=delay&ms=1500&times=1")));
+        auto first = movies.loadCategoriesAsync();
+        QTRY_VERIFY(!movies.categories().isEmpty());
+        const CategoryModel category = movies.categories().first();
+        auto choice = movies.selectProviderCategoryAsync(category.categoryId, category.categoryName);
+        wait(std::move(first));
+        wait(std::move(choice));
+        QTRY_VERIFY(!movies.isLoading());
+        QCOMPARE(movies.selectedCategoryName(), category.categoryName);
+        const int inCategory = movies.totalCount();
+        QVERIFY(inCategory > 0);
+        QVERIFY(!movies.items().isEmpty());
+        wait(movies.loadCategoriesAsync()); // the next visit
+        QCOMPARE(movies.selectedCategoryName(), category.categoryName);
+        QCOMPARE(movies.totalCount(), inCategory);
+    }
+
     void movieStreamAddress() {
         RepositoryFixture fixture(m_provider->url());
         MoviesProvider movies(fixture.repo);
@@ -265,7 +287,8 @@ private slots:
         QTest::newRow("tv 900 is narrow") << "tv" << 900.0 << 6 << 7;
         QTest::newRow("mobile 400") << "mobile" << 400.0 << 4 << 5;
         QTest::newRow("mobile 901") << "mobile" << 901.0 << 6 << 8;
-        QTest::newRow("unset counts as mobile") << "" << 1600.0 << 6 << 8;
+        QTest::newRow("desktop 1600") << "desktop" << 1600.0 << 6 << 8;
+        QTest::newRow("unset is not tv") << "" << 1600.0 << 6 << 8;
     }
     void columns() {
         QFETCH(QString, device);

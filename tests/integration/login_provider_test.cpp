@@ -283,7 +283,10 @@ private slots:
         }
         Fixture f(closed);
         f.login(direct ? closed : QString(), QStringLiteral("demo"), QStringLiteral("demo"));
-        QCOMPARE(messageOf(f.provider), LoginProvider::kConnectionError);
+        // The user's own server is named, without the scheme; the service is not the user's.
+        QCOMPARE(messageOf(f.provider),
+                 direct ? LoginProvider::kServerDidNotAnswer : LoginProvider::kConnectionError);
+        QCOMPARE(f.provider.errorSubject(), direct ? closed.mid(7) : QString());
     }
 
     // Replies of the account service that the demo provider never sends, served as plain text
@@ -313,10 +316,10 @@ private slots:
         QTest::newRow("server_url not a text")
             << QByteArray(R"({"success":true,"server_url":8080,"username":"u1","password":"p1"})")
             << State::error << LoginProvider::kOtherError << "";
-        // The credentials are written before the account record fails.
+        // The whole reply is read before anything is stored: a failed sign-in leaves nothing.
         QTest::newRow("user_info not an object")
             << QByteArray(R"({"success":true,)" + account + R"(,"user_info":"x"})") << State::error
-            << LoginProvider::kOtherError << "credentials";
+            << LoginProvider::kOtherError << "";
         QTest::newRow("no user_info")
             << QByteArray(R"({"success":true,)" + account + "}") << State::success << "<absent>"
             << "credentials+playlist";

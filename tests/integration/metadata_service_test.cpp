@@ -336,6 +336,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!view.isLooking(), 30000);
         QCOMPARE(view.currentUrl(), fallback);
         QCOMPARE(view.rating(), 0.0);
+        // Without a metadata rating the provider's shows, as a grid sorted by rating needs.
+        view.setFallbackRating(7.5);
+        QCOMPARE(view.rating(), 7.5);
 
         const int searches = requests("tmdb_search");
         MetadataArtwork again(MetadataArtwork::Services{&service});

@@ -3,6 +3,7 @@
 // of the manager, rename, delete and the switch that makes the catalogue start afresh.
 #include "demo_provider.h"
 #include "presentation/settings/playlists_controller.h"
+#include "presentation/shared/account_check.h"
 #include "repository_fixture.h"
 
 #include <QSignalSpy>
@@ -30,33 +31,44 @@ private slots:
     }
     void init() { QVERIFY(m_provider->resetFaults()); }
 
+    // Both roads of the sign-in form: the account-login service, or a server address ("server").
     void add_data() {
+        QTest::addColumn<bool>("server");
         QTest::addColumn<QString>("username");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("sent");
         QTest::addColumn<QString>("failure"); // "" for added
-        QTest::newRow("the demo account") << "  demo "
+        QTest::newRow("the demo account") << false << "  demo "
                                           << "demo" << true << "";
-        QTest::newRow("blank user name") << "   "
+        QTest::newRow("blank user name") << false << "   "
                                          << "demo" << false << "";
-        QTest::newRow("blank password") << "demo"
+        QTest::newRow("blank password") << false << "demo"
                                         << " " << false << "";
-        QTest::newRow("refused, the service's message") << "banned"
+        QTest::newRow("refused, the service's message") << false << "banned"
                                                         << "demo" << true << "*";
+        QTest::newRow("at a server") << true << "demo"
+                                     << "demo" << true << "";
+        QTest::newRow("at a server, a wrong password")
+            << true << "demo"
+            << "wrong" << true << QString(AccountCheck::kInvalidCredentials);
+        QTest::newRow("at a server, an expired account")
+            << true << "expired"
+            << "demo" << true << QString(AccountCheck::kSubscriptionExpired);
     }
 
     void add() {
+        QFETCH(bool, server);
         QFETCH(QString, username);
         QFETCH(QString, password);
         QFETCH(bool, sent);
         QFETCH(QString, failure);
         RepositoryFixture f(m_provider->url());
-        PlaylistsController c({&f.prefs.accounts(), m_provider->url(), {}});
+        PlaylistsController c({&f.prefs.accounts(), &f.api, m_provider->url(), {}});
         QSignalSpy added(&c, &PlaylistsController::added);
         QSignalSpy failed(&c, &PlaylistsController::failed);
         QVERIFY(m_provider->resetFaults());
-        wait(c.add(QStringLiteral(" Home "), username, password));
-        QCOMPARE(m_provider->requests().value("auth").toInt(), sent ? 1 : 0);
+        wait(c.add(QStringLiteral(" Home "), server ? m_provider->url() : QString(), username, password));
+        QCOMPARE(m_provider->requests().value(server ? "sign_in" : "auth").toInt(), sent ? 1 : 0);
         QVERIFY(!c.isSaving());
         if (!sent) {
             QCOMPARE(added.count() + failed.count(), 0);
@@ -72,22 +84,30 @@ private slots:
             QCOMPARE(titles(c), QStringList{"Home|demo|active"}); // the account signed in already
         } else {
             QCOMPARE(failed.count(), 1);
-            QVERIFY(!failed.first().first().toString().isEmpty());
+            if (failure == u"*")
+                QVERIFY(!failed.first().first().toString().isEmpty());
+            else
+                QCOMPARE(failed.first().first().toString(), failure);
             QVERIFY(f.prefs.accounts().playlists().isEmpty());
         }
     }
 
-    void unreachableServiceIsAConnectionError() {
+    // A closed port: the service is a connection error; a server of one's own is named.
+    void unreachable() {
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const QString url = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
         closed.close();
         RepositoryFixture f(m_provider->url());
-        PlaylistsController c({&f.prefs.accounts(), url, {}});
+        PlaylistsController c({&f.prefs.accounts(), &f.api, url, {}});
         QSignalSpy failed(&c, &PlaylistsController::failed);
-        wait(c.add(QString(), QStringLiteral("demo"), QStringLiteral("demo")));
+        wait(c.add(QString(), QString(), QStringLiteral("demo"), QStringLiteral("demo")));
         QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.first().first().toString(), QStringLiteral("Connection error"));
+        QCOMPARE(failed.first().first().toString(), AccountCheck::kConnectionError);
+        wait(c.add(QString(), url.mid(7), QStringLiteral("demo"), QStringLiteral("demo")));
+        QCOMPARE(failed.count(), 2);
+        QCOMPARE(failed.last().first().toString(), AccountCheck::kServerDidNotAnswer);
+        QCOMPARE(failed.last().last().toString(), url.mid(7)); // "127.0.0.1:port", the scheme added
     }
 
     // Rows by nickname, user name or "Account"; rename, delete, and the switch.
@@ -98,7 +118,7 @@ private slots:
                                                Playlist{server, "second", QString("demo"), ""},
                                                Playlist{server, "", QString("x"), ""}}));
         int forgets = 0;
-        PlaylistsController c({&f.prefs.accounts(), server, [&]() -> QCoro::Task<> {
+        PlaylistsController c({&f.prefs.accounts(), &f.api, server, [&]() -> QCoro::Task<> {
                                    ++forgets;
                                    return f.cache.clearAll();
                                }});

@@ -212,8 +212,10 @@ private slots:
         QTest::newRow("back pops") << QStringList{"go /home", "push /live", "back"} << QStringList{"/home"};
         QTest::newRow("a tab from home opens on top of it")
             << QStringList{"go /home", "tab 2"} << QStringList{"/home", "/movies"};
-        QTest::newRow("a tab from a section replaces the stack")
-            << QStringList{"go /home", "tab 1", "tab 3"} << QStringList{"/series"};
+        QTest::newRow("a tab from a section takes its place, above home")
+            << QStringList{"go /home", "tab 1", "tab 3", "tab 2"} << QStringList{"/home", "/movies"};
+        QTest::newRow("back after tabs leads home")
+            << QStringList{"go /home", "tab 1", "tab 3", "back"} << QStringList{"/home"};
         QTest::newRow("the tab shown and unknown tabs do nothing")
             << QStringList{"go /home", "tab 1", "tab 1", "tab 4", "tab -1"} << QStringList{"/home", "/live"};
         QTest::newRow("home tab from a section") << QStringList{"go /live", "tab 0"} << QStringList{"/home"};

@@ -76,7 +76,7 @@ private slots:
     void freshStoreDefaults() {
         auto prefs = open();
         QCOMPARE(prefs->appSettings().language(), QStringLiteral("en"));
-        QCOMPARE(prefs->appSettings().deviceType(), QStringLiteral("mobile"));
+        QCOMPARE(prefs->appSettings().deviceType(), QStringLiteral("desktop"));
         QCOMPARE(prefs->appSettings().timeFormat(), QStringLiteral("24h"));
         QCOMPARE(prefs->appSettings().externalPlayer(), QStringLiteral("default"));
         QVERIFY(prefs->accounts().playlists().isEmpty());

@@ -55,7 +55,8 @@ private slots:
         QTest::newRow("time format") << "timeFormat"
                                      << "Time Format" << QStringList{"12-hour", "24-hour"} << 1 << 0 << "12h";
         QTest::newRow("device type") << "deviceType"
-                                     << "Select Device Type" << QStringList{"TV", "Mobile"} << 1 << 0 << "tv";
+                                     << "Select Device Type" << QStringList{"Desktop", "TV"} << 0 << 1
+                                     << "tv";
         // Only what runs on a desktop: MX Player is an Android program.
         QTest::newRow("external players")
             << "externalPlayer"

@@ -64,7 +64,7 @@ private slots:
     void unsetSettingsReadTheirDefaults() {
         QCOMPARE(m_settings->language(), QStringLiteral("en"));
         QCOMPARE(m_settings->timeFormat(), QStringLiteral("24h"));
-        QCOMPARE(m_settings->deviceType(), QStringLiteral("mobile"));
+        QCOMPARE(m_settings->deviceType(), QStringLiteral("desktop"));
         QCOMPARE(m_settings->externalPlayer(), QStringLiteral("default"));
         QCOMPARE(m_settings->parentalPIN(), QString());
     }
@@ -183,7 +183,7 @@ private slots:
 
     void everyRowOfTheTableIsCompiledIn() {
         const auto rows = translationSource();
-        QCOMPARE(rows.size(), 158); // the interface table, with the refresh steps and failure reasons
+        QCOMPARE(rows.size(), 169); // the interface table, with the refresh steps and failure reasons
         m_settings->setLanguage(QStringLiteral("ar"));
         for (const auto &[english, arabic] : rows) {
             QVERIFY2(!arabic.isEmpty(), qPrintable(english));

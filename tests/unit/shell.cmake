@@ -8,3 +8,5 @@ velomar_add_test(splash_controller_test SOURCES splash_controller_test.cpp LABEL
 velomar_add_test(command_line_test SOURCES command_line_test.cpp LABELS unit)
 target_compile_definitions(command_line_test PRIVATE VELOMAR_PROJECT_VERSION="${PROJECT_VERSION}")
 add_dependencies(command_line_test velomar-tv)
+# Where the paging keys lead in lists and grids.
+velomar_add_test(list_keys_test SOURCES list_keys_test.cpp LABELS unit)

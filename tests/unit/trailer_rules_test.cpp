@@ -1,12 +1,19 @@
-// The trailer's pure rules: which video id an address names, and which stream of the resolver's
-// answer is played.
+// The trailer's rules: which video id an address names, which stream of the resolver's answer is
+// played, and the resolver's program: missing, or stopped while it runs.
 #include "core/errors/errors.h"
+#include "core/utils/task_wait.h"
 #include "data/remote/youtube_resolver.h"
 #include "presentation/shared/trailer_controller.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <signal.h>
 
 class TrailerRulesTest : public QObject {
     Q_OBJECT
@@ -80,6 +87,56 @@ private:
         if (!url.isEmpty())
             i.insert("url", url);
         return i;
+    }
+
+    void missingProgramIsNamed() {
+        YoutubeResolver::Settings settings;
+        settings.program = QStringLiteral("velomar-no-such-program");
+        settings.watchUrl = QStringLiteral("http://127.0.0.1:9/watch?v=");
+        YoutubeResolver resolver(settings);
+        try {
+            TaskWait::waitFor(resolver.resolve(QStringLiteral("abc")), 10000);
+            QFAIL("resolved without a program");
+        } catch (const AppError &error) {
+            QCOMPARE(error.message(), QStringLiteral("Trailers need the velomar-no-such-program program, "
+                                                     "which is not installed."));
+        }
+    }
+
+    // Closing a trailer stops its resolver at once: the run ends as closed, and the program is
+    // killed and reaped later, never waited for on the window's thread.
+    void closeDoesNotWaitForTheProgram() {
+        QTemporaryDir dir;
+        const QString script = dir.filePath(QStringLiteral("slow"));
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nexec sleep 60\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        YoutubeResolver::Settings settings;
+        settings.program = script;
+        settings.watchUrl = QStringLiteral("http://127.0.0.1:9/watch?v=");
+        auto *resolver = new YoutubeResolver(settings);
+        QString failure;
+        auto run = [](YoutubeResolver *r, QString *why) -> QCoro::Task<> {
+            try {
+                co_await r->resolve(QStringLiteral("abc"));
+            } catch (const AppError &error) {
+                *why = error.message();
+            }
+        }(resolver, &failure);
+        QTRY_VERIFY(resolver->isRunning());
+        QProcess *process = resolver->findChild<QProcess *>();
+        QVERIFY(process);
+        const qint64 pid = process->processId();
+        QPointer<QProcess> watched(process);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Destroyed while process")));
+        resolver->close();
+        delete resolver;
+        QTRY_COMPARE(failure, QStringLiteral("Closed."));
+        // Killed, then reaped and its object gone once it has ended.
+        QTRY_VERIFY(!watched);
+        QVERIFY(::kill(pid_t(pid), 0) != 0);
     }
 };
 

@@ -55,7 +55,7 @@ void AppSettings::setLanguage(const QString &value) {
 }
 
 QString AppSettings::deviceType() const {
-    return text(kDeviceType, QStringLiteral("mobile"));
+    return text(kDeviceType, QStringLiteral("desktop"));
 }
 
 void AppSettings::setDeviceType(const QString &value) {

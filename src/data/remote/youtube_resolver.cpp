@@ -51,6 +51,19 @@ QString lastErrorLine(const QByteArray &standardError) {
     return line.trimmed();
 }
 
+// Ends a run without waiting for it: killed, the program goes on its own time, and its QProcess
+// with it. Waiting here would hold the window (up to seconds for a program stuck in I/O), and a
+// QProcess destroyed while its program runs waits for it in its destructor.
+void retire(QProcess *process) {
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    process->setParent(nullptr);
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->kill();
+}
+
 } // namespace
 
 YoutubeResolver::Settings YoutubeResolver::defaultSettings() {
@@ -78,10 +91,8 @@ bool YoutubeResolver::isRunning() const {
 
 void YoutubeResolver::close() {
     m_closed = true;
-    if (m_process && m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
-        m_process->waitForFinished(5000);
-    }
+    if (m_process && m_process->state() != QProcess::NotRunning)
+        retire(m_process);
 }
 
 QUrl YoutubeResolver::chooseStream(const QJsonObject &info) {
@@ -123,18 +134,18 @@ QCoro::Task<QUrl> YoutubeResolver::resolve(QString videoId) {
         throw AppError(QStringLiteral("Closed."));
     if (!started) {
         process->deleteLater();
+        // The program is a separate package: say what is missing rather than how starting failed.
+        if (process->error() == QProcess::FailedToStart)
+            throw AppError(QStringLiteral("Trailers need the %1 program, which is not installed.")
+                               .arg(m_settings.program));
         throw AppError(QStringLiteral("Cannot run %1: %2").arg(m_settings.program, process->errorString()));
     }
     const bool finished =
         co_await qCoro(process).waitForFinished(std::chrono::milliseconds(m_settings.timeoutMs));
-    if (!self)
-        throw AppError(QStringLiteral("Closed."));
-    process->deleteLater();
-    if (m_closed)
-        throw AppError(QStringLiteral("Closed."));
+    if (!self || m_closed)
+        throw AppError(QStringLiteral("Closed.")); // close() has retired the process
+    retire(process);
     if (!finished) {
-        process->kill();
-        process->waitForFinished(5000);
         throw AppError(
             QStringLiteral("The video did not resolve within %1 seconds.").arg(m_settings.timeoutMs / 1000));
     }

@@ -40,6 +40,7 @@ GridView {
             positionViewAtIndex(currentIndex, GridView.Contain)
     }
 
+    Keys.onPressed: (event) => event.accepted = ListKeys.move(grid, event.key)
     Keys.onLeftPressed: (event) => {
         if (currentIndex % columns === 0)
             grid.leaveLeft()
@@ -59,6 +60,7 @@ GridView {
         required property string name
         required property string imageUrl
         required property string streamUrl
+        required property real rating
         required property var record
 
         width: grid.cellWidth
@@ -75,6 +77,7 @@ GridView {
             // progressRevision: re-read after a return from the player or the detail screen.
             progress: grid.controller.progressRevision >= 0 ? grid.controller.progressOf(cell.streamUrl) : 0
             restricted: grid.controller.isRestricted(cell.record)
+            providerRating: cell.rating
             onTapped: {
                 grid.currentIndex = cell.index
                 grid.opened(cell.index, cell.record, cell.name)

@@ -41,16 +41,23 @@ Rectangle {
         }
     }
 
+    // The grid that held the keyboard when a detail opened takes it back on the return.
+    property Item gridBeforeDetail: null
+
     // Back from a detail screen: the progress bars and the recent list reflect what was watched.
     StackView.onActivated: {
         if (!firstFrame.enabled)
             catalogue.refreshProgress()
+        if (gridBeforeDetail && gridBeforeDetail.visible)
+            gridBeforeDetail.forceActiveFocus()
+        gridBeforeDetail = null
     }
 
     // The detail's name is what the gate checks (a restricted category's, for its titles).
     function openDetail(detail, name) {
         if (!detail.path)
             return
+        screen.gridBeforeDetail = recentGrid.activeFocus ? recentGrid : catalogueGrid.activeFocus ? catalogueGrid : null
         pinAccess.check(detail.name || name, () => {
             if (screen.StackView.status === StackView.Active)
                 AppRouter.push(detail.path, detail.argument)
@@ -188,7 +195,7 @@ Rectangle {
                     CategoryListTile {
                         objectName: "categoryAll"
                         Layout.fillWidth: true
-                        title: "All"
+                        title: qsTranslate("AppStrings", "All")
                         selected: !catalogue.recentMode && !screen.browser.hasSelectedCategoryIds
                         focused: sideList.activeFocus && screen.sideIndex === 1
                         onTapped: {
@@ -211,6 +218,14 @@ Rectangle {
 
                         Keys.onUpPressed: screen.moveSide(-1)
                         Keys.onDownPressed: screen.moveSide(1)
+                        Keys.onPressed: (event) => {
+                            const to = ListKeys.target(event.key, screen.sideIndex, screen.browser.categories.count + 2,
+                                                       ListKeys.page(sideList.height, 48))
+                            if (to >= 0) {
+                                screen.moveSide(to - screen.sideIndex)
+                                event.accepted = true
+                            }
+                        }
                         Keys.onRightPressed: screen.focusGrid()
                         Keys.onReturnPressed: screen.activateSide(screen.sideIndex)
                         Keys.onEnterPressed: screen.activateSide(screen.sideIndex)

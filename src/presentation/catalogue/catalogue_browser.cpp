@@ -96,8 +96,15 @@ QCoro::Task<> CatalogueBrowser::loadCategoriesAsync() {
             co_return;
         m_categories.reset(std::move(categories));
         co_await ensureCached();
-        if (!*alive || generation != m_generation)
+        if (!*alive)
             co_return;
+        if (generation != m_generation) {
+            // A choice made while the list was being stored stands, at this visit and the next;
+            // its page is read again now that the whole list is there.
+            m_categoriesLoaded = true;
+            co_await showSelection("loadCategories", beginSelection());
+            co_return;
+        }
         m_selectedCategoryName = QStringLiteral("All");
         m_selectedCategoryIds.reset();
         m_selectedProviderCategoryId.reset();

@@ -16,6 +16,8 @@ HistoryItemList::HistoryItemList(QObject *parent)
            {"name", [](const WatchHistoryItem &i) { return QVariant(i.title); }},
            {"imageUrl", [](const WatchHistoryItem &i) { return QVariant(i.posterUrl.value_or(QString())); }},
            {"streamUrl", [](const WatchHistoryItem &i) { return QVariant(i.streamUrl.value_or(QString())); }},
+           // The same roles as a catalogue grid's; history keeps no rating.
+           {"rating", [](const WatchHistoryItem &) { return QVariant(0.0); }},
            {"record", [](const WatchHistoryItem &i) { return QVariant(i.toJson().toVariantMap()); }}},
           parent) {}
 

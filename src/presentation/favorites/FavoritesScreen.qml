@@ -43,7 +43,7 @@ Rectangle {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: "My Favorites"
+            text: qsTranslate("AppStrings", "My Favorites")
             color: "white"
             font.family: AppTheme.fontFamily
             font.pixelSize: 24
@@ -107,6 +107,7 @@ Rectangle {
         Keys.onReturnPressed: screen.open(currentIndex)
         Keys.onEnterPressed: screen.open(currentIndex)
         Keys.onDeletePressed: favorites.remove(currentIndex)
+        Keys.onPressed: (event) => event.accepted = ListKeys.move(list, event.key, 72)
 
         delegate: Rectangle {
             id: row

@@ -67,18 +67,8 @@ Rectangle {
             }
             onDoubleTapped: area.controller.toggleFullscreen()
         }
-        // A pointer moving over the picture brings the controls back, as on any desktop player.
-        // Only a real move counts: a pointer resting there is told again on every new frame.
-        HoverHandler {
-            id: hover
-            property point last: Qt.point(-1, -1)
-            onPointChanged: {
-                const p = hover.point.position
-                if (hover.hovered && (Math.abs(p.x - last.x) > 2 || Math.abs(p.y - last.y) > 2)) {
-                    last = p
-                    area.controller.overlay.resetHideTimer()
-                }
-            }
+        PointerMoveHandler {
+            onMoved: area.controller.overlay.resetHideTimer()
         }
 
         component DragZone: Item {

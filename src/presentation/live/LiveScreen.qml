@@ -13,6 +13,8 @@ Rectangle {
     readonly property var selectedChannel: LiveProvider.selectedChannel
     // The keyboard's place in the category pane: 0 "All", 1 "Favorite", then the rows.
     property int categoryIndex: 0
+    // The picture's full screen is the window's too; this screen made it so and undoes it.
+    property bool madeWindowFull: false
 
     color: AppTheme.screenBackground
     focus: true
@@ -74,6 +76,12 @@ Rectangle {
         }
     }
 
+    // Enter chooses a number being typed, else the channel under the keyboard.
+    function enterOnChannels() {
+        if (!actions.commitNumber())
+            screen.chooseCurrentChannel()
+    }
+
     function chooseCurrentChannel() {
         if (channelList.currentIndex >= 0)
             screen.chooseChannel(channelList.currentIndex, LiveProvider.channelNameAt(channelList.currentIndex))
@@ -92,6 +100,12 @@ Rectangle {
     LiveScreenController {
         id: actions
         player: player
+        // A number typed or a zap: the list follows, and the channel plays.
+        onChannelRequested: (row, name) => {
+            channelList.currentIndex = row
+            channelList.positionViewAtIndex(row, ListView.Contain)
+            screen.chooseChannel(row, name)
+        }
     }
 
     PinAccess { id: pinAccess }
@@ -103,11 +117,16 @@ Rectangle {
     }
 
     // Back on the live screen, the last channel plays again, as a TV comes back on its channel.
+    // The channels take the keyboard, so arrows move through them from the start.
     Component.onCompleted: {
-        forceActiveFocus()
+        channelList.forceActiveFocus()
         actions.replaySelected()
     }
-    Component.onDestruction: player.close()
+    Component.onDestruction: {
+        player.close()
+        if (madeWindowFull && DesktopWindow.fullScreen)
+            DesktopWindow.leaveFullScreen()
+    }
 
     // Under another screen the channel stops, so the provider sees one stream at a time; back on
     // top, the chosen channel's live address plays again, never a frozen frame or a recording.
@@ -118,6 +137,8 @@ Rectangle {
             player.stopEngine()
         } else if (StackView.status === StackView.Active && wasCovered) {
             wasCovered = false
+            if (!channelList.activeFocus && !playerArea.activeFocus)
+                channelList.forceActiveFocus()
             actions.replaySelected()
         }
     }
@@ -142,9 +163,10 @@ Rectangle {
                 AppRouter.back()
             return
         }
-        // The screen itself holds the keyboard until a pane takes it: the picture's by default.
-        if (player.isFullscreen || playerArea.activeFocus || screen.activeFocus)
-            event.accepted = player.handleKey(event.key)
+        // Digits and Enter after them are the channel number's from anywhere but a text field;
+        // the rest is the picture's while it holds the keyboard or fills the screen.
+        event.accepted = actions.handleKey(event.key,
+                                           player.isFullscreen || playerArea.activeFocus || screen.activeFocus)
     }
 
     Connections {
@@ -154,6 +176,25 @@ Rectangle {
             // keeps them.
             if (player.isFullscreen && !playerArea.activeFocus)
                 playerArea.forceActiveFocus()
+            // The picture fills the display, as F11 does, not only the window.
+            if (player.isFullscreen && !DesktopWindow.fullScreen) {
+                screen.madeWindowFull = true
+                DesktopWindow.toggleFullScreen()
+            } else if (!player.isFullscreen && screen.madeWindowFull) {
+                screen.madeWindowFull = false
+                if (DesktopWindow.fullScreen)
+                    DesktopWindow.leaveFullScreen()
+            }
+        }
+    }
+    // Leaving the window's full screen (Escape, F11) leaves the picture's too.
+    Connections {
+        target: DesktopWindow
+        function onFullScreenChanged() {
+            if (!DesktopWindow.fullScreen && player.isFullscreen) {
+                screen.madeWindowFull = false
+                player.exitFullscreen()
+            }
         }
     }
 
@@ -220,6 +261,14 @@ Rectangle {
                     keyNavigationEnabled: false
                     Keys.onUpPressed: screen.moveCategory(-1)
                     Keys.onDownPressed: screen.moveCategory(1)
+                    Keys.onPressed: (event) => {
+                        const to = ListKeys.target(event.key, screen.categoryIndex, categoryList.count + 2,
+                                                   ListKeys.page(categoryList.height, 48))
+                        if (to >= 0) {
+                            screen.moveCategory(to - screen.categoryIndex)
+                            event.accepted = true
+                        }
+                    }
                     Keys.onRightPressed: channelList.forceActiveFocus()
                     Keys.onReturnPressed: screen.activateCategory()
                     Keys.onEnterPressed: screen.activateCategory()
@@ -326,8 +375,9 @@ Rectangle {
                     }
                     Keys.onLeftPressed: categoryList.forceActiveFocus()
                     Keys.onRightPressed: playerArea.forceActiveFocus()
-                    Keys.onReturnPressed: screen.chooseCurrentChannel()
-                    Keys.onEnterPressed: screen.chooseCurrentChannel()
+                    Keys.onReturnPressed: screen.enterOnChannels()
+                    Keys.onEnterPressed: screen.enterOnChannels()
+                    Keys.onPressed: (event) => event.accepted = ListKeys.move(channelList, event.key, 56)
 
                     // Within 300 px of the end, ask for the next page (ignored while one loads or
                     // when none is left).
@@ -405,7 +455,7 @@ Rectangle {
                         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
                         spacing: 6
                         Text {
-                            text: "NOW PLAYING"
+                            text: qsTranslate("AppStrings", "NOW PLAYING")
                             color: AppTheme.primary
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 12
@@ -494,6 +544,30 @@ Rectangle {
         }
     }
 
+    // The channel number being typed, over the picture's corner as on a TV.
+    Rectangle {
+        objectName: "channelNumber"
+        parent: playerArea
+        visible: actions.channelNumber !== ""
+        anchors { top: parent.top; right: parent.right; margins: 16 }
+        width: numberText.implicitWidth + 32
+        height: numberText.implicitHeight + 12
+        radius: 8
+        color: Qt.rgba(0, 0, 0, 0.8)
+        border.width: 1
+        border.color: AppTheme.primary
+        Text {
+            id: numberText
+            objectName: "channelNumberText"
+            anchors.centerIn: parent
+            text: actions.channelNumber
+            color: "white"
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 40
+            font.bold: true
+        }
+    }
+
     // Down or Enter moves into its list; Escape clears a text, and leaves the screen when empty.
     component SearchField: TextField {
         id: field
@@ -545,9 +619,21 @@ Rectangle {
         implicitHeight: 56
         color: selected ? Qt.rgba(0.8, 0, 0, 0.12) : (rowHover.hovered ? Qt.rgba(1, 1, 1, 0.04) : "transparent")
 
+        // Its number: typing it on the keyboard comes here.
+        Text {
+            id: number
+            objectName: "channelRowNumber"
+            anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+            width: 32
+            horizontalAlignment: Text.AlignRight
+            text: row.index + 1
+            color: AppTheme.textSecondary
+            font: AppTheme.labelSmall
+        }
+
         Item {
             id: logo
-            anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+            anchors { left: number.right; leftMargin: 10; verticalCenter: parent.verticalCenter }
             width: 32
             height: 32
             Image {

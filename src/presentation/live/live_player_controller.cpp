@@ -130,6 +130,8 @@ void LivePlayerController::reload(const QStringList &addresses) {
 }
 
 bool LivePlayerController::handleKey(int key) {
+    if (m_overlay->sharedKey(key))
+        return true;
     if (m_overlay->isLocked())
         return false;
     if (m_overlay->volumeKey(key))

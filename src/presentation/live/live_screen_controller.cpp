@@ -1,5 +1,6 @@
 #include "presentation/live/live_screen_controller.h"
 
+#include "core/constants/app_strings.h"
 #include "core/utils/log_categories.h"
 
 #include "data/local/favorites_db.h"
@@ -12,7 +13,10 @@
 
 #include <QColor>
 #include <QDebug>
+#include <QPointer>
 #include <exception>
+
+#include <QCoro/QCoroSignal>
 
 namespace {
 const QColor kRed(0xCC, 0, 0);
@@ -35,6 +39,122 @@ LiveScreenController::LiveScreenController(const Services &services, QObject *pa
         if (m_live.showingFavorites())
             showFavorites();
     });
+    m_numberTimer.setSingleShot(true);
+    m_numberTimer.setInterval(kNumberDelayMs);
+    connect(&m_numberTimer, &QTimer::timeout, this, &LiveScreenController::commitNumber);
+}
+
+bool LiveScreenController::handleKey(int key, bool pictureKeys) {
+    const bool locked = m_player && m_player->overlay()->isLocked();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9 && !locked) {
+        if (m_number.size() < kMaxNumberDigits && !(m_number.isEmpty() && key == Qt::Key_0))
+            m_number.append(QChar(u'0' + (key - Qt::Key_0)));
+        m_numberTimer.start();
+        emit channelNumberChanged();
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && commitNumber())
+        return true;
+    if (!pictureKeys || locked)
+        return pictureKeys && m_player && m_player->handleKey(key);
+    const bool fullscreenHidden =
+        m_player && m_player->isFullscreen() && !m_player->overlay()->showControls();
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+        ((key == Qt::Key_Up || key == Qt::Key_Down) && fullscreenHidden)) {
+        zap(key == Qt::Key_PageUp || key == Qt::Key_Up ? -1 : 1);
+        return true;
+    }
+    if (key == Qt::Key_R) {
+        if (m_player && m_live.hasSelectedChannel())
+            m_player->reload(m_live.streamUrlCandidates());
+        return true;
+    }
+    return m_player && m_player->handleKey(key);
+}
+
+bool LiveScreenController::commitNumber() {
+    m_numberTimer.stop();
+    if (m_number.isEmpty())
+        return false;
+    const int number = m_number.toInt();
+    m_number.clear();
+    emit channelNumberChanged();
+    goToNumber(number);
+    return true;
+}
+
+void LiveScreenController::zap(int step) {
+    const int from = selectedRow();
+    goToRow(from < 0 ? 0 : from + step);
+}
+
+int LiveScreenController::selectedRow() const {
+    const std::optional<LiveChannelModel> selected = m_live.selectedChannelModel();
+    if (!selected)
+        return -1;
+    const QList<LiveChannelModel> channels = m_live.channelList();
+    for (int row = 0; row < channels.size(); ++row) {
+        if (channels.at(row).streamId == selected->streamId)
+            return row;
+    }
+    return -1;
+}
+
+QCoro::Task<bool> LiveScreenController::reachRow(int row) {
+    QPointer<LiveScreenController> self(this);
+    const quint64 generation = m_moveGeneration;
+    LiveChannelListModel &channels = *m_live.channels();
+    while (channels.rowCount() <= row && m_live.hasMoreChannels()) {
+        const int before = channels.rowCount();
+        const bool busy = m_live.isLoading() || m_live.isLoadingMore();
+        if (busy)
+            co_await qCoro(&m_live, &LiveProvider::changed);
+        else
+            co_await m_live.loadNextChannelPageAsync();
+        if (!self || generation != m_moveGeneration)
+            co_return false;
+        // A page that failed leaves the list as it was: stop rather than ask again and again.
+        if (!busy && channels.rowCount() == before)
+            break;
+    }
+    co_return row < channels.rowCount();
+}
+
+QCoro::Task<> LiveScreenController::goToNumber(int number) {
+    QPointer<LiveScreenController> self(this);
+    const quint64 generation = ++m_moveGeneration;
+    const bool reached = co_await reachRow(number - 1);
+    if (!self || generation != m_moveGeneration)
+        co_return;
+    if (reached)
+        request(number - 1);
+    else
+        m_messages.show(AppStrings::translate(kNoChannel).arg(number), kRed, 2000);
+}
+
+QCoro::Task<> LiveScreenController::goToRow(int row) {
+    QPointer<LiveScreenController> self(this);
+    const quint64 generation = ++m_moveGeneration;
+    const bool reached = row >= 0 && co_await reachRow(row);
+    if (!self || generation != m_moveGeneration)
+        co_return;
+    const int count = m_live.channels()->rowCount();
+    if (count == 0)
+        co_return;
+    if (!reached) {
+        // Round the ends, except upwards past the first row of a list not loaded whole.
+        if (row >= count)
+            row = 0;
+        else if (row < 0 && !m_live.hasMoreChannels())
+            row = count - 1;
+        else
+            co_return;
+    }
+    request(row);
+}
+
+void LiveScreenController::request(int row) {
+    emit channelRequested(row, m_live.channelNameAt(row));
 }
 
 void LiveScreenController::showFavorites() {

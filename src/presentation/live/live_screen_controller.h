@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
 
 class FavoritesDb;
 class LivePlayerController;
@@ -20,6 +23,8 @@ class LiveScreenController : public QObject {
     Q_PROPERTY(bool isFavorite READ isFavorite NOTIFY stateChanged)
     Q_PROPERTY(int favoriteCount READ favoriteCount NOTIFY stateChanged)
     Q_PROPERTY(bool canCatchUp READ canCatchUp NOTIFY stateChanged)
+    // The digits typed so far for a channel number, shown over the picture until it is chosen.
+    Q_PROPERTY(QString channelNumber READ channelNumber NOTIFY channelNumberChanged)
 public:
     // All required.
     struct Services {
@@ -40,6 +45,11 @@ public:
     static inline const QString kRemoved = QStringLiteral("Removed from favorites");
     static inline const QString kAddLabel = QStringLiteral("Add to Favorite");
     static inline const QString kRemoveLabel = QStringLiteral("Remove from Favorite");
+    // "No channel 57": the number is past the end of the list.
+    static inline const QString kNoChannel = QStringLiteral("No channel %1");
+    // How long a typed channel number waits for its next digit, as on a TV remote.
+    static constexpr int kNumberDelayMs = 1500;
+    static constexpr int kMaxNumberDigits = 5;
 
     LivePlayerController *player() const { return m_player; }
     bool isFavorite() const;
@@ -57,6 +67,19 @@ public:
     Q_INVOKABLE void replaySelected();
     // The "Favorite" category: the favorite channels as the list, followed while it is shown.
     Q_INVOKABLE void showFavorites();
+    // The keys of the live screen beyond the player's, as on a TV remote: digits type a channel
+    // number (its row in the list, from 1; Enter or a pause chooses it), Page Up / Page Down zap
+    // to the channel above or below the one watched, and so do Up / Down in full screen while the
+    // controls are hidden; R reloads the channel. With pictureKeys (the picture holds the
+    // keyboard, or fills the screen) the rest goes to the player. True when the key was used.
+    Q_INVOKABLE bool handleKey(int key, bool pictureKeys);
+    // Enter while a number is being typed chooses it now; false when none is.
+    Q_INVOKABLE bool commitNumber();
+    // The channel one row up (-1) or down (1) from the one watched, wrapping round a list that is
+    // whole; a next page is loaded first at the end of one that is not.
+    Q_INVOKABLE void zap(int step);
+    QString channelNumber() const { return m_number; }
+
     // Toggles the selected channel's favorite and says which it is now; nothing without a channel.
     Q_INVOKABLE void toggleFavorite();
     // The selected channel's stream id when it has an archive; otherwise shows why not and
@@ -66,12 +89,28 @@ public:
 signals:
     void playerChanged();
     void stateChanged();
+    void channelNumberChanged();
+    // A channel was reached by number or by zapping: the screen moves there and chooses it (after
+    // the PIN when it is protected).
+    void channelRequested(int row, const QString &name);
 
 private:
+    // The row of the channel watched in the list shown; -1 when it is not in it.
+    int selectedRow() const;
+    // Loads pages until the list has row, or no page is left; false when it still has not.
+    QCoro::Task<bool> reachRow(int row);
+    QCoro::Task<> goToNumber(int number);
+    QCoro::Task<> goToRow(int row);
+    void request(int row);
+
     LiveProvider &m_live;
     FavoritesDb &m_favorites;
     SettingsProvider &m_settings;
     ExternalPlayerLauncher &m_launcher;
     MessageBar &m_messages;
     LivePlayerController *m_player = nullptr;
+    QString m_number;
+    QTimer m_numberTimer;
+    // Raised by each number and zap: a later one wins over pages still loading for an earlier.
+    quint64 m_moveGeneration = 0;
 };

@@ -188,7 +188,10 @@ Item {
         anchors { top: card.bottom; topMargin: 16; horizontalCenter: parent.horizontalCenter }
         width: card.width
         visible: LoginProvider.hasErrorMessage
-        text: qsTranslate("AppStrings", LoginProvider.errorMessage)
+        // A message about a server names it: its %1.
+        text: LoginProvider.errorSubject !== ""
+              ? qsTranslate("AppStrings", LoginProvider.errorMessage).arg(LoginProvider.errorSubject)
+              : qsTranslate("AppStrings", LoginProvider.errorMessage)
         color: AppTheme.error
         font.family: AppTheme.fontFamily
         font.pixelSize: 14

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/remote/account_login_client.h"
+#include "presentation/shared/account_check.h"
 
 #include <QObject>
 #include <QString>
@@ -10,7 +11,6 @@
 #include <QCoro/QCoroTask>
 
 class SavedAccounts;
-struct UserInfo;
 class XtreamApiService;
 
 // The state of one sign-in attempt, on either road: the user's own server (player API), or the
@@ -24,19 +24,20 @@ class LoginProvider : public QObject {
     Q_PROPERTY(bool succeeded READ isSucceeded NOTIFY changed)
     Q_PROPERTY(bool hasErrorMessage READ hasErrorMessage NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY changed)
+    // What the message's %1 stands for (a server's host), or "".
+    Q_PROPERTY(QString errorSubject READ errorSubject NOTIFY changed)
 public:
     enum class LoginState { idle, loading, success, error };
     Q_ENUM(LoginState)
 
     static inline const QString kFillAllFields = QStringLiteral("Please fill in all fields");
-    static inline const QString kInvalidCredentials = QStringLiteral("Invalid username or password");
-    static inline const QString kExpiredOrDisabled = QStringLiteral("Account is expired or disabled");
-    static inline const QString kSubscriptionExpired =
-        QStringLiteral("Your subscription has expired. Please log in again.");
-    static inline const QString kTimeout = QStringLiteral("Connection timeout. Please try again.");
-    static inline const QString kConnectionError =
-        QStringLiteral("Connection error. Please check your internet.");
-    static inline const QString kOtherError = QStringLiteral("An error occurred. Please try again.");
+    static inline const QString &kInvalidCredentials = AccountCheck::kInvalidCredentials;
+    static inline const QString &kExpiredOrDisabled = AccountCheck::kExpiredOrDisabled;
+    static inline const QString &kSubscriptionExpired = AccountCheck::kSubscriptionExpired;
+    static inline const QString &kTimeout = AccountCheck::kTimeout;
+    static inline const QString &kConnectionError = AccountCheck::kConnectionError;
+    static inline const QString &kServerDidNotAnswer = AccountCheck::kServerDidNotAnswer;
+    static inline const QString &kOtherError = AccountCheck::kOtherError;
 
     // accountServiceUrl: the account-login service's base address; accountSettings: its client's
     // time-outs (tests shorten them).
@@ -47,6 +48,7 @@ public:
 
     LoginState state() const { return m_state; }
     std::optional<QString> errorMessage() const { return m_errorMessage; }
+    QString errorSubject() const { return m_errorSubject; }
 
     // One attempt; never throws: every failure ends in `error` with a message. Notifies when the
     // attempt starts and when it ends.
@@ -57,10 +59,6 @@ public:
     Q_INVOKABLE void submit(const QString &serverText, const QString &usernameText,
                             const QString &passwordText);
 
-    // Why an account record may not sign in, if it may not: an expiry date in the past, or a
-    // status other than "Active" (an absent status passes unless statusRequired).
-    static std::optional<QString> refusalOf(const UserInfo &info, bool statusRequired);
-
 signals:
     void changed();
 
@@ -70,15 +68,17 @@ private:
     bool hasErrorMessage() const { return m_errorMessage.has_value(); }
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
 
-    void setResult(LoginState state, std::optional<QString> message);
+    void setResult(LoginState state, std::optional<QString> message, QString subject = {});
     QCoro::Task<> updatePlaylists(QString server, QString username, QString password);
     void onPreferencesChanged();
 
     SavedAccounts &m_accounts;
     XtreamApiService &m_api;
     AccountLoginClient m_accountClient;
+    AccountCheck m_check;
     LoginState m_state = LoginState::idle;
     std::optional<QString> m_errorMessage;
+    QString m_errorSubject;
     // Cleared first in the destructor: a request still in flight may resume the attempt while the
     // members are being torn down.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

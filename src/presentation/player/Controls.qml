@@ -87,7 +87,7 @@ Item {
         }
         PlayerGlassButton {
             objectName: "fullScreenButton"
-            icon: "fullscreen"
+            icon: DesktopWindow.fullScreen ? "fullscreen_exit" : "fullscreen"
             onClicked: controls.controller.toggleFullScreen()
         }
     }

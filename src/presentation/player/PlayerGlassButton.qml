@@ -12,8 +12,12 @@ Rectangle {
     height: size
     radius: size / 2
     color: tap.pressed ? Qt.rgba(1, 1, 1, 0.28) : Qt.rgba(1, 1, 1, 0.14)
-    border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.22)
+    border.width: activeFocus ? 2 : 1
+    border.color: activeFocus ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.22)
+    // Tab reaches it; Enter presses it. The ring shows where the keyboard is.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: glassButton.clicked()
+    Keys.onEnterPressed: glassButton.clicked()
 
     VelomarIcon {
         color: "white"

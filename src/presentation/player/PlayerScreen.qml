@@ -124,6 +124,9 @@ Rectangle {
             }
         }
 
+        PointerMoveHandler {
+            onMoved: playerController.overlay.resetHideTimer()
+        }
         Zone {
             objectName: "leftZone"
             controller: playerController

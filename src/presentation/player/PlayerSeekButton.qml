@@ -10,8 +10,12 @@ Rectangle {
     height: 46
     radius: 23
     color: seekTap.pressed ? Qt.rgba(1, 1, 1, 0.26) : Qt.rgba(1, 1, 1, 0.12)
-    border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.2)
+    border.width: activeFocus ? 2 : 1
+    border.color: activeFocus ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.2)
+    // Tab reaches it; Enter presses it. The ring shows where the keyboard is.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: seekButton.clicked()
+    Keys.onEnterPressed: seekButton.clicked()
 
     VelomarIcon {
         color: "white"

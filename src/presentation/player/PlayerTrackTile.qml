@@ -6,10 +6,13 @@ Rectangle {
     id: trackTile
     required property string label
     required property bool selected
+    property bool focused: false // the keyboard's place in the panel
     signal clicked()
     height: 44
     radius: 8
     color: tileTap.pressed ? Qt.rgba(0.8, 0, 0, 0.25) : (tileTap.containsMouse ? Qt.rgba(1, 1, 1, 0.08) : "transparent")
+    border.width: focused ? 2 : 0
+    border.color: AppTheme.primary
 
     Row {
         anchors.left: parent.left

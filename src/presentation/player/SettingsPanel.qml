@@ -51,7 +51,7 @@ Item {
                 anchors.left: settingsIcon.right
                 anchors.leftMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Settings"
+                text: qsTranslate("AppStrings", "Settings")
                 color: "white"
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 18
@@ -94,7 +94,7 @@ Item {
                     objectName: "audioSection"
                     visible: panel.controller.audioTracks.count > 0
                     icon: "audiotrack"
-                    title: "Audio Tracks"
+                    title: qsTranslate("AppStrings", "Audio Tracks")
                 }
                 Repeater {
                     model: panel.controller.audioTracks
@@ -103,6 +103,7 @@ Item {
                         required property int trackId
                         objectName: "audioTrack_" + index
                         width: tracks.width
+                        focused: panel.controller.trackCursor === index
                         onClicked: panel.controller.chooseAudioTrack(trackId)
                     }
                 }
@@ -115,7 +116,7 @@ Item {
                     objectName: "subtitleSection"
                     visible: panel.controller.subtitleTracks.count > 0
                     icon: "subtitles"
-                    title: "Subtitles"
+                    title: qsTranslate("AppStrings", "Subtitles")
                 }
                 Repeater {
                     model: panel.controller.subtitleTracks
@@ -124,13 +125,14 @@ Item {
                         required property int trackId
                         objectName: "subtitleTrack_" + index
                         width: tracks.width
+                        focused: panel.controller.trackCursor === panel.controller.audioTracks.count + index
                         onClicked: panel.controller.chooseSubtitleTrack(trackId)
                     }
                 }
                 Text {
                     objectName: "noTracks"
                     visible: panel.controller.audioTracks.count === 0 && panel.controller.subtitleTracks.count === 0
-                    text: "No tracks available"
+                    text: qsTranslate("AppStrings", "No tracks available")
                     color: AppTheme.textSecondary
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 14

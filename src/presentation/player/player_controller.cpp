@@ -584,6 +584,8 @@ void PlayerController::toggleFullScreen() {
 
 void PlayerController::toggleSettings() {
     m_showSettings = !m_showSettings;
+    if (m_showSettings)
+        m_trackCursor = selectedTrackRow();
     emit changed();
     m_overlay->resetHideTimer();
 }
@@ -647,11 +649,33 @@ void PlayerController::systemBack() {
 // --- keyboard -------------------------------------------------------------------------------------
 
 bool PlayerController::handleKeyPress(int key, bool autoRepeat) {
+    if (!autoRepeat && m_overlay->sharedKey(key))
+        return true;
     if (m_overlay->isLocked())
+        return true;
+    if (m_showSettings && trackPanelKey(key))
         return true;
     if (m_overlay->volumeKey(key))
         return true;
     switch (key) {
+    case Qt::Key_T:
+        if (!autoRepeat)
+            toggleSettings();
+        return true;
+    case Qt::Key_N:
+    case Qt::Key_PageDown:
+        if (!autoRepeat)
+            next();
+        return true;
+    case Qt::Key_P:
+    case Qt::Key_PageUp:
+        if (!autoRepeat)
+            previous();
+        return true;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BracketRight:
+        stepSpeed(key == Qt::Key_BracketRight ? 1 : -1);
+        return true;
     case Qt::Key_Space:
         if (!m_spaceDown) {
             m_spaceDown = true;
@@ -684,6 +708,55 @@ bool PlayerController::handleKeyPress(int key, bool autoRepeat) {
     default:
         return false;
     }
+}
+
+bool PlayerController::trackPanelKey(int key) {
+    const int rows = int(m_audioRows.records().size() + m_subtitleRows.records().size());
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (rows > 0)
+            m_trackCursor = std::clamp(m_trackCursor + (key == Qt::Key_Down ? 1 : -1), 0, rows - 1);
+        emit changed();
+        m_overlay->resetHideTimer();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+        const qsizetype audio = m_audioRows.records().size();
+        if (m_trackCursor < audio)
+            chooseAudioTrack(m_audioRows.records().at(m_trackCursor).trackId);
+        else if (m_trackCursor < rows)
+            chooseSubtitleTrack(m_subtitleRows.records().at(m_trackCursor - audio).trackId);
+        return true;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return true; // no seeking behind the panel
+    default:
+        return false;
+    }
+}
+
+int PlayerController::selectedTrackRow() const {
+    const QList<TrackRow> &audio = m_audioRows.records();
+    const QList<TrackRow> &subtitles = m_subtitleRows.records();
+    const auto selected = [](const TrackRow &row) { return row.selected; };
+    const auto subtitle = std::find_if(subtitles.begin(), subtitles.end(), selected);
+    if (subtitle != subtitles.end())
+        return int(audio.size() + (subtitle - subtitles.begin()));
+    const auto playing = std::find_if(audio.begin(), audio.end(), selected);
+    return playing != audio.end() ? int(playing - audio.begin()) : 0;
+}
+
+void PlayerController::stepSpeed(int direction) {
+    if (m_live)
+        return;
+    const auto at = std::find(kSpeeds.begin(), kSpeeds.end(), m_speed);
+    const qsizetype index = at == kSpeeds.end() ? kSpeeds.indexOf(1.0) : at - kSpeeds.begin();
+    const qsizetype to = std::clamp<qsizetype>(index + direction, 0, kSpeeds.size() - 1);
+    setSpeed(kSpeeds.at(to));
+    m_overlay->resetHideTimer();
 }
 
 bool PlayerController::closeInner() {

@@ -76,6 +76,8 @@ class PlayerController : public QObject {
     Q_PROPERTY(bool showForwardRipple READ showForwardRipple NOTIFY changed)
     Q_PROPERTY(bool showBackwardRipple READ showBackwardRipple NOTIFY changed)
     Q_PROPERTY(bool showSettings READ showSettings NOTIFY changed)
+    // The keyboard's place in the tracks panel: the audio rows, then the subtitle rows.
+    Q_PROPERTY(int trackCursor READ trackCursor NOTIFY changed)
     Q_PROPERTY(RecordListModel *audioTracks READ audioTrackModel CONSTANT)
     Q_PROPERTY(RecordListModel *subtitleTracks READ subtitleTrackModel CONSTANT)
     Q_PROPERTY(QVariantList speeds READ speeds CONSTANT)
@@ -154,6 +156,7 @@ public:
     bool showForwardRipple() const { return m_showForwardRipple; }
     bool showBackwardRipple() const { return m_showBackwardRipple; }
     bool showSettings() const { return m_showSettings; }
+    int trackCursor() const { return m_trackCursor; }
     // The settings panel's track lists, roles trackId and label, in the engine's order.
     RecordListModel *audioTrackModel() { return &m_audioRows; }
     RecordListModel *subtitleTrackModel() { return &m_subtitleRows; }
@@ -191,7 +194,9 @@ public:
     Q_INVOKABLE void retry();
     // The system back action; always consumed (a locked screen ignores it).
     Q_INVOKABLE void systemBack();
-    // Keys as they arrive; true when the key was used (or swallowed by the lock).
+    // Keys as they arrive; true when the key was used (or swallowed by the lock). Beyond the
+    // arrows, Space, F, M and Escape: L lock, A fit, T the tracks panel (arrows and Enter inside
+    // it), N / Page Down the next episode, P / Page Up the previous one, [ and ] the speed.
     Q_INVOKABLE bool handleKeyPress(int key, bool autoRepeat = false);
     // Closes what lies over the picture (the tracks panel); false when nothing was open. Escape
     // asks this first, before leaving full screen or the screen.
@@ -230,6 +235,13 @@ signals:
     void fullScreenToggleRequested();
 
 private:
+    // The tracks panel's keys: Up and Down move, Enter chooses; true when the key was one.
+    bool trackPanelKey(int key);
+    // The row the panel opens on: the subtitle shown (what a viewer comes for most), else the
+    // audio track playing.
+    int selectedTrackRow() const;
+    // One step along the speeds, from normal when the rate is not one of them.
+    void stepSpeed(int direction);
     static RouteArguments parse(const QVariantMap &args);
     void readArguments(const QVariantMap &args);
     void changeAddress();
@@ -275,6 +287,7 @@ private:
     bool m_showForwardRipple = false;
     bool m_showBackwardRipple = false;
     bool m_showSettings = false;
+    int m_trackCursor = 0;
     static QList<std::pair<QByteArray, RecordList<TrackRow>::Field>> trackFields();
     RecordList<TrackRow> m_audioRows{trackFields()};
     RecordList<TrackRow> m_subtitleRows{trackFields()};

@@ -274,6 +274,7 @@ Rectangle {
             Keys.onReturnPressed: screen.open(currentIndex)
             Keys.onEnterPressed: screen.open(currentIndex)
             Keys.onEscapePressed: screen.clearOrLeave()
+            Keys.onPressed: (event) => event.accepted = ListKeys.move(results, event.key, 64)
             // A new answer starts at its first row; a page added below keeps the row in hand.
             property int keptIndex: -1
             onCountChanged: {

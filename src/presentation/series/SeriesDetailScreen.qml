@@ -366,6 +366,7 @@ Rectangle {
                     Keys.onUpPressed: (event) => screen.upFrom(episodeList, event)
                     Keys.onReturnPressed: screen.play(details.selectedSeasonIndex, currentIndex, false)
                     Keys.onEnterPressed: screen.play(details.selectedSeasonIndex, currentIndex, false)
+                    Keys.onPressed: (event) => event.accepted = ListKeys.move(episodeList, event.key, 76)
 
                     delegate: EpisodeRow {
                         required property int index

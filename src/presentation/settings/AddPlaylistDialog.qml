@@ -3,8 +3,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Velomar
 
-// Adds a playlist by signing in to the account-login service; the service hands back the server and
-// the IPTV credentials. A failure shows in red and keeps the typed texts. Emits added() once saved.
+// Adds a playlist on the sign-in form's two roads: at a server address of the user's own, or, with
+// none, through the account-login service, which hands back the server and the IPTV credentials. A
+// failure shows in red and keeps the typed texts. Emits added() once saved.
 VelomarDialog {
     id: dialog
 
@@ -19,9 +20,10 @@ VelomarDialog {
         nickname.text = ""
         username.text = ""
         password.text = ""
+        server.text = ""
         nickname.forceActiveFocus()
     }
-    onConfirm: playlists.requestAdd(nickname.text, username.text, password.text)
+    onConfirm: playlists.requestAdd(nickname.text, server.text, username.text, password.text)
 
     PlaylistsController {
         id: playlists
@@ -29,7 +31,9 @@ VelomarDialog {
             dialog.added()
             dialog.close()
         }
-        onFailed: (message) => MessageBar.show(qsTranslate("AppStrings", message), AppTheme.primary, 4000)
+        onFailed: (message, subject) => MessageBar.show(subject !== "" ? qsTranslate("AppStrings", message).arg(subject)
+                                                                       : qsTranslate("AppStrings", message),
+                                                        AppTheme.primary, 4000)
     }
 
     component LabelledField: Column {
@@ -74,13 +78,18 @@ VelomarDialog {
             LabelledField {
                 id: username
                 objectName: "playlistUsername"
-                label: "Username"
+                label: qsTranslate("AppStrings", "Username")
             }
             LabelledField {
                 id: password
                 objectName: "playlistPassword"
-                label: "Password"
+                label: qsTranslate("AppStrings", "Password")
                 echoMode: TextInput.Password
+            }
+            LabelledField {
+                id: server
+                objectName: "playlistServer"
+                label: qsTranslate("AppStrings", "Server URL (Optional)")
             }
         }
         BusyIndicator {

@@ -13,16 +13,15 @@ VelomarDialog {
 
     objectName: "playlistManagerDialog"
     title: qsTranslate("AppStrings", "Playlist Manager")
-    // Both buttons close: the first is translated, the second not.
-    confirmLabel: qsTranslate("AppStrings", "CANCEL")
-    cancelLabel: "CANCEL"
+    confirmLabel: qsTranslate("AppStrings", "Add Playlist")
+    cancelLabel: qsTranslate("AppStrings", "Close")
 
     onOpened: {
         playlists.reload()
         list.currentIndex = list.count > 0 ? 0 : -1
         list.forceActiveFocus()
     }
-    onConfirm: dialog.close()
+    onConfirm: addDialog.open()
 
     PlaylistsController {
         id: playlists
@@ -64,6 +63,43 @@ VelomarDialog {
         }
     }
 
+    // Deleting asks first: the playlist's password goes with it.
+    VelomarDialog {
+        id: deleteDialog
+        property int row: -1
+        objectName: "deletePlaylistDialog"
+        title: qsTranslate("AppStrings", "Delete Account")
+        confirmLabel: qsTranslate("AppStrings", "Delete")
+        cancelLabel: qsTranslate("AppStrings", "Cancel")
+        onOpened: deleteText.forceActiveFocus()
+        onConfirm: {
+            playlists.remove(row)
+            deleteDialog.close()
+        }
+        onClosed: list.forceActiveFocus()
+
+        Text {
+            id: deleteText
+            objectName: "deletePlaylistText"
+            width: 320
+            focus: true
+            wrapMode: Text.Wrap
+            text: qsTranslate("AppStrings", "Delete this playlist?") + "\n" + playlists.titleOf(deleteDialog.row)
+            color: "white"
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 15
+            Keys.onReturnPressed: deleteDialog.confirm()
+            Keys.onEnterPressed: deleteDialog.confirm()
+        }
+    }
+
+    function askDelete(row) {
+        if (row < 0 || row >= list.count)
+            return
+        deleteDialog.row = row
+        deleteDialog.open()
+    }
+
     function editNickname(row) {
         nicknameDialog.row = row
         nicknameDialog.open()
@@ -97,7 +133,7 @@ VelomarDialog {
         Text {
             objectName: "noPlaylists"
             visible: list.count === 0
-            text: "No playlists saved"
+            text: qsTranslate("AppStrings", "No playlists saved")
             color: AppTheme.textSecondary
             font.family: AppTheme.fontFamily
             font.pixelSize: 14
@@ -117,7 +153,7 @@ VelomarDialog {
 
             Keys.onReturnPressed: playlists.requestSwitch(currentIndex)
             Keys.onEnterPressed: playlists.requestSwitch(currentIndex)
-            Keys.onDeletePressed: playlists.remove(currentIndex)
+            Keys.onDeletePressed: dialog.askDelete(currentIndex)
             Keys.onPressed: (event) => {
                 if (event.key === Qt.Key_E) {
                     dialog.editNickname(currentIndex)
@@ -203,7 +239,7 @@ VelomarDialog {
                         objectName: "playlistDelete"
                         icon: "delete"
                         tip: qsTranslate("AppStrings", "Delete Account")
-                        onClicked: playlists.remove(row.index)
+                        onClicked: dialog.askDelete(row.index)
                     }
                 }
                 Rectangle {

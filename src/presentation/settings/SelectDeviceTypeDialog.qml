@@ -1,6 +1,6 @@
 import Velomar
 
-// Picks TV or mobile layout.
+// Picks the desktop's layout or the TV's (larger, for a screen across the room).
 PreferenceDialog {
     objectName: "SelectDeviceTypeDialog"
     setting: "deviceType"

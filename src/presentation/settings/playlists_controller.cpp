@@ -3,9 +3,10 @@
 #include "core/errors/error_text.h"
 #include "core/utils/log_categories.h"
 #include "data/remote/account_login_client.h"
+#include "presentation/shared/account_check.h"
 #include "presentation/shared/controller_services.h"
 
-#include <QJsonObject>
+#include <algorithm>
 
 PlaylistsController::PlaylistsController(QObject *parent)
     : PlaylistsController(ControllerServices<PlaylistsController>::get(), parent) {}
@@ -63,13 +64,13 @@ QCoro::Task<> PlaylistsController::persist(QList<Playlist> list) {
     }
 }
 
-void PlaylistsController::requestAdd(const QString &nickname, const QString &username,
+void PlaylistsController::requestAdd(const QString &nickname, const QString &server, const QString &username,
                                      const QString &password) {
-    add(nickname, username, password);
+    add(nickname, server, username, password);
 }
 
-QCoro::Task<> PlaylistsController::add(QString nickname, QString username, QString password) {
-    if (m_isSaving || !m_services.accounts)
+QCoro::Task<> PlaylistsController::add(QString nickname, QString server, QString username, QString password) {
+    if (m_isSaving || !m_services.accounts || !m_services.api)
         co_return;
     nickname = nickname.trimmed();
     username = username.trimmed();
@@ -79,44 +80,45 @@ QCoro::Task<> PlaylistsController::add(QString nickname, QString username, QStri
     const std::shared_ptr<bool> alive = m_alive;
     m_isSaving = true;
     emit savingChanged();
-    if (!m_client)
+    if (!m_client) {
         m_client = std::make_unique<AccountLoginClient>(m_services.accountServiceUrl);
-    QString failure;
-    try {
-        const QJsonDocument reply = co_await m_client->login(username, password);
-        if (!*alive)
-            co_return;
-        const QJsonObject answer = reply.object();
-        if (!reply.isObject()) {
-            failure = QStringLiteral("Connection error");
-        } else if (answer.value(QStringLiteral("success")) != QJsonValue(true)) {
-            const QJsonValue message = answer.value(QStringLiteral("message"));
-            failure = message.isString() && !message.toString().isEmpty()
-                          ? message.toString()
-                          : QStringLiteral("Invalid credentials");
+        m_check = std::make_unique<AccountCheck>(*m_services.api, *m_client);
+    }
+    AccountCheck::Answer answer = co_await m_check->check(server, username, password);
+    if (!*alive)
+        co_return;
+    if (const std::optional<AccountCheck::Account> &account = answer.account) {
+        // The account the check hands back, not the one typed.
+        QList<Playlist> list = m_services.accounts->playlists();
+        const auto same = std::find_if(list.begin(), list.end(), [&](const Playlist &p) {
+            return p.server == account->server && p.username == account->username;
+        });
+        if (same == list.end()) {
+            list << Playlist{account->server, account->username, account->password, nickname};
         } else {
-            // The account the service hands back, not the one typed.
-            QList<Playlist> list = m_services.accounts->playlists();
-            list << Playlist{answer.value(QStringLiteral("server_url")).toString(),
-                             answer.value(QStringLiteral("username")).toString(),
-                             answer.value(QStringLiteral("password")).toString(), nickname};
+            same->password = account->password;
+            if (!nickname.isEmpty())
+                same->nickname = nickname;
+        }
+        try {
             co_await m_services.accounts->savePlaylists(list);
+        } catch (...) {
             if (!*alive)
                 co_return;
+            qCWarning(lcSettings).noquote() << "add playlist: " + errorText(std::current_exception());
+            answer.refusal = AccountCheck::kOtherError;
+            answer.account.reset();
         }
-    } catch (...) {
         if (!*alive)
             co_return;
-        qCWarning(lcSettings).noquote() << "add playlist: " + errorText(std::current_exception());
-        failure = QStringLiteral("Connection error");
     }
     m_isSaving = false;
     emit savingChanged();
-    if (failure.isEmpty()) {
+    if (answer.account) {
         reload();
         emit added();
     } else {
-        emit failed(failure);
+        emit failed(answer.refusal, answer.subject);
     }
 }
 
@@ -161,4 +163,8 @@ void PlaylistsController::remove(int row) {
 
 QString PlaylistsController::nicknameOf(int row) const {
     return row >= 0 && row < m_playlists.size() ? m_playlists.at(row).nickname : QString();
+}
+
+QString PlaylistsController::titleOf(int row) const {
+    return row >= 0 && row < m_rows.records().size() ? m_rows.at(row).title : QString();
 }

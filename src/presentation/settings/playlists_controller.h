@@ -11,7 +11,9 @@
 
 #include <QCoro/QCoroTask>
 
+class AccountCheck;
 class AccountLoginClient;
+class XtreamApiService;
 
 // One saved playlist as the manager lists it.
 struct PlaylistRow {
@@ -32,6 +34,7 @@ class PlaylistsController : public QObject {
 public:
     struct Services {
         SavedAccounts *accounts = nullptr;
+        XtreamApiService *api = nullptr; // the road with a server address
         QString accountServiceUrl;
         // Brings the catalogue (cache, its flags, the holders) back to its start for another
         // account; awaited before the switch is reported.
@@ -49,21 +52,27 @@ public:
 
     // The working copy, read again from the preferences.
     Q_INVOKABLE void reload();
-    // "Save" of the add dialog: texts trimmed; nothing happens without a user name and a password.
-    // Ends with added() or failed(message); the texts stay with the dialog.
-    QCoro::Task<> add(QString nickname, QString username, QString password);
-    Q_INVOKABLE void requestAdd(const QString &nickname, const QString &username, const QString &password);
+    // "Save" of the add dialog, on the sign-in form's two roads: with a server address, the
+    // account is checked there; without, the account-login service hands one out. Texts trimmed;
+    // nothing happens without a user name and a password. Ends with added() or failed(message,
+    // subject); the texts stay with the dialog. An account already saved gets the new password.
+    QCoro::Task<> add(QString nickname, QString server, QString username, QString password);
+    Q_INVOKABLE void requestAdd(const QString &nickname, const QString &server, const QString &username,
+                                const QString &password);
     // Makes the row's account the current one; ends with switched().
     QCoro::Task<> switchTo(int row);
     Q_INVOKABLE void requestSwitch(int row) { switchTo(row); }
     Q_INVOKABLE void rename(int row, const QString &nickname);
     Q_INVOKABLE void remove(int row);
     Q_INVOKABLE QString nicknameOf(int row) const;
+    // The row's title as listed; "" for a row that does not exist.
+    Q_INVOKABLE QString titleOf(int row) const;
 
 signals:
     void savingChanged();
     void added();
-    void failed(const QString &message);
+    // subject: what the message's %1 stands for, or "".
+    void failed(const QString &message, const QString &subject);
     void switched();
 
 private:
@@ -76,5 +85,6 @@ private:
     RecordList<PlaylistRow> m_rows;
     bool m_isSaving = false;
     std::unique_ptr<AccountLoginClient> m_client;
+    std::unique_ptr<AccountCheck> m_check;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

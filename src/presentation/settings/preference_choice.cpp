@@ -27,7 +27,7 @@ const PreferenceChoice::Table *PreferenceChoice::table() const {
     static const Table timeFormat{
         "Time Format", false, "OK", false, {{"12-hour", "12h"}, {"24-hour", "24h"}}};
     static const Table deviceType{
-        "Select Device Type", false, "OK", false, {{"TV", "tv"}, {"Mobile", "mobile"}}};
+        "Select Device Type", false, "OK", false, {{"Desktop", "desktop"}, {"TV", "tv"}}};
     static const Table externalPlayer{
         "External players", true, "Save", true, {{"Default", "default"}, {"VLC Player", "vlc"}}};
     static const Table nextEpisode{

@@ -14,6 +14,7 @@ FocusScope {
     property bool isMovie: true
     property real progress: 0 // 0..1; 0 shows no bar
     property bool restricted: false // of a restricted category: a lock, and the PIN to open
+    property real providerRating: 0 // the badge's while the metadata has no rating
     signal tapped()
 
     implicitWidth: 150
@@ -49,6 +50,7 @@ FocusScope {
                 fallbackUrl: card.imageUrl
                 isMovie: card.isMovie
                 showsRating: true
+                fallbackRating: card.providerRating
             }
 
             RatingBadge {

@@ -16,8 +16,12 @@ Rectangle {
     height: diameter
     radius: diameter / 2
     color: hover.hovered ? Qt.rgba(0, 0, 0, 0.7) : Qt.rgba(0, 0, 0, 0.45)
-    border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.15)
+    border.width: activeFocus ? 2 : 1
+    border.color: activeFocus ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.15)
+    // Tab reaches it; Enter presses it. The ring shows where the keyboard is.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
 
     VelomarIcon {
         anchors.centerIn: parent

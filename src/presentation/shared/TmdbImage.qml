@@ -13,6 +13,7 @@ Item {
     property bool isMovie: true
     property bool isBackdrop: false
     property bool showsRating: false // cards: also look up the metadata rating
+    property real fallbackRating: 0 // the provider's, while the metadata has none
     property bool plain: false // no placeholder or error view: what lies behind shows instead
     readonly property alias currentUrl: artwork.currentUrl
     readonly property alias rating: artwork.rating
@@ -32,6 +33,7 @@ Item {
         isMovie: view.isMovie
         isBackdrop: view.isBackdrop
         showsRating: view.showsRating
+        fallbackRating: view.fallbackRating
     }
 
     // While the metadata picture loads: the provider's picture, else the placeholder.

@@ -242,7 +242,8 @@ bool AppRouter::openTab(int index) {
     const QString &path = tabPaths().at(index);
     if (currentPath() == tabPaths().first())
         return navigate(Operation::Push, path) >= 0;
-    return navigate(Operation::Go, path) >= 0;
+    // A section takes the place of the one shown, so back still leads home.
+    return navigate(index == 0 ? Operation::Go : Operation::Replace, path) >= 0;
 }
 
 bool AppRouter::pop(const QJSValue &result) {

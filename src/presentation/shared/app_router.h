@@ -94,7 +94,8 @@ public:
     static const QStringList &tabPaths();
     int currentTab() const;
     // Opens a tab of the navigation bar. Home opens the sections on top of itself, and the
-    // sections replace one another; the tab already shown, or an index out of range, does nothing.
+    // sections take one another's place there, so back leads home; the tab already shown, or an
+    // index out of range, does nothing.
     Q_INVOKABLE bool openTab(int index);
 
     // Go and Replace answer 0 on success; Push its request id; all -1 when refused.

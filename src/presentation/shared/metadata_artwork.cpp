@@ -127,8 +127,20 @@ void MetadataArtwork::setCurrentUrl(const QString &url) {
 void MetadataArtwork::setRating(double rating) {
     if (rating == m_rating)
         return;
+    const double before = this->rating();
     m_rating = rating;
-    emit ratingChanged();
+    if (this->rating() != before)
+        emit ratingChanged();
+}
+
+void MetadataArtwork::setFallbackRating(double rating) {
+    if (rating == m_fallbackRating)
+        return;
+    const double before = this->rating();
+    m_fallbackRating = rating;
+    emit inputsChanged();
+    if (this->rating() != before)
+        emit ratingChanged();
 }
 
 void MetadataArtwork::setLooking(bool looking) {

@@ -11,7 +11,8 @@ class TmdbApiService;
 
 // The rules of one picture view (TmdbImage) and of a card's rating badge (MovieCard): the
 // metadata picture of a title, the provider's picture until it is found or when there is none,
-// and the metadata rating. QML sets the inputs and draws `currentUrl` and `rating`.
+// and the metadata rating, else the provider's (a grid sorted by rating shows why). QML sets the
+// inputs and draws `currentUrl` and `rating`.
 //
 // Once complete, only a change of title or kind starts over: a new picture kind alone keeps what is
 // shown, and a new provider picture replaces only a provider picture on show. An answer that arrives after
@@ -26,6 +27,8 @@ class MetadataArtwork : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool isBackdrop READ isBackdrop WRITE setIsBackdrop NOTIFY inputsChanged)
     Q_PROPERTY(QString fallbackUrl READ fallbackUrl WRITE setFallbackUrl NOTIFY inputsChanged)
     Q_PROPERTY(bool showsRating READ showsRating WRITE setShowsRating NOTIFY inputsChanged)
+    // The provider's rating, shown while the metadata has none.
+    Q_PROPERTY(double fallbackRating READ fallbackRating WRITE setFallbackRating NOTIFY inputsChanged)
     Q_PROPERTY(QString currentUrl READ currentUrl NOTIFY currentUrlChanged)
     Q_PROPERTY(double rating READ rating NOTIFY ratingChanged)    // 0: no badge
     Q_PROPERTY(bool looking READ isLooking NOTIFY lookingChanged) // a picture lookup is under way
@@ -48,9 +51,11 @@ public:
     void setFallbackUrl(const QString &url);
     bool showsRating() const { return m_showsRating; }
     void setShowsRating(bool shows);
+    double fallbackRating() const { return m_fallbackRating; }
+    void setFallbackRating(double rating);
 
     QString currentUrl() const { return m_currentUrl; }
-    double rating() const { return m_rating; }
+    double rating() const { return m_rating > 0 ? m_rating : (m_showsRating ? m_fallbackRating : 0); }
     bool isLooking() const { return m_looking; }
 
     void classBegin() override {}
@@ -77,6 +82,7 @@ private:
     bool m_isBackdrop = false;
     QString m_fallbackUrl;
     bool m_showsRating = false;
+    double m_fallbackRating = 0;
 
     bool m_complete = false;
     bool m_applyQueued = false;

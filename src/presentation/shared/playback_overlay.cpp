@@ -187,6 +187,21 @@ bool PlaybackOverlay::volumeKey(int key) {
     return true;
 }
 
+bool PlaybackOverlay::sharedKey(int key) {
+    if (key == Qt::Key_L) {
+        if (m_isLocked)
+            unlock();
+        else
+            lock();
+        return true;
+    }
+    if (key == Qt::Key_A && !m_isLocked) {
+        cycleFit();
+        return true;
+    }
+    return false;
+}
+
 void PlaybackOverlay::toggleMute() {
     // The key says what it did; the muted badge then stays while the sound is off. Unmuting goes
     // back to the level before (full when it was muted from the start or dragged to nothing).

@@ -95,6 +95,9 @@ public:
     void stepVolume(int direction);
     // The arrow keys both players give the volume: Up and Down step it. True when the key was one.
     bool volumeKey(int key);
+    // The letter keys both players share: L locks and unlocks (the only key a locked player
+    // takes, so the keyboard can always undo it), A cycles the fit. True when the key was one.
+    bool sharedKey(int key);
     // Silent to full and anything else to silent.
     void toggleMute();
     // The engine's volume, 0 to 100.

@@ -637,5 +637,49 @@ Please try again later.</source>
         <source>Confirm PIN</source>
         <translation>تأكيد الرمز</translation>
     </message>
+    <message>
+        <source>NOW PLAYING</source>
+        <translation>يُعرض الآن</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>اسم المستخدم</translation>
+    </message>
+    <message>
+        <source>No playlists saved</source>
+        <translation>لا توجد قوائم تشغيل محفوظة</translation>
+    </message>
+    <message>
+        <source>My Favorites</source>
+        <translation>مفضلاتي</translation>
+    </message>
+    <message>
+        <source>Desktop</source>
+        <translation>سطح المكتب</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Delete this playlist?</source>
+        <translation>هل تريد حذف قائمة التشغيل هذه؟</translation>
+    </message>
+    <message>
+        <source>Server URL (Optional)</source>
+        <translation>عنوان الخادم (اختياري)</translation>
+    </message>
+    <message>
+        <source>The server %1 did not answer. Check its address and your connection.</source>
+        <translation>لم يستجب الخادم %1. تحقق من عنوانه ومن اتصالك.</translation>
+    </message>
+    <message>
+        <source>No channel %1</source>
+        <translation>لا توجد قناة %1</translation>
+    </message>
 </context>
 </TS>
