@@ -172,6 +172,9 @@ private slots:
         QCOMPARE(player()->overlay()->fitMode(), MediaPlayerEngine::FitMode::Fill);
         QVERIFY(save(m_window, QStringLiteral("live_fit.png")));
 
+        // The channels have the keyboard; Right gives it to the picture, where Down is the volume.
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY(item(QStringLiteral("livePlayerArea"))->hasActiveFocus());
         QTest::keyClick(m_window, Qt::Key_Down);
         QCOMPARE(player()->overlay()->overlayLabel(), QStringLiteral("Volume: 95%"));
         QTRY_COMPARE(player()->engine()->volume(), 95);
@@ -512,9 +515,15 @@ private slots:
     // A changes the fit, R reloads.
     void channelNumbersAndZapping() {
         QTRY_VERIFY_WITH_TIMEOUT(m_live->categoriesLoaded() && !m_live->isLoading(), 10000);
-        QVERIFY(click(m_window, item(QStringLiteral("categoryAll"))));
+        // "All" from the keyboard: Left to the categories, Home to their first, Enter.
+        QTRY_VERIFY(item(QStringLiteral("channelList"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Left);
+        QTRY_VERIFY(item(QStringLiteral("categoryList"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Home);
+        QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!m_live->hasSelectedCategory() && !m_live->isLoading(), 10000);
-        item(QStringLiteral("channelList"))->forceActiveFocus();
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_VERIFY(item(QStringLiteral("channelList"))->hasActiveFocus());
         const auto selectedId = [&] {
             return m_live->selectedChannelModel().value_or(LiveChannelModel{}).streamId;
         };
@@ -539,13 +548,22 @@ private slots:
                                   20000);
         QCOMPARE(selectedId(), rowId(11));
 
+        // A channel that plays, with one that plays below it (8 and 12 are the demo's dead ones).
+        const auto plays = [&](int row) { return rowId(row) != 8 && rowId(row) != 12; };
+        int base = 1;
+        while (!(plays(base) && plays(base + 1)))
+            ++base;
+        typeText(m_window, QString::number(base + 1));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(selectedId(), rowId(base));
+
         // The picture takes the keyboard; Page Down and Page Up zap.
         QTest::keyClick(m_window, Qt::Key_Right);
         QTRY_VERIFY(item(QStringLiteral("livePlayerArea"))->hasActiveFocus());
         QTest::keyClick(m_window, Qt::Key_PageDown);
-        QTRY_COMPARE(selectedId(), rowId(12));
+        QTRY_COMPARE(selectedId(), rowId(base + 1));
         QTest::keyClick(m_window, Qt::Key_PageUp);
-        QTRY_COMPARE(selectedId(), rowId(11));
+        QTRY_COMPARE(selectedId(), rowId(base));
         QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kPlayTimeoutMs);
 
         // Full screen is the window's too; with the controls hidden, Down and Up zap.
@@ -555,14 +573,14 @@ private slots:
         player()->overlay()->toggleControls();
         QTRY_VERIFY(!player()->overlay()->showControls());
         QTest::keyClick(m_window, Qt::Key_Down);
-        QTRY_COMPARE(selectedId(), rowId(12));
+        QTRY_COMPARE(selectedId(), rowId(base + 1));
         QTest::keyClick(m_window, Qt::Key_Up);
-        QTRY_COMPARE(selectedId(), rowId(11));
+        QTRY_COMPARE(selectedId(), rowId(base));
         // L locks and is the one key a locked picture takes; A cycles the fit.
         QTest::keyClick(m_window, Qt::Key_L);
         QVERIFY(player()->overlay()->isLocked());
         QTest::keyClick(m_window, Qt::Key_PageDown);
-        QCOMPARE(selectedId(), rowId(11));
+        QCOMPARE(selectedId(), rowId(base));
         QTest::keyClick(m_window, Qt::Key_L);
         QVERIFY(!player()->overlay()->isLocked());
         QTest::keyClick(m_window, Qt::Key_A);

@@ -117,11 +117,7 @@ Rectangle {
     }
 
     // Back on the live screen, the last channel plays again, as a TV comes back on its channel.
-    // The channels take the keyboard, so arrows move through them from the start.
-    Component.onCompleted: {
-        channelList.forceActiveFocus()
-        actions.replaySelected()
-    }
+    Component.onCompleted: actions.replaySelected()
     Component.onDestruction: {
         player.close()
         if (madeWindowFull && DesktopWindow.fullScreen)
@@ -137,10 +133,14 @@ Rectangle {
             player.stopEngine()
         } else if (StackView.status === StackView.Active && wasCovered) {
             wasCovered = false
-            if (!channelList.activeFocus && !playerArea.activeFocus)
-                channelList.forceActiveFocus()
             actions.replaySelected()
         }
+    }
+    // Once shown, the channels take the keyboard (unless the picture has it), so arrows move
+    // through them from the start.
+    StackView.onActivated: {
+        if (!playerArea.activeFocus)
+            channelList.forceActiveFocus()
     }
 
     // The categories load after the first frame, so the screen shows at once.
@@ -549,7 +549,8 @@ Rectangle {
         objectName: "channelNumber"
         parent: playerArea
         visible: actions.channelNumber !== ""
-        anchors { top: parent.top; right: parent.right; margins: 16 }
+        // Below the controls' top row, whose lock button holds the corner.
+        anchors { top: parent.top; right: parent.right; topMargin: 60; rightMargin: 16 }
         width: numberText.implicitWidth + 32
         height: numberText.implicitHeight + 12
         radius: 8

@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QPointer>
 #include <exception>
+#include <utility>
 
 #include <QCoro/QCoroSignal>
 
@@ -154,6 +155,7 @@ QCoro::Task<> LiveScreenController::goToRow(int row) {
 }
 
 void LiveScreenController::request(int row) {
+    m_quietChoice = m_player && m_player->isFullscreen() && !m_player->overlay()->showControls();
     emit channelRequested(row, m_live.channelNameAt(row));
 }
 
@@ -202,8 +204,15 @@ void LiveScreenController::chooseChannelAt(int row) {
         m_launcher.play(candidates.first(), channel.name, QStringLiteral("/live"));
         return;
     }
-    if (m_player)
-        m_player->playWithFallback(candidates);
+    if (!m_player)
+        return;
+    m_player->playWithFallback(candidates);
+    if (std::exchange(m_quietChoice, false)) {
+        PlaybackOverlay *overlay = m_player->overlay();
+        if (overlay->showControls())
+            overlay->toggleControls();
+        overlay->announce(QStringLiteral("%1  %2").arg(row + 1).arg(channel.name));
+    }
 }
 
 void LiveScreenController::replaySelected() {

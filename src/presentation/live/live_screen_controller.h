@@ -113,4 +113,7 @@ private:
     QTimer m_numberTimer;
     // Raised by each number and zap: a later one wins over pages still loading for an earlier.
     quint64 m_moveGeneration = 0;
+    // The channel asked for came from the keyboard in full screen with the controls hidden: it
+    // plays without them, announced by its number and name, so the next Up / Down zaps again.
+    bool m_quietChoice = false;
 };

@@ -98,6 +98,8 @@ public:
     // The letter keys both players share: L locks and unlocks (the only key a locked player
     // takes, so the keyboard can always undo it), A cycles the fit. True when the key was one.
     bool sharedKey(int key);
+    // A short word over the picture (a channel zapped to), gone after the label delay.
+    void announce(const QString &label) { setLabel(label, true); }
     // Silent to full and anything else to silent.
     void toggleMute();
     // The engine's volume, 0 to 100.
