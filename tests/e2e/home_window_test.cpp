@@ -7,6 +7,7 @@
 #include "presentation/home/home_provider.h"
 #include "presentation/movies/movie_detail_controller.h"
 #include "presentation/series/series_provider.h"
+#include "presentation/settings/settings_provider.h"
 #include "presentation/shared/message_bar.h"
 #include "window_support.h"
 
@@ -167,11 +168,23 @@ private slots:
 
         auto *series = m_session->root()->holder<SeriesProvider>();
         QVERIFY(m_provider->addFault(QStringLiteral("scope=get_series&kind=status&status=500")));
+        m_window->resize(800, 500);
+        QTRY_COMPARE(m_window->contentItem()->width(), 800.0);
         QVERIFY(click(m_window, item(QStringLiteral("homeRefresh"))));
         QTRY_VERIFY_WITH_TIMEOUT(!m_home->isRefreshing() && messages->shown(), 60000);
         QCOMPARE(messages->text(),
                  QStringLiteral("Refresh failed: the server answered with an error (HTTP 500)"));
         QCOMPARE(messages->background(), QColor(0xCC, 0, 0));
+        // The message lifts home's blocks and their labels above it.
+        const auto bottomOf = [&](const char *name) {
+            QQuickItem *found = item(QString::fromLatin1(name));
+            return found->mapToScene(QPointF(0, found->height())).y();
+        };
+        QQuickItem *bar = item(QStringLiteral("messageBar"));
+        QTRY_VERIFY(bottomOf("homeExpiry") <= bar->mapToScene(QPointF(0, 0)).y());
+        QVERIFY(save(m_window, QStringLiteral("home_refresh_failed_small.png")));
+        m_window->resize(1600, 900);
+        QTRY_COMPARE(m_window->contentItem()->width(), 1600.0);
         QVERIFY(save(m_window, QStringLiteral("home_refresh_failed.png")));
         QVERIFY(m_provider->resetFaults());
         QVERIFY(click(m_window, item(QStringLiteral("navBlockSeries"))));
@@ -181,6 +194,31 @@ private slots:
         QTRY_VERIFY(item(QStringLiteral("card_0")));
         QVERIFY(m_router->back());
         QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/home")), 10000);
+    }
+
+    // A right-to-left reader starts from the right: in Arabic, home's blocks run from the right,
+    // and the live screen's categories are the rightmost pane.
+    void arabicIsMirrored() {
+        auto *settings = m_session->root()->holder<SettingsProvider>();
+        settings->setLanguage(QStringLiteral("ar"));
+        const auto sceneX = [&](const char *name) {
+            QQuickItem *found = item(QString::fromLatin1(name));
+            return found ? found->mapToScene(QPointF(0, 0)).x() : -1.0;
+        };
+        QTRY_VERIFY(sceneX("navBlockLive") > sceneX("navBlockFavorites"));
+        QTRY_VERIFY(backdropShown());
+        QVERIFY(save(m_window, QStringLiteral("home_ar_mirrored.png")));
+        QVERIFY(m_router->navigate(AppRouter::Operation::Push, QStringLiteral("/live")) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/live")) && item(QStringLiteral("channelList")) &&
+                                     item(QStringLiteral("channelList"))->property("count").toInt() > 0,
+                                 30000);
+        QTRY_VERIFY(sceneX("categoryList") > sceneX("channelList"));
+        QTRY_VERIFY(sceneX("channelList") > sceneX("livePlayerArea"));
+        QVERIFY(save(m_window, QStringLiteral("live_ar_mirrored.png")));
+        QVERIFY(m_router->back());
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(QStringLiteral("/home")), 10000);
+        settings->setLanguage(QStringLiteral("en"));
+        QTRY_VERIFY(sceneX("navBlockLive") < sceneX("navBlockFavorites"));
     }
 
     // Back on home asks first: Escape stays, Enter quits; Ctrl+Q quits at once.

@@ -15,6 +15,7 @@
 #include "presentation/shared/pin_helper.h"
 #include "window_support.h"
 
+#include <algorithm>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -186,6 +187,56 @@ private slots:
         QTRY_VERIFY(item(QStringLiteral("playlist_%1").arg(last)));
         QVERIFY(findItem(item(QStringLiteral("playlist_%1").arg(last)), QStringLiteral("activeBadge")));
         QVERIFY(save(m_window, QStringLiteral("playlist_manager.png")));
+
+        // Its "Add Playlist" takes a server address too: an account of one's own server.
+        QQuickItem *manager = item(QStringLiteral("playlistList"));
+        const auto managerButton = [&]() -> QQuickItem * {
+            QQuickItem *focus = m_window->activeFocusItem();
+            return focus && focus->objectName() == u"dialogConfirm" &&
+                           focus->property("label").toString() == u"Add Playlist"
+                       ? focus
+                       : nullptr;
+        };
+        for (int i = 0; i < 30 && !managerButton(); ++i)
+            QTest::keyClick(m_window, Qt::Key_Tab);
+        QVERIFY(managerButton());
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(focused(QStringLiteral("playlistNicknameInput")));
+        typeText(m_window, QStringLiteral("Own server"));
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        typeText(m_window, QStringLiteral("second"));
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        typeText(m_window, QStringLiteral("demo"));
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QTRY_VERIFY(focused(QStringLiteral("playlistServerInput")));
+        typeText(m_window, m_provider->url().mid(7)); // without the scheme, as users type it
+        QVERIFY(save(m_window, QStringLiteral("add_playlist_server.png")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        const auto ownServer = [&] {
+            const QList<Playlist> list = m_session.root()->preferences().accounts().playlists();
+            return std::count_if(list.cbegin(), list.cend(), [&](const Playlist &p) {
+                return p.nickname == u"Own server" && p.username == u"second" && p.server == m_provider->url();
+            });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(ownServer(), 1, 10000);
+        QTRY_VERIFY(!item(QStringLiteral("playlistNicknameInput")));
+        QTRY_VERIFY(manager->hasActiveFocus());
+
+        // Delete asks first: Escape keeps the playlist, Enter deletes it.
+        QTRY_COMPARE(manager->property("count").toInt(), int(saved.size()) + 1);
+        manager->setProperty("currentIndex", int(saved.size()));
+        QTest::keyClick(m_window, Qt::Key_Delete);
+        QTRY_VERIFY(item(QStringLiteral("deletePlaylistText")));
+        QVERIFY(item(QStringLiteral("deletePlaylistText"))->property("text").toString().contains(u"Own server"));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!item(QStringLiteral("deletePlaylistText")));
+        QCOMPARE(ownServer(), 1);
+        QTRY_VERIFY(manager->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Delete);
+        QTRY_VERIFY(item(QStringLiteral("deletePlaylistText")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(ownServer(), 0);
+
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_VERIFY(!item(QStringLiteral("playlistList")));
         QTRY_VERIFY(focused(QStringLiteral("settings_playlists")));

@@ -8,6 +8,9 @@ Row {
 
     property int size: 25
 
+    // A name reads the same way in every language.
+    LayoutMirroring.enabled: false
+
     Text {
         text: "VELOMAR"
         color: AppTheme.primary

@@ -17,6 +17,8 @@ Rectangle {
 
     color: "black"
     focus: true
+    // The height of a one-line message across the bottom.
+    readonly property real messageBarRoom: 48
 
     PinAccess { id: pinAccess }
 
@@ -314,7 +316,11 @@ Rectangle {
         Text {
             id: expiry
             objectName: "homeExpiry"
-            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 14 }
+            // A message across the bottom (the refresh's result) lifts the blocks above it rather
+            // than cover their labels.
+            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom
+                      bottomMargin: MessageBar.shown && !MessageBar.floating ? 14 + screen.messageBarRoom : 14 }
+            Behavior on anchors.bottomMargin { NumberAnimation { duration: 200 } }
             text: qsTranslate("AppStrings", "Expires") + ": " + HomeProvider.expiryDate
             color: AppTheme.textSecondary
             font.family: AppTheme.fontFamily

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Velomar
 
 // The live player's picture and its layers, bottom to top: video (or the "Select a channel"
@@ -274,7 +275,9 @@ Rectangle {
             }
         }
 
-        Row {
+        // A layout, not a Row: the name takes what is left, mirrored or not, with no width
+        // that depends on its own position.
+        RowLayout {
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
             spacing: 10
 
@@ -287,9 +290,8 @@ Rectangle {
                 }
             }
             Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: liveText.implicitWidth + 16
-                height: 22
+                implicitWidth: liveText.implicitWidth + 16
+                implicitHeight: 22
                 radius: 4
                 color: AppTheme.primary
                 Text {
@@ -304,10 +306,9 @@ Rectangle {
             }
             Rectangle {
                 objectName: "formatBadge"
-                anchors.verticalCenter: parent.verticalCenter
                 visible: area.controller.formatLabel !== ""
-                width: formatText.implicitWidth + 16
-                height: 22
+                implicitWidth: formatText.implicitWidth + 16
+                implicitHeight: 22
                 radius: 4
                 color: Qt.rgba(0.1, 0.1, 0.1, 0.85)
                 border.width: 1
@@ -324,8 +325,7 @@ Rectangle {
                 }
             }
             Text {
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, parent.width - x - lockButton.width - parent.spacing)
+                Layout.fillWidth: true
                 text: area.channelName
                 elide: Text.ElideRight
                 color: "white"

@@ -671,6 +671,7 @@ Rectangle {
             anchors { left: logo.right; leftMargin: 12; right: archiveMark.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
             spacing: 2
             Text {
+                id: nameText
                 width: parent.width
                 text: row.name
                 elide: Text.ElideRight
@@ -702,5 +703,9 @@ Rectangle {
 
         HoverHandler { id: rowHover; cursorShape: Qt.PointingHandCursor }
         TapHandler { onTapped: row.tapped() }
+        // A name cut short shows whole under the pointer.
+        ToolTip.visible: rowHover.hovered && nameText.truncated
+        ToolTip.text: row.name
+        ToolTip.delay: 500
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Velomar
 
 // A category row of the section screens: title, optional count at the right, selected look (red
@@ -58,4 +59,8 @@ Rectangle {
 
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
     TapHandler { onTapped: tile.tapped() }
+    // A name cut short shows whole under the pointer.
+    ToolTip.visible: hover.hovered && titleText.truncated
+    ToolTip.text: tile.title
+    ToolTip.delay: 500
 }

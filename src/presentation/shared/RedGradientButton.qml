@@ -20,6 +20,19 @@ AbstractButton {
     opacity: enabled ? 1 : 0.4 // a disabled action says so
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
+    // A label cut short on a narrow screen shows whole under the pointer or the keyboard.
+    ToolTip.visible: (hovered || activeFocus)
+                     && labelMetrics.advanceWidth + (iconName !== "" ? 28 : 0) > availableWidth
+    ToolTip.text: label
+    ToolTip.delay: 500
+
+    TextMetrics {
+        id: labelMetrics
+        text: button.label
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 14
+        font.bold: true
+    }
 
     contentItem: Item {
         // No ids inside: the control creates its content item late.
