@@ -15,12 +15,12 @@
 #include "presentation/shared/pin_helper.h"
 #include "window_support.h"
 
-#include <algorithm>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSettings>
 #include <QTest>
+#include <algorithm>
 
 #include <memory>
 
@@ -215,7 +215,8 @@ private slots:
         const auto ownServer = [&] {
             const QList<Playlist> list = m_session.root()->preferences().accounts().playlists();
             return std::count_if(list.cbegin(), list.cend(), [&](const Playlist &p) {
-                return p.nickname == u"Own server" && p.username == u"second" && p.server == m_provider->url();
+                return p.nickname == u"Own server" && p.username == u"second" &&
+                       p.server == m_provider->url();
             });
         };
         QTRY_COMPARE_WITH_TIMEOUT(ownServer(), 1, 10000);
@@ -227,7 +228,8 @@ private slots:
         manager->setProperty("currentIndex", int(saved.size()));
         QTest::keyClick(m_window, Qt::Key_Delete);
         QTRY_VERIFY(item(QStringLiteral("deletePlaylistText")));
-        QVERIFY(item(QStringLiteral("deletePlaylistText"))->property("text").toString().contains(u"Own server"));
+        QVERIFY(
+            item(QStringLiteral("deletePlaylistText"))->property("text").toString().contains(u"Own server"));
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_VERIFY(!item(QStringLiteral("deletePlaylistText")));
         QCOMPARE(ownServer(), 1);
