@@ -3,7 +3,6 @@
 // mp4 when the cache does not know it, removal by the heart and by the keyboard down to the empty
 // tab; then a channel, a movie and a series added from their own screens, the channel played from
 // here and the movie (under its own container) removed. Screenshots go to build/screenshots/.
-#include "app_session.h"
 #include "data/local/favorites_db.h"
 #include "domain/repository/iptv_repository.h"
 #include "player/video_item.h"
@@ -11,24 +10,15 @@
 #include "presentation/live/live_provider.h"
 #include "presentation/player/player_controller.h"
 #include "window_support.h"
+#include "window_test.h"
 
 #include <memory>
 
 using namespace WindowSupport;
 
-class FavoritesWindowTest : public QObject {
+class FavoritesWindowTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<DemoProvider> m_provider;
-    AppSession m_session;
-    QQuickWindow *m_window = nullptr;
-    AppRouter *m_router = nullptr;
-
-    QQuickItem *item(const QString &name) { return findItem(m_window->contentItem(), name); }
-    QQuickItem *screenOf(const QString &path) {
-        QQuickItem *screen = item(path);
-        return screen && screen->opacity() == 1.0 ? screen : nullptr;
-    }
     FavoritesController *controller() {
         QQuickItem *screen = item(QStringLiteral("/favorites"));
         return screen ? screen->findChild<FavoritesController *>() : nullptr;
@@ -46,17 +36,11 @@ class FavoritesWindowTest : public QObject {
 
 private slots:
     void initTestCase() {
-        m_provider = std::make_unique<DemoProvider>();
-        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
-        QCOMPARE(m_session.start(*m_provider, QSize(1600, 900)), QString());
-        m_window = m_session.window();
-        m_router = m_session.router();
+        QCOMPARE(startProvider(), QString());
+        QCOMPARE(startWindow(QSize(1600, 900)), QString());
     }
 
-    void cleanupTestCase() {
-        m_session.stop();
-        m_provider.reset();
-    }
+    void cleanupTestCase() { stopWindow(); }
 
     void tabsRowsAndRemoval() {
         QVERIFY(m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/favorites")) >= 0);

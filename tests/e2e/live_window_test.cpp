@@ -2,7 +2,6 @@
 // and a channel and plays it, falls back over the addresses, shows the error panel, the lock, the
 // fit label, the volume label and the PIN dialog; leaving it while a stream loads leaves no
 // player threads behind. Screenshots go to build/screenshots/.
-#include "app_session.h"
 #include "data/local/favorites_db.h"
 #include "player/video_item.h"
 #include "presentation/live/live_player_controller.h"
@@ -11,6 +10,7 @@
 #include "presentation/shared/message_bar.h"
 #include "presentation/shared/pin_helper.h"
 #include "window_support.h"
+#include "window_test.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -25,16 +25,10 @@ constexpr int kPlayTimeoutMs = 30000;
 
 } // namespace
 
-class LiveWindowTest : public QObject {
+class LiveWindowTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<DemoProvider> m_provider;
-    AppSession m_session;
-    QQuickWindow *m_window = nullptr;
-    AppRouter *m_router = nullptr;
     LiveProvider *m_live = nullptr;
-
-    QQuickItem *item(const QString &name) { return findItem(m_window->contentItem(), name); }
 
     LivePlayerController *player() {
         QQuickItem *screen = item(QStringLiteral("/live"));
@@ -87,25 +81,14 @@ class LiveWindowTest : public QObject {
         return click(m_window, item(name));
     }
 
-    QString textOf(const QString &name) {
-        QQuickItem *found = item(name);
-        return found ? found->property("text").toString() : QString();
-    }
-
 private slots:
     void initTestCase() {
-        m_provider = std::make_unique<DemoProvider>();
-        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
-        QCOMPARE(m_session.start(*m_provider, QSize(1600, 900)), QString());
-        m_window = m_session.window();
-        m_router = m_session.router();
+        QCOMPARE(startProvider(), QString());
+        QCOMPARE(startWindow(QSize(1600, 900)), QString());
         m_live = m_session.root()->holder<LiveProvider>();
     }
 
-    void cleanupTestCase() {
-        m_session.stop();
-        m_provider.reset();
-    }
+    void cleanupTestCase() { stopWindow(); }
 
     void categoryThenChannelPlays() {
         QVERIFY(openLive());

@@ -3,11 +3,11 @@
 // trailer player: a demo trailer plays, a bad argument and an unknown video say so, and closing it
 // while the resolver runs leaves no child process and no player thread. No log line names the
 // account's password. Screenshots go to build/screenshots/.
-#include "app_session.h"
 #include "data/remote/tmdb_api_service.h"
 #include "player/video_item.h"
 #include "presentation/shared/trailer_controller.h"
 #include "window_support.h"
+#include "window_test.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -109,15 +109,9 @@ Rectangle {
 
 } // namespace
 
-class MetadataWindowTest : public QObject {
+class MetadataWindowTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<DemoProvider> m_provider;
-    AppSession m_session;
-    QQuickWindow *m_window = nullptr;
-    AppRouter *m_router = nullptr;
-
-    QQuickItem *item(const QString &name) { return findItem(m_window->contentItem(), name); }
     QQuickItem *in(const QString &parent, const QString &name) { return findItem(item(parent), name); }
 
     TrailerController *trailer() {
@@ -150,19 +144,15 @@ class MetadataWindowTest : public QObject {
 private slots:
     void initTestCase() {
         g_previousHandler = qInstallMessageHandler(keepMessage);
-        m_provider = std::make_unique<DemoProvider>();
-        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
+        QCOMPARE(startProvider(), QString());
         qputenv("VELOMAR_METADATA_PROXY_URL", (m_provider->url() + "/tmdb").toUtf8());
         qputenv("VELOMAR_TMDB_IMAGE_URL", (m_provider->url() + "/t/p").toUtf8());
         qputenv("VELOMAR_YOUTUBE_WATCH_URL", (m_provider->url() + "/watch?v=").toUtf8());
-        const QString error = m_session.start(*m_provider, QSize(1600, 900), kUser, kPassword);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        m_window = m_session.window();
-        m_router = m_session.router();
+        QCOMPARE(startWindow(QSize(1600, 900), kUser, kPassword), QString());
     }
 
     void cleanupTestCase() {
-        m_session.stop();
+        stopWindow();
         qInstallMessageHandler(g_previousHandler);
         for (const QString &line : std::as_const(g_log))
             QVERIFY2(!line.contains(kPassword), qPrintable(line));

@@ -2,7 +2,6 @@
 // Home to Movies, a genre chip, the order menu, paging by keyboard to a second page, a
 // movie's detail, "Watch Now" playing it, the return with its progress bar and "Resume Watching",
 // a restricted category behind the PIN, and the series screen. Screenshots go to build/screenshots/.
-#include "app_session.h"
 #include "data/local/watch_history_store.h"
 #include "data/local/watch_position_store.h"
 #include "player/media_player_engine.h"
@@ -15,27 +14,18 @@
 #include "presentation/settings/settings_provider.h"
 #include "presentation/shared/pin_helper.h"
 #include "window_support.h"
+#include "window_test.h"
 
 #include <memory>
 
 using namespace WindowSupport;
 
-class MoviesWindowTest : public QObject {
+class MoviesWindowTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<DemoProvider> m_provider;
-    AppSession m_session;
-    QQuickWindow *m_window = nullptr;
-    AppRouter *m_router = nullptr;
     MoviesProvider *m_movies = nullptr;
 
-    QQuickItem *item(const QString &name) { return findItem(m_window->contentItem(), name); }
     QQuickItem *in(QQuickItem *parent, const QString &name) { return findItem(parent, name); }
-
-    QQuickItem *screenOf(const QString &path) {
-        QQuickItem *screen = item(path);
-        return screen && screen->opacity() == 1.0 ? screen : nullptr;
-    }
 
     CatalogueScreenController *controller(const QString &path) {
         QQuickItem *screen = item(path);
@@ -73,20 +63,14 @@ class MoviesWindowTest : public QObject {
 
 private slots:
     void initTestCase() {
-        m_provider = std::make_unique<DemoProvider>();
-        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
+        QCOMPARE(startProvider(), QString());
         qputenv("VELOMAR_METADATA_PROXY_URL", (m_provider->url() + "/tmdb").toUtf8());
         qputenv("VELOMAR_TMDB_IMAGE_URL", (m_provider->url() + "/t/p").toUtf8());
-        QCOMPARE(m_session.start(*m_provider, QSize(1600, 900)), QString());
-        m_window = m_session.window();
-        m_router = m_session.router();
+        QCOMPARE(startWindow(QSize(1600, 900)), QString());
         m_movies = m_session.root()->holder<MoviesProvider>();
     }
 
-    void cleanupTestCase() {
-        m_session.stop();
-        m_provider.reset();
-    }
+    void cleanupTestCase() { stopWindow(); }
 
     // Home → Movies: the side list, the chips and the first page, paged on by the keyboard.
     void browseGenreOrderAndPages() {

@@ -2,7 +2,6 @@
 // player screen on "/player" (frames, tracks in the settings panel, resume, the error overlay) and
 // the catch-up dialog playing a recording. Screenshots go to build/screenshots/.
 #include "app/velomar_tv_app.h"
-#include "app_session.h"
 #include "core/constants/app_paths.h"
 #include "core/constants/app_strings.h"
 #include "core/utils/task_wait.h"
@@ -17,6 +16,7 @@
 #include "presentation/player/player_controller.h"
 #include "presentation/settings/settings_provider.h"
 #include "window_support.h"
+#include "window_test.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -38,14 +38,10 @@ constexpr int kPlayTimeoutMs = 30000;
 
 using namespace WindowSupport;
 
-class PlayerScreenWindowTest : public QObject {
+class PlayerScreenWindowTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<DemoProvider> m_provider;
-    AppSession m_session;
     DemoMovies m_movies;
-    QQuickWindow *m_window = nullptr;
-    AppRouter *m_router = nullptr;
 
     PlayerController *shownPlayer() {
         QQuickItem *screen = findItem(m_window->contentItem(), QStringLiteral("/player"));
@@ -59,8 +55,6 @@ class PlayerScreenWindowTest : public QObject {
             return nullptr;
         return QTest::qWaitFor([&] { return shownPlayer() != nullptr; }, 10000) ? shownPlayer() : nullptr;
     }
-
-    QQuickItem *item(const QString &name) { return findItem(m_window->contentItem(), name); }
 
     // Back to the screen below the player, through the controls' back button.
     // As a user does: show the controls and press back, again if the controls hid first (a loaded
@@ -81,13 +75,10 @@ class PlayerScreenWindowTest : public QObject {
 
 private slots:
     void initTestCase() {
-        m_provider = std::make_unique<DemoProvider>();
-        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
+        QCOMPARE(startProvider(), QString());
         m_movies = DemoMovies::find(*m_provider);
         QVERIFY(m_movies.isComplete());
-        QCOMPARE(m_session.start(*m_provider, QSize(1280, 720)), QString());
-        m_window = m_session.window();
-        m_router = m_session.router();
+        QCOMPARE(startWindow(QSize(1280, 720)), QString());
     }
 
     // A failed test leaves no player behind for the next one.
@@ -97,10 +88,7 @@ private slots:
         QTRY_VERIFY(!shownPlayer());
     }
 
-    void cleanupTestCase() {
-        m_session.stop();
-        m_provider.reset();
-    }
+    void cleanupTestCase() { stopWindow(); }
 
     void moviePlaysWithTracksAndResumes() {
         const QJSValue next = m_session.startup().engine().evaluate(QStringLiteral("(function() {})"));

@@ -2,9 +2,9 @@
 // a title typed into the field, the three sections, a movie opened with the keyboard and back,
 // the empty and no-result states, Escape clearing and then leaving, and a section's own search
 // from the movies screen. Screenshots go to build/screenshots/.
-#include "app_session.h"
 #include "presentation/search/search_controller.h"
 #include "window_support.h"
+#include "window_test.h"
 
 #include <QTest>
 
@@ -12,19 +12,9 @@
 
 using namespace WindowSupport;
 
-class SearchWindowTest : public QObject {
+class SearchWindowTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<DemoProvider> m_provider;
-    AppSession m_session;
-    QQuickWindow *m_window = nullptr;
-    AppRouter *m_router = nullptr;
-
-    QQuickItem *item(const QString &name) { return findItem(m_window->contentItem(), name); }
-    QQuickItem *screenOf(const QString &path) {
-        QQuickItem *screen = item(path);
-        return screen && screen->opacity() == 1.0 ? screen : nullptr;
-    }
     SearchController *search() {
         QQuickItem *screen = screenOf(QStringLiteral("/search"));
         return screen ? screen->findChild<SearchController *>() : nullptr;
@@ -32,10 +22,6 @@ class SearchWindowTest : public QObject {
     void type(const QString &text) {
         for (const QChar c : text)
             QTest::keyClick(m_window, c.toLatin1());
-    }
-    bool focused(const QString &name) {
-        QQuickItem *found = item(name);
-        return found && found->hasActiveFocus();
     }
     QStringList sectionCounts() {
         QStringList counts;
@@ -51,17 +37,11 @@ class SearchWindowTest : public QObject {
 
 private slots:
     void initTestCase() {
-        m_provider = std::make_unique<DemoProvider>();
-        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
-        QCOMPARE(m_session.start(*m_provider, QSize(1600, 900)), QString());
-        m_window = m_session.window();
-        m_router = m_session.router();
+        QCOMPARE(startProvider(), QString());
+        QCOMPARE(startWindow(QSize(1600, 900)), QString());
     }
 
-    void cleanupTestCase() {
-        m_session.stop();
-        m_provider.reset();
-    }
+    void cleanupTestCase() { stopWindow(); }
 
     void typeOpenAndLeave() {
         QVERIFY(m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/home")) >= 0);

@@ -2,7 +2,6 @@
 // the buttons walked with the arrow keys, a PIN set in the parental-control dialog and then asked
 // for by a restricted category, and the language dialog switching the texts to Arabic.
 // Screenshots go to build/screenshots/.
-#include "app_session.h"
 #include "core/constants/app_strings.h"
 #include "core/utils/account_dates.h"
 #include "data/local/favorites_db.h"
@@ -14,6 +13,7 @@
 #include "presentation/shared/message_bar.h"
 #include "presentation/shared/pin_helper.h"
 #include "window_support.h"
+#include "window_test.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -26,24 +26,11 @@
 
 using namespace WindowSupport;
 
-class SettingsWindowTest : public QObject {
+class SettingsWindowTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<DemoProvider> m_provider;
-    AppSession m_session;
-    QQuickWindow *m_window = nullptr;
-    AppRouter *m_router = nullptr;
     SettingsProvider *m_settings = nullptr;
 
-    QQuickItem *item(const QString &name) { return findItem(m_window->contentItem(), name); }
-    QQuickItem *screenOf(const QString &path) {
-        QQuickItem *screen = item(path);
-        return screen && screen->opacity() == 1.0 ? screen : nullptr;
-    }
-    bool focused(const QString &name) {
-        QQuickItem *found = item(name);
-        return found && found->hasActiveFocus();
-    }
     bool openSettings() {
         return (m_router->currentPath() == QStringLiteral("/home") ||
                 m_router->navigate(AppRouter::Operation::Go, QStringLiteral("/home")) >= 0) &&
@@ -68,18 +55,12 @@ class SettingsWindowTest : public QObject {
 
 private slots:
     void initTestCase() {
-        m_provider = std::make_unique<DemoProvider>();
-        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
-        QCOMPARE(m_session.start(*m_provider, QSize(1600, 900)), QString());
-        m_window = m_session.window();
-        m_router = m_session.router();
+        QCOMPARE(startProvider(), QString());
+        QCOMPARE(startWindow(QSize(1600, 900)), QString());
         m_settings = m_session.root()->holder<SettingsProvider>();
     }
 
-    void cleanupTestCase() {
-        m_session.stop();
-        m_provider.reset();
-    }
+    void cleanupTestCase() { stopWindow(); }
 
     void pinSetHereGuardsACategory() {
         QVERIFY(openSettings());

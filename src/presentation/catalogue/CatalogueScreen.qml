@@ -58,10 +58,7 @@ Rectangle {
         if (!detail.path)
             return
         screen.gridBeforeDetail = recentGrid.activeFocus ? recentGrid : catalogueGrid.activeFocus ? catalogueGrid : null
-        pinAccess.check(detail.name || name, () => {
-            if (screen.StackView.status === StackView.Active)
-                AppRouter.push(detail.path, detail.argument)
-        })
+        pinAccess.open(detail, detail.name || name)
     }
 
     function openSearch() {

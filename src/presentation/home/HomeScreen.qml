@@ -57,14 +57,8 @@ Rectangle {
         }
     }
 
-    // Through the parental gate, then only while this screen is still the one shown.
     function openHero(target) {
-        if (!target.path)
-            return
-        pinAccess.check(HomeProvider.heroName, () => {
-            if (screen.StackView.status === StackView.Active)
-                AppRouter.push(target.path, target.argument)
-        })
+        pinAccess.open(target, HomeProvider.heroName)
     }
 
     // The first thing to press: the hero's "Watch Now", else the first block.

@@ -53,12 +53,7 @@ Rectangle {
 
     function open(row) {
         const target = search.open(row)
-        if (!target.path)
-            return
-        pinAccess.check(target.name, () => {
-            if (screen.StackView.status === StackView.Active)
-                AppRouter.push(target.path, target.argument)
-        })
+        pinAccess.open(target)
     }
 
     function enterResults() {

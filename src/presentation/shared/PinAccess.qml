@@ -2,15 +2,28 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Velomar
 
-// The parental gate of a screen: check(name, allowed) runs allowed() at once when the name is not
-// restricted or no PIN is set, after the right PIN otherwise; a refusal runs nothing.
+// The parental gate of a screen (its parent): check(name, allowed) runs allowed() at once when the
+// name is not restricted or no PIN is set, after the right PIN otherwise; a refusal runs nothing.
+// open(target, name) pushes a route target ({path, argument, name}) through the gate under that
+// name (the target's own by default), and only while the screen is still the one shown: a PIN
+// typed after leaving it opens nothing.
 //
 //   PinAccess { id: pinAccess }
 //   pinAccess.check(category.name, () => LiveProvider.selectCategory(category.id))
+//   pinAccess.open(target)
 Item {
     id: access
 
     property var pending: null
+
+    function open(target, name) {
+        if (!target.path)
+            return
+        check(name !== undefined ? name : target.name, () => {
+            if (access.parent.StackView.status === StackView.Active)
+                AppRouter.push(target.path, target.argument)
+        })
+    }
 
     function check(name, allowed) {
         if (!PinHelper.needsPin(name)) {
