@@ -557,6 +557,10 @@ private slots:
         QTRY_VERIFY(!player()->overlay()->showControls());
         QTest::keyClick(m_window, Qt::Key_Down);
         QTRY_COMPARE(selectedId(), rowId(base + 1));
+        // The zap names the channel and leaves the controls hidden while it opens.
+        QTRY_VERIFY(textOf(QStringLiteral("overlayLabelText")).startsWith(QString::number(base + 2)));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kPlayTimeoutMs);
+        QVERIFY(!player()->overlay()->showControls());
         QTest::keyClick(m_window, Qt::Key_Up);
         QTRY_COMPARE(selectedId(), rowId(base));
         // L locks and is the one key a locked picture takes; A cycles the fit.

@@ -41,7 +41,8 @@ void LivePlayerController::attachEngine(MediaPlayerEngine *engine) {
     m_link.take(connect(engine, &MediaPlayerEngine::ended, m_connection, &ConnectionWatch::lost));
 }
 
-void LivePlayerController::playWithFallback(const QStringList &addresses) {
+void LivePlayerController::playWithFallback(const QStringList &addresses, bool quiet) {
+    m_quietOpen = quiet;
     m_connection->reset();
     if (addresses.isEmpty()) {
         m_hasError = true;
@@ -61,7 +62,8 @@ void LivePlayerController::tryCurrentUrl() {
     notify();
     emit openRequested(url);
     m_isOpen = true;
-    m_overlay->resetHideTimer();
+    if (!m_quietOpen)
+        m_overlay->resetHideTimer();
 }
 
 void LivePlayerController::applyPlaying(bool playing) {

@@ -62,7 +62,9 @@ public:
     QString formatsTried() const { return m_fallback.formatsTried(); }
 
     // From the first address; an empty list is an error at once.
-    Q_INVOKABLE void playWithFallback(const QStringList &addresses);
+    // quiet: the controls stay as they are while the addresses are tried (a zap in full screen
+    // with the controls hidden, so the next Up / Down zaps again); otherwise they show.
+    Q_INVOKABLE void playWithFallback(const QStringList &addresses, bool quiet = false);
     Q_INVOKABLE void enterFullscreen();
     Q_INVOKABLE void exitFullscreen();
     Q_INVOKABLE void toggleFullscreen();
@@ -108,6 +110,7 @@ private:
     bool m_isBuffering = false;
     bool m_hasError = false;
     bool m_isFullscreen = false;
+    bool m_quietOpen = false; // this channel's addresses are tried without showing the controls
     bool m_isPlaying = false;
     bool m_isOpen = false; // a stream was opened and not stopped since
     QString m_formatLabel;

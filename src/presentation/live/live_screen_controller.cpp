@@ -206,13 +206,10 @@ void LiveScreenController::chooseChannelAt(int row) {
     }
     if (!m_player)
         return;
-    m_player->playWithFallback(candidates);
-    if (std::exchange(m_quietChoice, false)) {
-        PlaybackOverlay *overlay = m_player->overlay();
-        if (overlay->showControls())
-            overlay->toggleControls();
-        overlay->announce(QStringLiteral("%1  %2").arg(row + 1).arg(channel.name));
-    }
+    const bool quiet = std::exchange(m_quietChoice, false);
+    m_player->playWithFallback(candidates, quiet);
+    if (quiet)
+        m_player->overlay()->announce(QStringLiteral("%1  %2").arg(row + 1).arg(channel.name));
 }
 
 void LiveScreenController::replaySelected() {
