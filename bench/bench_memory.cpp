@@ -99,7 +99,7 @@ int runMemoryBench(const QStringList &args) {
             return false;
         QMetaObject::invokeMethod(screen, "chooseChannel", Q_ARG(QVariant, row),
                                   Q_ARG(QVariant, live.channelNameAt(row)));
-        return spinUntil([&] { return player->isPlaying(); }, 30000);
+        return spinUntil([&] { return player->session()->isPlaying(); }, 30000);
     };
     const auto leave = [&] {
         router.pop();

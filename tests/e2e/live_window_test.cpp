@@ -115,7 +115,8 @@ private slots:
 
         auto *video = qobject_cast<VideoItem *>(item(QStringLiteral("liveVideo")));
         QVERIFY(video);
-        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying() && video->framesDrawn() > 3, kPlayTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->session()->isPlaying() && video->framesDrawn() > 3,
+                                 kPlayTimeoutMs);
         QCOMPARE(textOf(QStringLiteral("formatBadgeText")), QStringLiteral("HLS"));
         const QRectF area = video->mapRectToScene(QRectF(0, 0, video->width(), video->height()));
         const QImage picture = m_window->grabWindow().copy(area.toRect());
@@ -141,12 +142,12 @@ private slots:
         // Away and back: the last channel plays again; stopped, ▶ starts it.
         QVERIFY(leaveLive());
         QVERIFY(openLive());
-        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kPlayTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->session()->isPlaying(), kPlayTimeoutMs);
         QVERIFY(save(m_window, QStringLiteral("live_back_again.png")));
         player()->stopEngine();
-        QTRY_VERIFY(!player()->isPlaying());
+        QTRY_VERIFY(!player()->session()->isPlaying());
         QVERIFY(tapControl(QStringLiteral("playPauseButton")));
-        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kPlayTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->session()->isPlaying(), kPlayTimeoutMs);
     }
 
     void fitVolumeAndLock() {
@@ -206,8 +207,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_live->hasSelectedCategory() && !m_live->isLoading(), 10000);
 
         QVERIFY(tapChannel(8)); // no HLS
-        QTRY_VERIFY_WITH_TIMEOUT(
-            player()->isPlaying() && player()->formatLabel() == QStringLiteral("MPEG-TS"), kPlayTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->session()->isPlaying() &&
+                                     player()->session()->formatLabel() == QStringLiteral("MPEG-TS"),
+                                 kPlayTimeoutMs);
         QVERIFY(tapControl(QStringLiteral("formatBadge")));
         QCOMPARE(textOf(QStringLiteral("formatBadgeText")), QStringLiteral("MPEG-TS"));
         QVERIFY(save(m_window, QStringLiteral("live_fallback.png")));
@@ -341,7 +343,7 @@ private slots:
         }
         QVERIFY(archived > 0);
         QVERIFY(tapChannel(archived));
-        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kPlayTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->session()->isPlaying(), kPlayTimeoutMs);
 
         QVERIFY(click(m_window, item(QStringLiteral("catchUpButton"))));
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("catchUpRow_0")), 20000);
@@ -350,14 +352,19 @@ private slots:
         QTRY_VERIFY(item(QStringLiteral("catchUpList"))->hasActiveFocus());
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(m_router->currentPath(), QStringLiteral("/player"), 10000);
-        QTRY_VERIFY(!player()->isPlaying());
+        QTRY_VERIFY(!player()->session()->isPlaying());
         QVERIFY(m_router->pop());
         QTRY_VERIFY_WITH_TIMEOUT(
             item(QStringLiteral("/live")) && item(QStringLiteral("/live"))->opacity() == 1.0, 10000);
         // Back on the live screen, the channel's live address plays again, not the recording.
-        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying() && !player()->isBuffering(), kPlayTimeoutMs);
-        QVERIFY(player()->urls().value(player()->currentUrlIndex()).contains(QStringLiteral("/live/")));
-        QCOMPARE(player()->formatLabel(), QStringLiteral("HLS"));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->session()->isPlaying() && !player()->session()->isBuffering(),
+                                 kPlayTimeoutMs);
+        QVERIFY(player()
+                    ->session()
+                    ->urls()
+                    .value(player()->session()->currentUrlIndex())
+                    .contains(QStringLiteral("/live/")));
+        QCOMPARE(player()->session()->formatLabel(), QStringLiteral("HLS"));
         auto *video = qobject_cast<VideoItem *>(item(QStringLiteral("liveVideo")));
         const int drawn = video->framesDrawn();
         QTRY_VERIFY_WITH_TIMEOUT(video->framesDrawn() > drawn + 3, kPlayTimeoutMs);
@@ -486,7 +493,7 @@ private slots:
         QVERIFY(save(m_window, QStringLiteral("live_keyboard_recording.png")));
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_COMPARE_WITH_TIMEOUT(m_router->currentPath(), QStringLiteral("/live"), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kPlayTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->session()->isPlaying(), kPlayTimeoutMs);
 
         QTest::keyClick(m_window, Qt::Key_Backspace);
         QTRY_VERIFY(m_router->currentPath() != QStringLiteral("/live"));
@@ -547,7 +554,7 @@ private slots:
         QTRY_COMPARE(selectedId(), rowId(base + 1));
         QTest::keyClick(m_window, Qt::Key_PageUp);
         QTRY_COMPARE(selectedId(), rowId(base));
-        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kPlayTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->session()->isPlaying(), kPlayTimeoutMs);
 
         // Full screen is the window's too; with the controls hidden, Down and Up zap.
         QTest::keyClick(m_window, Qt::Key_F);
@@ -559,7 +566,7 @@ private slots:
         QTRY_COMPARE(selectedId(), rowId(base + 1));
         // The zap names the channel and leaves the controls hidden while it opens.
         QTRY_VERIFY(textOf(QStringLiteral("overlayLabelText")).startsWith(QString::number(base + 2)));
-        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kPlayTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->session()->isPlaying(), kPlayTimeoutMs);
         QVERIFY(!player()->overlay()->showControls());
         QTest::keyClick(m_window, Qt::Key_Up);
         QTRY_COMPARE(selectedId(), rowId(base));
@@ -576,7 +583,7 @@ private slots:
         QTRY_VERIFY(!player()->isFullscreen());
         QTRY_VERIFY(m_window->visibility() != QWindow::FullScreen);
         QTest::keyClick(m_window, Qt::Key_R);
-        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), kPlayTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->session()->isPlaying(), kPlayTimeoutMs);
     }
 
     // Leaving while a stream is still being opened: the screen, its engine and libmpv's threads go.
@@ -590,7 +597,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_live->hasSelectedCategory() && !m_live->isLoading(), 10000);
         m_provider->addFault(QStringLiteral("scope=hls&kind=delay&ms=3000&times=1"));
         QVERIFY(tapChannel(1));
-        QTRY_VERIFY(player()->isBuffering());
+        QTRY_VERIFY(player()->session()->isBuffering());
         QPointer<MediaPlayerEngine> engine = player()->engine();
         QVERIFY(leaveLive());
         QTRY_VERIFY_WITH_TIMEOUT(!engine, 10000);
@@ -605,8 +612,9 @@ private slots:
         QVERIFY(openLive());
         QTRY_VERIFY_WITH_TIMEOUT(m_live->channels()->rowCount() > 0 && !m_live->isLoading(), 10000);
         QVERIFY(tapChannel(1));
-        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying() && player()->engine()->position() > 1, kPlayTimeoutMs);
-        player()->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 20000});
+        QTRY_VERIFY_WITH_TIMEOUT(player()->session()->isPlaying() && player()->engine()->position() > 1,
+                                 kPlayTimeoutMs);
+        player()->session()->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 20000});
         QVERIFY(m_provider->stop());
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("reconnectingLabel")), 60000);
         QVERIFY(save(m_window, QStringLiteral("live_reconnecting.png")));
@@ -615,11 +623,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("reconnectingLabel")), 30000);
         auto *video = qobject_cast<VideoItem *>(item(QStringLiteral("liveVideo")));
         const int drawn = video->framesDrawn();
-        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying() && video->framesDrawn() > drawn + 3, kPlayTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->session()->isPlaying() && video->framesDrawn() > drawn + 3,
+                                 kPlayTimeoutMs);
         QVERIFY(!item(QStringLiteral("errorPanel")));
 
         // It goes away for good: the wait ends in the error.
-        player()->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 4000});
+        player()->session()->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 4000});
         QVERIFY(m_provider->stop());
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("reconnectingLabel")), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("errorPanel")), 30000);

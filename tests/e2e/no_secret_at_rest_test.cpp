@@ -157,7 +157,7 @@ private slots:
         QVERIFY(screen);
         auto *livePlayer = screen->property("player").value<LivePlayerController *>();
         QVERIFY(livePlayer);
-        QTRY_VERIFY_WITH_TIMEOUT(livePlayer->isPlaying(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(livePlayer->session()->isPlaying(), 30000);
         router->pop();
 
         // A movie in the player screen, left once it has played past the first seconds, so that

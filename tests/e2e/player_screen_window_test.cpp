@@ -106,7 +106,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(controller->isPlaying() && controller->position() > 0.5, kPlayTimeoutMs);
         const int drawn = video->framesDrawn();
         QTRY_VERIFY_WITH_TIMEOUT(video->framesDrawn() > drawn + 5, kPlayTimeoutMs);
-        QCOMPARE(controller->currentUrlIndex(), 0);
+        QCOMPARE(controller->session()->currentUrlIndex(), 0);
 
         // The controls, shown again if they have hidden meanwhile.
         controller->overlay()->resetHideTimer();
@@ -143,43 +143,43 @@ private slots:
         // The track playing is the one marked.
         QVERIFY(item(QStringLiteral("audioTrack_%1").arg(1 - arabicRow))->property("selected").toBool());
         QVERIFY(!item(QStringLiteral("audioTrack_%1").arg(arabicRow))->property("selected").toBool());
-        QSignalSpy asked(controller, &PlayerController::audioTrackRequested);
+        QSignalSpy asked(controller->tracks(), &TrackChoice::audioRequested);
         QVERIFY(click(m_window, item(QStringLiteral("audioTrack_%1").arg(arabicRow))));
         QCOMPARE(asked.count(), 1);
         QCOMPARE(asked.first().at(0).toInt(), arabicId);
         QTRY_VERIFY_WITH_TIMEOUT(engine->audioTracks().value(arabicRow).selected, 10000);
         QCOMPARE(engine->audioTracks()[arabicRow].id, arabicId);
-        QVERIFY(!controller->showSettings());
-        QTRY_VERIFY(controller->audioTrackRows().value(arabicRow).selected);
+        QVERIFY(!controller->tracks()->isOpen());
+        QTRY_VERIFY(controller->tracks()->audioRows().value(arabicRow).selected);
 
         // Subtitles off from the keyboard alone: T opens the panel on the track in use, arrows
         // move to "Off", Enter chooses it: no track shown, "Off" ticked.
         QTest::keyClick(m_window, Qt::Key_T);
-        QTRY_VERIFY(controller->showSettings() && item(QStringLiteral("subtitleTrack_0")));
-        const int off = int(controller->audioTrackRows().size()); // the first subtitle row
-        while (controller->trackCursor() != off) {
-            const int before = controller->trackCursor();
+        QTRY_VERIFY(controller->tracks()->isOpen() && item(QStringLiteral("subtitleTrack_0")));
+        const int off = int(controller->tracks()->audioRows().size()); // the first subtitle row
+        while (controller->tracks()->cursor() != off) {
+            const int before = controller->tracks()->cursor();
             QTest::keyClick(m_window, before < off ? Qt::Key_Down : Qt::Key_Up);
-            QVERIFY(controller->trackCursor() != before);
+            QVERIFY(controller->tracks()->cursor() != before);
         }
         QTRY_VERIFY(item(QStringLiteral("subtitleTrack_0"))->property("focused").toBool());
         QVERIFY(save(m_window, QStringLiteral("player_keyboard_tracks.png")));
         QTest::keyClick(m_window, Qt::Key_Return);
-        QTRY_VERIFY(!controller->showSettings());
+        QTRY_VERIFY(!controller->tracks()->isOpen());
         const auto noSubtitleShown = [engine] {
             const QList<MediaTrack> tracks = engine->subtitleTracks();
             return std::none_of(tracks.cbegin(), tracks.cend(),
                                 [](const MediaTrack &t) { return t.selected; });
         };
         QTRY_VERIFY_WITH_TIMEOUT(noSubtitleShown(), 10000);
-        QTRY_VERIFY(controller->subtitleTrackRows().value(0).selected);
+        QTRY_VERIFY(controller->tracks()->subtitleRows().value(0).selected);
         QCOMPARE(m_session.root()->preferences().appSettings().subtitleLanguage(), QStringLiteral("off"));
         controller->overlay()->resetHideTimer();
         QVERIFY(click(m_window, item(QStringLiteral("settingsButton"))));
         QTRY_VERIFY(item(QStringLiteral("subtitleTrack_0")));
         QVERIFY(save(m_window, QStringLiteral("subtitles_off.png")));
         QTest::keyClick(m_window, Qt::Key_Escape); // closes the panel only
-        QTRY_VERIFY(!controller->showSettings());
+        QTRY_VERIFY(!controller->tracks()->isOpen());
         // ] and [ step the speed.
         QTest::keyClick(m_window, Qt::Key_BracketRight);
         QCOMPARE(controller->speed(), 1.25);
@@ -269,7 +269,7 @@ private slots:
         PlayerController *controller = openPlayer({{"url", dead}, {"title", "Gone"}});
         QVERIFY(controller);
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("errorOverlay")), kPlayTimeoutMs);
-        QCOMPARE(controller->currentUrlIndex(), controller->urls().size());
+        QCOMPARE(controller->session()->currentUrlIndex(), controller->session()->urls().size());
         QVERIFY(!item(QStringLiteral("videoItem")));
         QVERIFY(!item(QStringLiteral("bufferingRing")));
         QCOMPARE(item(QStringLiteral("errorTitle"))->property("text").toString(),
@@ -336,7 +336,7 @@ private slots:
         QCOMPARE(player->title(), first.title);
         QVERIFY(player->url().contains(QStringLiteral("/timeshift/demo/demo/")));
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->position() > 0.5, kPlayTimeoutMs);
-        QCOMPARE(player->currentUrlIndex(), 0); // the recording's own address played
+        QCOMPARE(player->session()->currentUrlIndex(), 0); // the recording's own address played
         auto *video = qobject_cast<VideoItem *>(item(QStringLiteral("videoItem")));
         QVERIFY(video);
         const int drawn = video->framesDrawn();
@@ -365,7 +365,7 @@ private slots:
         PlayerController *controller = openPlayer({{"url", url}, {"title", "Channel 1"}, {"live", true}});
         QVERIFY(controller);
         QTRY_VERIFY_WITH_TIMEOUT(controller->isPlaying() && controller->position() > 1, kPlayTimeoutMs);
-        controller->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 20000});
+        controller->session()->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 20000});
         QVERIFY(m_provider->stop());
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("reconnectingLabel")), 60000);
         QVERIFY(!item(QStringLiteral("errorOverlay")));
@@ -378,7 +378,7 @@ private slots:
         const int drawn = video->framesDrawn();
         QTRY_VERIFY_WITH_TIMEOUT(controller->isPlaying() && video->framesDrawn() > drawn + 3, kPlayTimeoutMs);
 
-        controller->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 4000});
+        controller->session()->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 4000});
         QVERIFY(m_provider->stop());
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("reconnectingLabel")), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("errorOverlay")), 30000);

@@ -49,28 +49,28 @@ private slots:
             m_provider->addFault(fault);
         auto player = makeController();
         player->playWithFallback(addresses(streamId));
-        QCOMPARE(player->formatLabel(), QStringLiteral("HLS"));
-        QVERIFY(player->isBuffering());
-        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() || player->hasError(), 30000);
-        QVERIFY(!player->hasError());
-        QCOMPARE(player->formatLabel(), badge);
-        QCOMPARE(player->currentUrlIndex(), index);
+        QCOMPARE(player->session()->formatLabel(), QStringLiteral("HLS"));
+        QVERIFY(player->session()->isBuffering());
+        QTRY_VERIFY_WITH_TIMEOUT(player->session()->isPlaying() || player->session()->hasError(), 30000);
+        QVERIFY(!player->session()->hasError());
+        QCOMPARE(player->session()->formatLabel(), badge);
+        QCOMPARE(player->session()->currentUrlIndex(), index);
     }
 
     void everyAddressFails() {
         auto player = makeController();
         player->playWithFallback(addresses(12));
-        QTRY_VERIFY_WITH_TIMEOUT(player->hasError(), 30000);
-        QVERIFY(!player->isBuffering());
-        QCOMPARE(player->urls().size(), 3);
-        QCOMPARE(player->formatsTried(), QStringLiteral("HLS \u2192 MPEG-TS \u2192 RAW"));
-        QVERIFY(!player->connection()->unreachable()); // the channel's fault, not the provider's
+        QTRY_VERIFY_WITH_TIMEOUT(player->session()->hasError(), 30000);
+        QVERIFY(!player->session()->isBuffering());
+        QCOMPARE(player->session()->urls().size(), 3);
+        QCOMPARE(player->session()->formatsTried(), QStringLiteral("HLS \u2192 MPEG-TS \u2192 RAW"));
+        QVERIFY(!player->session()->connection()->unreachable()); // the channel's fault, not the provider's
 
         // Retry starts again from the first address.
         player->playWithFallback(addresses(1));
-        QVERIFY(!player->hasError());
-        QCOMPARE(player->currentUrlIndex(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
+        QVERIFY(!player->session()->hasError());
+        QCOMPARE(player->session()->currentUrlIndex(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(player->session()->isPlaying(), 30000);
     }
 
     // A provider lost while a channel plays: "reconnecting" once the picture stops; a server that
@@ -82,31 +82,31 @@ private slots:
         auto player = makeController();
         const QString base = provider.url() + QStringLiteral("/live/demo/demo/1");
         player->playWithFallback({base + QStringLiteral(".m3u8"), base + QStringLiteral(".ts")});
-        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->engine()->position() > 1, 30000);
-        QVERIFY(!player->connection()->isReconnecting());
+        QTRY_VERIFY_WITH_TIMEOUT(player->session()->isPlaying() && player->engine()->position() > 1, 30000);
+        QVERIFY(!player->session()->connection()->isReconnecting());
 
-        player->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 20000});
+        player->session()->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 20000});
         QVERIFY(provider.stop());
-        QTRY_VERIFY_WITH_TIMEOUT(player->connection()->isReconnecting(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->session()->connection()->isReconnecting(), 60000);
         // The server comes back: the same address plays on.
         QVERIFY2(provider.restart(), qPrintable(provider.errorString()));
-        QTRY_VERIFY_WITH_TIMEOUT(!player->connection()->isReconnecting(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->engine()->position() > 1, 30000);
-        QVERIFY(!player->hasError());
+        QTRY_VERIFY_WITH_TIMEOUT(!player->session()->connection()->isReconnecting(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->session()->isPlaying() && player->engine()->position() > 1, 30000);
+        QVERIFY(!player->session()->hasError());
 
         // It goes away for good: failed openings are no recovery, and the wait has an end.
-        player->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 4000});
+        player->session()->connection()->setTiming({.stallMs = 1500, .retryMs = 500, .giveUpMs = 4000});
         QVERIFY(provider.stop());
-        QTRY_VERIFY_WITH_TIMEOUT(player->connection()->isReconnecting(), 60000);
-        QVERIFY(!player->hasError());
-        QTRY_VERIFY_WITH_TIMEOUT(player->hasError(), 30000);
-        QVERIFY(player->connection()->unreachable());
-        QVERIFY(!player->connection()->isReconnecting());
+        QTRY_VERIFY_WITH_TIMEOUT(player->session()->connection()->isReconnecting(), 60000);
+        QVERIFY(!player->session()->hasError());
+        QTRY_VERIFY_WITH_TIMEOUT(player->session()->hasError(), 30000);
+        QVERIFY(player->session()->connection()->unreachable());
+        QVERIFY(!player->session()->connection()->isReconnecting());
 
         player->playWithFallback({base + QStringLiteral(".m3u8"), base + QStringLiteral(".ts")});
-        QVERIFY(!player->connection()->unreachable());
-        QTRY_VERIFY_WITH_TIMEOUT(player->hasError(), 30000);
-        QVERIFY(player->connection()->unreachable());
+        QVERIFY(!player->session()->connection()->unreachable());
+        QTRY_VERIFY_WITH_TIMEOUT(player->session()->hasError(), 30000);
+        QVERIFY(player->session()->connection()->unreachable());
     }
 
     // Controls fade only while playing, and never while paused.
@@ -114,12 +114,12 @@ private slots:
         auto player = makeController();
         player->overlay()->setHideDelayMs(150);
         player->playWithFallback(addresses(1));
-        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->session()->isPlaying(), 30000);
         player->overlay()->resetHideTimer();
         QTRY_VERIFY(!player->overlay()->showControls());
 
         player->togglePlayPause();
-        QTRY_VERIFY(!player->isPlaying());
+        QTRY_VERIFY(!player->session()->isPlaying());
         player->overlay()->toggleControls();
         QVERIFY(player->overlay()->showControls());
         QTRY_VERIFY(!player->overlay()->isHideTimerActive());
@@ -148,7 +148,7 @@ private slots:
         QVERIFY(player->engine()->isDisposed());
         QSignalSpy changed(player.get(), &LivePlayerController::changed);
         QVERIFY(!changed.wait(500));
-        QVERIFY(!player->hasError());
+        QVERIFY(!player->session()->hasError());
         player.reset();
     }
 };

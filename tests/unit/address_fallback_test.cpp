@@ -1,6 +1,6 @@
 // The address fallback both players use: which variants of an address are tried, in which order,
 // and what the error panel says was tried.
-#include "presentation/shared/address_fallback.h"
+#include "presentation/playback/address_fallback.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The stall rule both players share, on short timings: what starts reconnecting, what ends it,
 // which failures it keeps to itself, and when it gives up.
-#include "presentation/shared/connection_watch.h"
+#include "presentation/playback/connection_watch.h"
 
 #include <QSignalSpy>
 #include <QTest>

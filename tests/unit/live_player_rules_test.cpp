@@ -55,17 +55,17 @@ private slots:
         QFETCH(bool, hasError);
         QFETCH(QString, formatsTried);
         auto player = makeController();
-        QSignalSpy opened(player.get(), &LivePlayerController::openRequested);
+        QSignalSpy opened(player->session(), &StreamSession::openRequested);
         player->playWithFallback(addresses);
         for (int i = 0; i < failures; ++i)
-            player->applyError(QStringLiteral("404"));
+            player->session()->applyError(QStringLiteral("404"));
         QCOMPARE(urlsOf(opened), addresses.mid(0, std::min<qsizetype>(failures + 1, addresses.size())));
-        QCOMPARE(player->urls(), addresses);
-        QCOMPARE(player->formatLabel(), badge);
-        QCOMPARE(player->currentUrlIndex(), index);
-        QCOMPARE(player->hasError(), hasError);
-        QCOMPARE(player->isBuffering(), !hasError);
-        QCOMPARE(player->formatsTried(), formatsTried);
+        QCOMPARE(player->session()->urls(), addresses);
+        QCOMPARE(player->session()->formatLabel(), badge);
+        QCOMPARE(player->session()->currentUrlIndex(), index);
+        QCOMPARE(player->session()->hasError(), hasError);
+        QCOMPARE(player->session()->isBuffering(), !hasError);
+        QCOMPARE(player->session()->formatsTried(), formatsTried);
     }
 
     // Retry and the reload button start again from the first address; reload also rewinds.
@@ -80,31 +80,31 @@ private slots:
         auto player = makeController();
         player->playWithFallback(kAddresses);
         for (int i = 0; i < kAddresses.size(); ++i)
-            player->applyError(QStringLiteral("404"));
-        QVERIFY(player->hasError());
-        QSignalSpy opened(player.get(), &LivePlayerController::openRequested);
-        QSignalSpy seek(player.get(), &LivePlayerController::seekRequested);
+            player->session()->applyError(QStringLiteral("404"));
+        QVERIFY(player->session()->hasError());
+        QSignalSpy opened(player->session(), &StreamSession::openRequested);
+        QSignalSpy seek(player->session(), &StreamSession::seekRequested);
         reload ? player->reload(kAddresses) : player->playWithFallback(kAddresses);
         QCOMPARE(urlsOf(opened), QStringList{kAddresses.first()});
         QCOMPARE(seek.count(), reload ? 1 : 0);
         if (reload)
             QCOMPARE(seek.first().at(0).toDouble(), 0.0);
-        QVERIFY(!player->hasError());
-        QVERIFY(player->isBuffering());
-        QCOMPARE(player->currentUrlIndex(), 0);
-        QCOMPARE(player->formatLabel(), QStringLiteral("HLS"));
+        QVERIFY(!player->session()->hasError());
+        QVERIFY(player->session()->isBuffering());
+        QCOMPARE(player->session()->currentUrlIndex(), 0);
+        QCOMPARE(player->session()->formatLabel(), QStringLiteral("HLS"));
     }
 
     // Space and the centre button ask for the opposite of what the engine last reported.
     void playPause() {
         auto player = makeController();
-        QSignalSpy play(player.get(), &LivePlayerController::playRequested);
-        QSignalSpy pause(player.get(), &LivePlayerController::pauseRequested);
+        QSignalSpy play(player->session(), &StreamSession::playRequested);
+        QSignalSpy pause(player->session(), &StreamSession::pauseRequested);
         player->playWithFallback(kAddresses);
         QVERIFY(player->handleKey(Qt::Key_Space));
         QCOMPARE(play.count(), 1);
-        player->applyPlaying(true);
-        QVERIFY(player->isPlaying());
+        player->session()->applyPlaying(true);
+        QVERIFY(player->session()->isPlaying());
         player->togglePlayPause();
         QCOMPARE(pause.count(), 1);
         QCOMPARE(play.count(), 1);
@@ -120,13 +120,13 @@ private slots:
     void playWithNothingOpenStartsAgain() {
         QFETCH(bool, openedThenStopped);
         auto player = makeController();
-        QSignalSpy play(player.get(), &LivePlayerController::playRequested);
+        QSignalSpy play(player->session(), &StreamSession::playRequested);
         QSignalSpy start(player.get(), &LivePlayerController::startRequested);
         if (openedThenStopped) {
             player->playWithFallback(kAddresses);
-            player->applyPlaying(true);
+            player->session()->applyPlaying(true);
             player->stopEngine();
-            QVERIFY(!player->isPlaying());
+            QVERIFY(!player->session()->isPlaying());
         }
         QVERIFY(player->handleKey(Qt::Key_Space));
         player->togglePlayPause();
@@ -141,7 +141,7 @@ private slots:
     // F toggles the area's full screen; locked, neither F nor Space is the player's.
     void fullscreenAndLock() {
         auto player = makeController();
-        QSignalSpy play(player.get(), &LivePlayerController::playRequested);
+        QSignalSpy play(player->session(), &StreamSession::playRequested);
         QVERIFY(player->handleKey(Qt::Key_F));
         QVERIFY(player->isFullscreen());
         player->overlay()->lock();
@@ -159,24 +159,24 @@ private slots:
     void closeIgnoresLaterEvents() {
         auto player = makeController();
         player->playWithFallback(kAddresses);
-        QSignalSpy stop(player.get(), &LivePlayerController::stopRequested);
+        QSignalSpy stop(player->session(), &StreamSession::stopRequested);
         player->stopEngine();
         QCOMPARE(stop.count(), 1);
         player->close();
         QSignalSpy changed(player.get(), &LivePlayerController::changed);
-        QSignalSpy opened(player.get(), &LivePlayerController::openRequested);
-        QSignalSpy pause(player.get(), &LivePlayerController::pauseRequested);
-        player->applyError(QStringLiteral("late"));
-        player->applyPlaying(true);
-        player->applyBuffering(false);
-        player->applyVolume(10);
+        QSignalSpy opened(player->session(), &StreamSession::openRequested);
+        QSignalSpy pause(player->session(), &StreamSession::pauseRequested);
+        player->session()->applyError(QStringLiteral("late"));
+        player->session()->applyPlaying(true);
+        player->session()->applyBuffering(false);
+        player->session()->applyVolume(10);
         player->stopEngine();
         player->pauseEngine();
         QCOMPARE(changed.count(), 0);
         QCOMPARE(opened.count(), 0);
         QCOMPARE(pause.count(), 0);
         QCOMPARE(stop.count(), 1);
-        QVERIFY(!player->hasError());
+        QVERIFY(!player->session()->hasError());
         QCOMPARE(player->overlay()->volume(), 1.0);
     }
 };

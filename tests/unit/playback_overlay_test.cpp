@@ -16,6 +16,7 @@ namespace {
 struct Player {
     std::unique_ptr<QObject> controller;
     PlaybackOverlay *overlay = nullptr;
+    StreamSession *session = nullptr;
     std::function<bool(int)> key;
     std::function<void(bool)> applyPlaying;
     std::function<void(int)> applyVolume;
@@ -27,17 +28,19 @@ Player makePlayer(const QString &kind) {
         auto *live = new LivePlayerController(std::nullopt);
         player.controller.reset(live);
         player.overlay = live->overlay();
+        player.session = live->session();
         player.key = [live](int key) { return live->handleKey(key); };
-        player.applyPlaying = [live](bool playing) { live->applyPlaying(playing); };
-        player.applyVolume = [live](int volume) { live->applyVolume(volume); };
+        player.applyPlaying = [live](bool playing) { live->session()->applyPlaying(playing); };
+        player.applyVolume = [live](int volume) { live->session()->applyVolume(volume); };
     } else {
         auto *screen = new PlayerController(PlayerController::Services{});
         screen->open();
         player.controller.reset(screen);
         player.overlay = screen->overlay();
+        player.session = screen->session();
         player.key = [screen](int key) { return screen->handleKeyPress(key); };
-        player.applyPlaying = [screen](bool playing) { screen->applyPlaying(playing); };
-        player.applyVolume = [screen](int volume) { screen->applyVolume(volume); };
+        player.applyPlaying = [screen](bool playing) { screen->session()->applyPlaying(playing); };
+        player.applyVolume = [screen](int volume) { screen->session()->applyVolume(volume); };
     }
     return player;
 }
@@ -92,7 +95,7 @@ private slots:
         QFETCH(QString, label);
         Player player = makePlayer(kind);
         PlaybackOverlay *overlay = player.overlay;
-        QSignalSpy volume(player.controller.get(), SIGNAL(volumeRequested(int)));
+        QSignalSpy volume(player.session, &StreamSession::volumeRequested);
         overlay->onVerticalDragStart(isVolume, fromY);
         QCOMPARE(overlay->isDraggingVolume(), isVolume);
         QCOMPARE(overlay->isDraggingBrightness(), !isVolume);
@@ -126,7 +129,7 @@ private slots:
         Player player = makePlayer(kind);
         PlaybackOverlay *overlay = player.overlay;
         overlay->setLabelDelayMs(100);
-        QSignalSpy volume(player.controller.get(), SIGNAL(volumeRequested(int)));
+        QSignalSpy volume(player.session, &StreamSession::volumeRequested);
         QVERIFY(player.key(Qt::Key_Up));
         QCOMPARE(overlay->volume(), 1.0);
         QCOMPARE(overlay->overlayLabel(), QStringLiteral("Volume: 100%"));
@@ -155,7 +158,7 @@ private slots:
         QCOMPARE(overlay->overlayLabel(), QStringLiteral("Volume: 40%"));
         player.applyVolume(30); // what the engine reports
         QCOMPARE(overlay->volume(), 0.3);
-        QSignalSpy volume(player.controller.get(), SIGNAL(volumeRequested(int)));
+        QSignalSpy volume(player.session, &StreamSession::volumeRequested);
         QVERIFY(player.key(Qt::Key_M));
         QCOMPARE(overlay->volume(), 0.0);
         QVERIFY(overlay->isMuted()); // the badge shows
@@ -205,7 +208,7 @@ private slots:
         QFETCH(bool, lockedKeyTaken);
         Player player = makePlayer(kind);
         PlaybackOverlay *overlay = player.overlay;
-        QSignalSpy volume(player.controller.get(), SIGNAL(volumeRequested(int)));
+        QSignalSpy volume(player.session, &StreamSession::volumeRequested);
         overlay->lock();
         QVERIFY(overlay->isLocked());
         overlay->toggleControls();

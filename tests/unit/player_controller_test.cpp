@@ -74,7 +74,7 @@ private slots:
     void fmt() {
         QFETCH(double, seconds);
         QFETCH(QString, expected);
-        QCOMPARE(PlayerController::fmt(seconds), expected);
+        QCOMPARE(PlayerRules::fmt(seconds), expected);
     }
 
     void speedLabels() {
@@ -87,8 +87,8 @@ private slots:
     void trackLabels() {
         auto controller = makeController();
         controller->open();
-        controller->applyTracks({track(1, "Main", "eng"), track(2, "", "ara", true), track(3, "", "")},
-                                {track(4, "", "xyz"), track(5, "", "en")});
+        controller->tracks()->apply({track(1, "Main", "eng"), track(2, "", "ara", true), track(3, "", "")},
+                                    {track(4, "", "xyz"), track(5, "", "en")});
         // What QML reads: the models' roles.
         const auto column = [](QAbstractItemModel *model, const QByteArray &role) {
             QVariantList values;
@@ -98,20 +98,23 @@ private slots:
             return values;
         };
         // Language codes read as names; an unknown code stays as it came.
-        QCOMPARE(column(controller->audioTrackModel(), "label"), (QVariantList{"Main", "Arabic", "Audio 3"}));
-        QCOMPARE(column(controller->audioTrackModel(), "trackId"), (QVariantList{1, 2, 3}));
-        QCOMPARE(column(controller->audioTrackModel(), "selected"), (QVariantList{false, true, false}));
-        QCOMPARE(column(controller->subtitleTrackModel(), "label"), (QVariantList{"Off", "xyz", "English"}));
-        QCOMPARE(column(controller->subtitleTrackModel(), "trackId"), (QVariantList{0, 4, 5}));
-        QCOMPARE(column(controller->subtitleTrackModel(), "selected"), (QVariantList{true, false, false}));
-        QCOMPARE(controller->audioTrackModel()->property("count").toInt(), 3);
+        QCOMPARE(column(controller->tracks()->audioModel(), "label"),
+                 (QVariantList{"Main", "Arabic", "Audio 3"}));
+        QCOMPARE(column(controller->tracks()->audioModel(), "trackId"), (QVariantList{1, 2, 3}));
+        QCOMPARE(column(controller->tracks()->audioModel(), "selected"), (QVariantList{false, true, false}));
+        QCOMPARE(column(controller->tracks()->subtitleModel(), "label"),
+                 (QVariantList{"Off", "xyz", "English"}));
+        QCOMPARE(column(controller->tracks()->subtitleModel(), "trackId"), (QVariantList{0, 4, 5}));
+        QCOMPARE(column(controller->tracks()->subtitleModel(), "selected"),
+                 (QVariantList{true, false, false}));
+        QCOMPARE(controller->tracks()->audioModel()->property("count").toInt(), 3);
 
         // Choosing asks the engine for that track and closes the panel.
-        controller->toggleSettings();
-        QSignalSpy chosen(controller.get(), &PlayerController::audioTrackRequested);
-        controller->chooseAudioTrack(controller->audioTrackRows().at(1).trackId);
+        controller->tracks()->toggle();
+        QSignalSpy chosen(controller->tracks(), &TrackChoice::audioRequested);
+        controller->tracks()->chooseAudio(controller->tracks()->audioRows().at(1).trackId);
         QCOMPARE(chosen.takeFirst().at(0).toInt(), 2);
-        QVERIFY(!controller->showSettings());
+        QVERIFY(!controller->tracks()->isOpen());
     }
 
     // Subtitles can be turned off, and the last choice (off, or a language) decides for the next
@@ -130,20 +133,20 @@ private slots:
         QFETCH(int, requested);
         auto first = makeController();
         first->open();
-        first->applyTracks({}, {track(4, "", "xyz"), track(5, "", "en", true)});
-        QSignalSpy asked(first.get(), &PlayerController::subtitleTrackRequested);
-        first->chooseSubtitleTrack(chosen);
+        first->tracks()->apply({}, {track(4, "", "xyz"), track(5, "", "en", true)});
+        QSignalSpy asked(first->tracks(), &TrackChoice::subtitleRequested);
+        first->tracks()->chooseSubtitle(chosen);
         QCOMPARE(asked.takeFirst().at(0).toInt(), chosen);
         QCOMPARE(m_prefs->appSettings().subtitleLanguage(), remembered);
 
         auto next = makeController({{"url", QStringLiteral("http://h/movie/u/p/8.mkv")}});
-        QSignalSpy nextAsked(next.get(), &PlayerController::subtitleTrackRequested);
+        QSignalSpy nextAsked(next->tracks(), &TrackChoice::subtitleRequested);
         next->open();
-        next->applyTracks({}, {track(7, "", "ara", true), track(8, "", "eng")});
+        next->tracks()->apply({}, {track(7, "", "ara", true), track(8, "", "eng")});
         QCOMPARE(nextAsked.size(), requested < 0 ? 0 : 1);
         if (requested >= 0)
             QCOMPARE(nextAsked.first().at(0).toInt(), requested);
-        next->applyTracks({}, {track(7, "", "ara"), track(8, "", "eng", true)});
+        next->tracks()->apply({}, {track(7, "", "ara"), track(8, "", "eng", true)});
         QCOMPARE(nextAsked.size(), requested < 0 ? 0 : 1); // once a title: the user may change it
     }
 
@@ -166,7 +169,7 @@ private slots:
         // Saved under the mkv variant: all variants share one position.
         m_positions->savePosition(QStringLiteral("http://h:8080/movie/u/p/7.mkv"), saved, 100);
         auto controller = makeController();
-        QSignalSpy seek(controller.get(), &PlayerController::seekRequested);
+        QSignalSpy seek(controller->session(), &StreamSession::seekRequested);
         controller->open();
         QVERIFY(controller->isSaveTimerActive());
         for (double d : durations)
@@ -198,7 +201,7 @@ private slots:
         auto controller = makeController();
         controller->open();
         controller->applyDuration(duration);
-        controller->applyPosition(position);
+        controller->session()->applyPosition(position);
         controller->saveCurrentPosition();
         QCOMPARE(m_positions->getPosition(kMovie), storedPosition);
         QCOMPARE(m_positions->getDuration(kMovie), storedDuration);
@@ -208,12 +211,12 @@ private slots:
         auto controller = makeController();
         controller->open();
         controller->applyDuration(600);
-        controller->applyPosition(123.4);
+        controller->session()->applyPosition(123.4);
         controller->close();
         QCOMPARE(m_positions->getPosition(kMovie), std::optional<int>(123));
         QSignalSpy changed(controller.get(), &PlayerController::changed);
-        controller->applyPosition(200);
-        controller->applyError(QStringLiteral("late"));
+        controller->session()->applyPosition(200);
+        controller->session()->applyError(QStringLiteral("late"));
         QCOMPARE(changed.count(), 0);
         QCOMPARE(controller->position(), 123.4);
     }
@@ -224,14 +227,14 @@ private slots:
         m_positions->savePosition(kMovie, 40, 100);
         m_positions->savePosition(second, 25, 100);
         auto controller = makeController();
-        QSignalSpy opened(controller.get(), &PlayerController::openRequested);
-        QSignalSpy stopped(controller.get(), &PlayerController::stopRequested);
-        QSignalSpy seek(controller.get(), &PlayerController::seekRequested);
+        QSignalSpy opened(controller->session(), &StreamSession::openRequested);
+        QSignalSpy stopped(controller->session(), &StreamSession::stopRequested);
+        QSignalSpy seek(controller->session(), &StreamSession::seekRequested);
         controller->open();
         controller->applyDuration(100);
-        controller->applyPosition(60);
-        controller->applyError(QStringLiteral("the first variant failed"));
-        QCOMPARE(controller->currentUrlIndex(), 1);
+        controller->session()->applyPosition(60);
+        controller->session()->applyError(QStringLiteral("the first variant failed"));
+        QCOMPARE(controller->session()->currentUrlIndex(), 1);
 
         controller->setRouteArgs({{"url", kMovie}, {"title", "Same"}});
         QCOMPARE(stopped.count(), 0); // the same address changes nothing
@@ -240,10 +243,10 @@ private slots:
         QCOMPARE(stopped.count(), 1);
         QCOMPARE(m_positions->getPosition(kMovie), std::optional<int>(60));
         QCOMPARE(controller->title(), QStringLiteral("E2"));
-        QCOMPARE(controller->currentUrlIndex(), 0);
+        QCOMPARE(controller->session()->currentUrlIndex(), 0);
         QCOMPARE(controller->position(), 0.0);
         QCOMPARE(controller->duration(), 0.0);
-        QVERIFY(controller->isBuffering());
+        QVERIFY(controller->session()->isBuffering());
         QCOMPARE(opened.last().at(0).toString(), second);
         controller->applyDuration(100);
         QCOMPARE(seek.count(), 2);
@@ -253,25 +256,25 @@ private slots:
 
     void fallbackThroughVariants() {
         auto controller = makeController({{"url", "http://h/movie/u/p/7.mp4"}});
-        QSignalSpy opened(controller.get(), &PlayerController::openRequested);
+        QSignalSpy opened(controller->session(), &StreamSession::openRequested);
         controller->open();
-        const QStringList urls = controller->urls();
+        const QStringList urls = controller->session()->urls();
         QCOMPARE(urls.size(), 5);
         for (int i = 1; i < urls.size(); ++i)
-            controller->applyError(QStringLiteral("404"));
-        QVERIFY(!controller->hasError());
-        controller->applyError(QStringLiteral("404"));
-        QVERIFY(controller->hasError());
-        QVERIFY(!controller->isBuffering());
+            controller->session()->applyError(QStringLiteral("404"));
+        QVERIFY(!controller->session()->hasError());
+        controller->session()->applyError(QStringLiteral("404"));
+        QVERIFY(controller->session()->hasError());
+        QVERIFY(!controller->session()->isBuffering());
         QStringList tried;
         for (const auto &call : opened)
             tried << call.at(0).toString();
         QCOMPARE(tried, urls);
 
         controller->retry();
-        QVERIFY(!controller->hasError());
-        QVERIFY(controller->isBuffering());
-        QCOMPARE(controller->currentUrlIndex(), 0);
+        QVERIFY(!controller->session()->hasError());
+        QVERIFY(controller->session()->isBuffering());
+        QCOMPARE(controller->session()->currentUrlIndex(), 0);
         QCOMPARE(opened.last().at(0).toString(), urls.first());
     }
 
@@ -295,8 +298,8 @@ private slots:
         auto controller = makeController();
         controller->open();
         controller->applyDuration(duration);
-        controller->applyPosition(position);
-        QSignalSpy seek(controller.get(), &PlayerController::seekRequested);
+        controller->session()->applyPosition(position);
+        QSignalSpy seek(controller->session(), &StreamSession::seekRequested);
         forward ? controller->seekForward() : controller->seekBackward();
         QCOMPARE(seek.count(), 1);
         QCOMPARE(seek.first().at(0).toDouble(), target);
@@ -309,11 +312,11 @@ private slots:
         controller->open();
         QCOMPARE(controller->progress(), 0.0); // no duration yet
         controller->applyDuration(200);
-        controller->applyPosition(50);
+        controller->session()->applyPosition(50);
         QCOMPARE(controller->progress(), 0.25);
-        QSignalSpy seek(controller.get(), &PlayerController::seekRequested);
+        QSignalSpy seek(controller->session(), &StreamSession::seekRequested);
         controller->progressDragStart(0.3);
-        controller->applyPosition(51); // not taken while the bar is dragged
+        controller->session()->applyPosition(51); // not taken while the bar is dragged
         controller->progressDragChange(0.123456789);
         QCOMPARE(controller->position(), 50.0);
         QCOMPARE(controller->progress(), 0.123456789);
@@ -328,7 +331,7 @@ private slots:
         auto controller = makeController();
         controller->open();
         QSignalSpy rate(controller.get(), &PlayerController::rateRequested);
-        QSignalSpy toggle(controller.get(), &PlayerController::playOrPauseRequested);
+        QSignalSpy toggle(controller->session(), &StreamSession::playOrPauseRequested);
         controller->setSpeed(1.5);
 
         QVERIFY(controller->handleKeyPress(Qt::Key_Space));
@@ -354,13 +357,13 @@ private slots:
     void endOfStream() {
         m_positions->savePosition(kMovie, 50, 0);
         auto controller = makeController({{"url", kMovie}, {"duration", 24}});
-        QSignalSpy open(controller.get(), &PlayerController::openRequested);
-        QSignalSpy playPause(controller.get(), &PlayerController::playOrPauseRequested);
-        QSignalSpy seek(controller.get(), &PlayerController::seekRequested);
+        QSignalSpy open(controller->session(), &StreamSession::openRequested);
+        QSignalSpy playPause(controller->session(), &StreamSession::playOrPauseRequested);
+        QSignalSpy seek(controller->session(), &StreamSession::seekRequested);
         controller->open();
         controller->applyDuration(0);
-        controller->applyPosition(23);
-        controller->applyEnded();
+        controller->session()->applyPosition(23);
+        controller->session()->applyEnded();
         QVERIFY(controller->hasEnded());
         QCOMPARE(m_positions->getPosition(kMovie), std::nullopt);
         controller->saveCurrentPosition(); // the timer's or the closing save
@@ -374,8 +377,8 @@ private slots:
         controller->applyDuration(24);
         QCOMPARE(seek.count(), 0); // from the start, not from the removed position
 
-        controller->applyPosition(23);
-        controller->applyEnded();
+        controller->session()->applyPosition(23);
+        controller->session()->applyEnded();
         controller->seekBackward();
         QCOMPARE(open.count(), 3);
         controller->applyDuration(24);
@@ -389,10 +392,10 @@ private slots:
         auto controller = makeController();
         controller->open();
         controller->applyDuration(45);
-        controller->applyPosition(44.2);
-        controller->applyEnded();
+        controller->session()->applyPosition(44.2);
+        controller->session()->applyEnded();
         controller->applyDuration(0);
-        controller->applyPosition(0);
+        controller->session()->applyPosition(0);
         QCOMPARE(controller->duration(), 45.0);
         QCOMPARE(controller->progress(), 1.0);
         QCOMPARE(controller->positionText(), controller->durationText());
@@ -404,8 +407,8 @@ private slots:
         QVERIFY(controller->isLive());
         controller->open();
         controller->applyDuration(0);
-        controller->applyPosition(30);
-        QSignalSpy seek(controller.get(), &PlayerController::seekRequested);
+        controller->session()->applyPosition(30);
+        QSignalSpy seek(controller->session(), &StreamSession::seekRequested);
         QSignalSpy rate(controller.get(), &PlayerController::rateRequested);
         controller->seekForward();
         controller->seekBackward();
@@ -422,16 +425,16 @@ private slots:
     // shown as ended.
     void liveEndIsALoss() {
         auto controller = makeController({{"url", kMovie}, {"live", true}});
-        QSignalSpy open(controller.get(), &PlayerController::openRequested);
+        QSignalSpy open(controller->session(), &StreamSession::openRequested);
         controller->open();
-        controller->applyBuffering(false);
-        controller->applyPlaying(true);
-        controller->applyPosition(5);
-        controller->applyEnded();
+        controller->session()->applyBuffering(false);
+        controller->session()->applyPlaying(true);
+        controller->session()->applyPosition(5);
+        controller->session()->applyEnded();
         QVERIFY(!controller->hasEnded());
-        QVERIFY(controller->connection()->isReconnecting());
+        QVERIFY(controller->session()->connection()->isReconnecting());
         QCOMPARE(open.count(), 2);
-        controller->applyEnded(); // a failed opening's end changes nothing
+        controller->session()->applyEnded(); // a failed opening's end changes nothing
         QVERIFY(!controller->hasEnded());
     }
 
@@ -465,9 +468,9 @@ private slots:
         controller->open();
         m_router->go(QStringLiteral("/home"));
         m_router->push(QStringLiteral("/player"));
-        controller->toggleSettings();
+        controller->tracks()->toggle();
         QVERIFY(controller->handleKeyPress(Qt::Key_Escape));
-        QVERIFY(!controller->showSettings());
+        QVERIFY(!controller->tracks()->isOpen());
         QCOMPARE(m_router->currentPath(), QStringLiteral("/player"));
         QVERIFY(!controller->closeInner());
         QVERIFY(controller->handleKeyPress(Qt::Key_Escape));
@@ -480,7 +483,7 @@ private slots:
         m_router->go(QStringLiteral("/home"));
         m_router->push(QStringLiteral("/player"));
         controller->overlay()->lock();
-        QSignalSpy seek(controller.get(), &PlayerController::seekRequested);
+        QSignalSpy seek(controller->session(), &StreamSession::seekRequested);
         QVERIFY(controller->handleKeyPress(Qt::Key_Right));
         controller->overlay()->toggleControls();
         controller->systemBack();
@@ -548,15 +551,15 @@ private slots:
         auto controller = makeController({{"url", kMovie}, {"onNext", QVariant::fromValue(next)}});
         controller->open();
         controller->applyDuration(600);
-        controller->applyPosition(500);
+        controller->session()->applyPosition(500);
         QCOMPARE(controller->nextCountdown(), -1);
-        controller->applyPosition(590.5);
+        controller->session()->applyPosition(590.5);
         QCOMPARE(controller->nextCountdown(), setting == u"on" ? 10 : -1);
         if (cancel)
             QVERIFY(controller->handleKeyPress(Qt::Key_Escape));
-        controller->applyPosition(597.2);
+        controller->session()->applyPosition(597.2);
         QCOMPARE(controller->nextCountdown(), plays ? 3 : -1);
-        controller->applyEnded();
+        controller->session()->applyEnded();
         QCOMPARE(js.globalObject().property("calls").toInt(), plays ? 1 : 0);
         QCOMPARE(m_router->stackPaths().isEmpty(), true); // Escape cancelled, it did not leave
     }

@@ -4,7 +4,7 @@
 #include "data/local/watch_history_store.h"
 #include "data/local/watch_position_store.h"
 #include "data/models/watch_history_item.h"
-#include "presentation/shared/address_fallback.h"
+#include "presentation/playback/address_fallback.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>

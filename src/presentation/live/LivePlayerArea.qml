@@ -24,9 +24,9 @@ Rectangle {
         id: videoItem
         objectName: "liveVideo"
         anchors.fill: parent
-        engine: area.controller.engine
+        engine: area.controller.session.engine
         fitMode: area.controller.overlay.fitMode
-        visible: area.hasChannel && !area.controller.hasError
+        visible: area.hasChannel && !area.controller.session.hasError
     }
 
     Column {
@@ -150,27 +150,27 @@ Rectangle {
 
     MutedBadge {
         anchors { right: parent.right; bottom: parent.bottom; margins: 12 }
-        visible: area.hasChannel && area.controller.overlay.isMuted && !area.controller.hasError
+        visible: area.hasChannel && area.controller.overlay.isMuted && !area.controller.session.hasError
     }
 
     BusyIndicator {
         id: busy
         anchors.centerIn: parent
-        visible: (area.controller.isBuffering || area.controller.connection.isReconnecting)
-                 && !area.controller.hasError
+        visible: (area.controller.session.isBuffering || area.controller.session.connection.isReconnecting)
+                 && !area.controller.session.hasError
         running: visible
     }
     ReconnectingLabel {
         anchors.top: busy.bottom
         anchors.topMargin: 8
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: area.controller.connection.isReconnecting && !area.controller.hasError
+        visible: area.controller.session.connection.isReconnecting && !area.controller.session.hasError
     }
 
     Rectangle {
         objectName: "errorPanel"
         anchors.fill: parent
-        visible: area.controller.hasError
+        visible: area.controller.session.hasError
         color: "#E6111111"
 
         Column {
@@ -196,10 +196,10 @@ Rectangle {
             Text {
                 objectName: "errorTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: area.controller.connection.unreachable
+                text: area.controller.session.connection.unreachable
                       ? qsTranslate("AppStrings", "Cannot Reach the Provider")
-                      : area.controller.urls.length > 0
-                      ? qsTranslate("AppStrings", "All formats failed (tried") + " " + area.controller.urls.length + ")"
+                      : area.controller.session.urls.length > 0
+                      ? qsTranslate("AppStrings", "All formats failed (tried") + " " + area.controller.session.urls.length + ")"
                       : qsTranslate("AppStrings", "Stream unavailable")
                 color: AppTheme.textPrimary
                 font: AppTheme.titleSmall
@@ -207,9 +207,9 @@ Rectangle {
             Text {
                 objectName: "errorFormats"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: area.controller.connection.unreachable
+                text: area.controller.session.connection.unreachable
                       ? qsTranslate("AppStrings", "The server did not answer. Check your internet connection, then try again.")
-                      : area.controller.formatsTried
+                      : area.controller.session.formatsTried
                 color: AppTheme.textSecondary
                 font: AppTheme.bodyMedium
             }
@@ -237,7 +237,7 @@ Rectangle {
     Loader {
         id: lockLoader
         anchors.fill: parent
-        active: area.hasChannel && !area.controller.hasError && area.controller.overlay.isLocked
+        active: area.hasChannel && !area.controller.session.hasError && area.controller.overlay.isLocked
         sourceComponent: PlaybackLockedOverlay {
             objectName: "lockOverlay"
         }
@@ -252,7 +252,7 @@ Rectangle {
         id: controls
         objectName: "liveControls"
         anchors.fill: parent
-        visible: opacity > 0 && area.hasChannel && !area.controller.hasError && !area.controller.isBuffering
+        visible: opacity > 0 && area.hasChannel && !area.controller.session.hasError && !area.controller.session.isBuffering
                  && !area.controller.overlay.isLocked
         opacity: area.controller.overlay.showControls ? 1 : 0
         enabled: area.controller.overlay.showControls
@@ -306,7 +306,7 @@ Rectangle {
             }
             Rectangle {
                 objectName: "formatBadge"
-                visible: area.controller.formatLabel !== ""
+                visible: area.controller.session.formatLabel !== ""
                 implicitWidth: formatText.implicitWidth + 16
                 implicitHeight: 22
                 radius: 4
@@ -317,7 +317,7 @@ Rectangle {
                     id: formatText
                     objectName: "formatBadgeText"
                     anchors.centerIn: parent
-                    text: area.controller.formatLabel
+                    text: area.controller.session.formatLabel
                     color: "white"
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12
@@ -343,7 +343,7 @@ Rectangle {
             objectName: "playPauseButton"
             anchors.centerIn: parent
             diameter: 64
-            icon: area.controller.isPlaying ? "pause" : "play_arrow"
+            icon: area.controller.session.isPlaying ? "pause" : "play_arrow"
             onClicked: {
                 area.controller.togglePlayPause()
                 area.controller.overlay.resetHideTimer()
@@ -389,7 +389,7 @@ Rectangle {
     Keys.onReturnPressed: (event) => area.retryOrPass(event)
     Keys.onEnterPressed: (event) => area.retryOrPass(event)
     function retryOrPass(event) {
-        if (area.controller.hasError && area.candidates.length > 0)
+        if (area.controller.session.hasError && area.candidates.length > 0)
             area.controller.playWithFallback(area.candidates)
         else
             event.accepted = false

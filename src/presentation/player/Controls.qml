@@ -83,7 +83,7 @@ Item {
         PlayerGlassButton {
             objectName: "settingsButton"
             icon: "settings"
-            onClicked: controls.controller.toggleSettings()
+            onClicked: controls.controller.tracks.toggle()
         }
         PlayerGlassButton {
             objectName: "fullScreenButton"
@@ -147,7 +147,7 @@ Item {
             PlayerGlassIconButton {
                 anchors.centerIn: parent
                 scale: controls.pulseScale
-                icon: controls.controller.isPlaying ? "pause" : "play"
+                icon: controls.controller.session.isPlaying ? "pause" : "play"
             }
         }
         PlayerSeekButton {
@@ -277,13 +277,13 @@ Item {
     // The settings panel over a layer that closes it when tapped outside.
     MouseArea {
         anchors.fill: parent
-        visible: controls.controller.showSettings
-        onClicked: controls.controller.toggleSettings()
+        visible: controls.controller.tracks.isOpen
+        onClicked: controls.controller.tracks.toggle()
     }
     SettingsPanel {
         objectName: "settingsPanel"
         anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
-        visible: controls.controller.showSettings
+        visible: controls.controller.tracks.isOpen
         controller: controls.controller
         backdrop: controls.backdrop
     }

@@ -64,8 +64,8 @@ Rectangle {
             id: video
             objectName: "videoItem"
             anchors.fill: parent
-            visible: !playerController.hasError
-            engine: playerController.engine
+            visible: !playerController.session.hasError
+            engine: playerController.session.engine
             fitMode: playerController.overlay.fitMode
         }
     }
@@ -82,7 +82,7 @@ Rectangle {
     Item {
         id: zones
         anchors.fill: parent
-        visible: !playerController.overlay.isLocked && !playerController.hasError
+        visible: !playerController.overlay.isLocked && !playerController.session.hasError
 
         component Zone: Item {
             id: zone
@@ -263,7 +263,7 @@ Rectangle {
 
     MutedBadge {
         anchors { right: parent.right; bottom: parent.bottom; margins: 24 }
-        visible: playerController.overlay.isMuted && !playerController.hasError
+        visible: playerController.overlay.isMuted && !playerController.session.hasError
     }
 
     // 6. Buffering.
@@ -271,21 +271,21 @@ Rectangle {
         id: bufferingRing
         objectName: "bufferingRing"
         anchors.centerIn: parent
-        visible: (playerController.isBuffering || playerController.connection.isReconnecting)
-                 && !playerController.hasError
+        visible: (playerController.session.isBuffering || playerController.session.connection.isReconnecting)
+                 && !playerController.session.hasError
     }
     ReconnectingLabel {
         anchors.top: bufferingRing.bottom
         anchors.topMargin: 12
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: playerController.connection.isReconnecting && !playerController.hasError
+        visible: playerController.session.connection.isReconnecting && !playerController.session.hasError
     }
 
     // 7. Every variant failed.
     Loader {
         id: errorLoader
         anchors.fill: parent
-        active: playerController.hasError
+        active: playerController.session.hasError
         sourceComponent: ErrorOverlay {
             objectName: "errorOverlay"
         }
@@ -293,7 +293,7 @@ Rectangle {
     Binding {
         target: errorLoader.item
         property: "unreachable"
-        value: playerController.connection.unreachable
+        value: playerController.session.connection.unreachable
         when: errorLoader.item !== null
     }
     Connections {
@@ -307,7 +307,7 @@ Rectangle {
     Loader {
         id: lockLoader
         anchors.fill: parent
-        active: playerController.overlay.isLocked && !playerController.hasError
+        active: playerController.overlay.isLocked && !playerController.session.hasError
         sourceComponent: PlaybackLockedOverlay {
             objectName: "lockedOverlay"
         }
@@ -326,7 +326,7 @@ Rectangle {
         controller: playerController
         pulseScale: screen.pulseScale
         backdrop: picture
-        visible: !playerController.hasError && !playerController.overlay.isLocked && opacity > 0
+        visible: !playerController.session.hasError && !playerController.overlay.isLocked && opacity > 0
         opacity: playerController.overlay.showControls ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
     }

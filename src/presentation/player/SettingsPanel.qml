@@ -68,7 +68,7 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     anchors.margins: -8
-                    onClicked: panel.controller.toggleSettings()
+                    onClicked: panel.controller.tracks.toggle()
                 }
             }
         }
@@ -92,46 +92,46 @@ Item {
 
                 PlayerSectionHeader {
                     objectName: "audioSection"
-                    visible: panel.controller.audioTracks.count > 0
+                    visible: panel.controller.tracks.audio.count > 0
                     icon: "audiotrack"
                     title: qsTranslate("AppStrings", "Audio Tracks")
                 }
                 Repeater {
-                    model: panel.controller.audioTracks
+                    model: panel.controller.tracks.audio
                     delegate: PlayerTrackTile {
                         required property int index
                         required property int trackId
                         objectName: "audioTrack_" + index
                         width: tracks.width
-                        focused: panel.controller.trackCursor === index
-                        onClicked: panel.controller.chooseAudioTrack(trackId)
+                        focused: panel.controller.tracks.cursor === index
+                        onClicked: panel.controller.tracks.chooseAudio(trackId)
                     }
                 }
                 Item {
-                    visible: panel.controller.audioTracks.count > 0
+                    visible: panel.controller.tracks.audio.count > 0
                     width: 1
                     height: 12
                 }
                 PlayerSectionHeader {
                     objectName: "subtitleSection"
-                    visible: panel.controller.subtitleTracks.count > 0
+                    visible: panel.controller.tracks.subtitles.count > 0
                     icon: "subtitles"
                     title: qsTranslate("AppStrings", "Subtitles")
                 }
                 Repeater {
-                    model: panel.controller.subtitleTracks
+                    model: panel.controller.tracks.subtitles
                     delegate: PlayerTrackTile {
                         required property int index
                         required property int trackId
                         objectName: "subtitleTrack_" + index
                         width: tracks.width
-                        focused: panel.controller.trackCursor === panel.controller.audioTracks.count + index
-                        onClicked: panel.controller.chooseSubtitleTrack(trackId)
+                        focused: panel.controller.tracks.cursor === panel.controller.tracks.audio.count + index
+                        onClicked: panel.controller.tracks.chooseSubtitle(trackId)
                     }
                 }
                 Text {
                     objectName: "noTracks"
-                    visible: panel.controller.audioTracks.count === 0 && panel.controller.subtitleTracks.count === 0
+                    visible: panel.controller.tracks.audio.count === 0 && panel.controller.tracks.subtitles.count === 0
                     text: qsTranslate("AppStrings", "No tracks available")
                     color: AppTheme.textSecondary
                     font.family: AppTheme.fontFamily

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "player/media_player_engine.h"
-#include "presentation/shared/address_fallback.h"
+#include "presentation/playback/playback_overlay.h"
+#include "presentation/playback/stream_session.h"
+#include "presentation/player/player_rules.h"
+#include "presentation/player/track_choice.h"
+#include "presentation/player/watch_position.h"
 #include "presentation/shared/app_router.h"
-#include "presentation/shared/connection_watch.h"
-#include "presentation/shared/engine_link.h"
-#include "presentation/shared/playback_overlay.h"
-#include "presentation/shared/record_list_model.h"
 
 #include <QJSValue>
 #include <QList>
@@ -26,18 +26,12 @@ class AppRouter;
 class AppSettings;
 class WatchPositionStore;
 
-// A row of the settings panel's track lists: the engine's id and the label shown.
-struct TrackRow {
-    int trackId = 0;
-    QString label;
-    bool selected = false; // the one playing
-    bool operator==(const TrackRow &) const = default;
-};
-
-// The player screen's state and rules, created by PlayerScreen.qml and destroyed with it. Facts come
-// in from the engine (apply…), work goes out as …Requested signals that attachEngine() wires to the
-// engine, so every rule runs, and is tested, without a window or media. Screen state changes are
-// announced by the one changed() signal.
+// The player screen's state and rules, created by PlayerScreen.qml and destroyed with it. The
+// stream itself (addresses, connection, error, end) is its StreamSession's; the tracks panel its
+// TrackChoice's; where the title was left its WatchPosition's. What stays here: the route's
+// arguments, the timeline and seeking, speeds, episodes, the controls and the keys. Facts come in
+// from the engine (apply…), work goes out as …Requested signals that attachEngine() wires to the
+// engine, so every rule runs, and is tested, without a window or media.
 //
 // Lifecycle: set the route arguments, open(), then close() exactly once (the destructor closes when
 // the screen did not). Engine events after close() are ignored.
@@ -45,19 +39,14 @@ class PlayerController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantMap routeArgs READ routeArgs WRITE setRouteArgs NOTIFY changed)
-    Q_PROPERTY(MediaPlayerEngine *engine READ engine CONSTANT)
+    Q_PROPERTY(StreamSession *session READ session CONSTANT)
     Q_PROPERTY(PlaybackOverlay *overlay READ overlay CONSTANT)
-    Q_PROPERTY(ConnectionWatch *connection READ connection CONSTANT)
+    Q_PROPERTY(TrackChoice *tracks READ tracks CONSTANT)
     Q_PROPERTY(QString url READ url NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString backRoute READ backRoute NOTIFY changed)
     Q_PROPERTY(bool hasNext READ hasNext NOTIFY changed)
     Q_PROPERTY(bool hasPrevious READ hasPrevious NOTIFY changed)
-    Q_PROPERTY(QStringList urls READ urls NOTIFY changed)
-    Q_PROPERTY(int currentUrlIndex READ currentUrlIndex NOTIFY changed)
-    Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
-    Q_PROPERTY(bool isBuffering READ isBuffering NOTIFY changed)
-    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY changed)
     // A live channel: no timeline, no seeking, no speeds.
     Q_PROPERTY(bool isLive READ isLive NOTIFY changed)
     // Seconds until the next episode plays (the last kNextAnnounceSeconds of one that has a next
@@ -75,25 +64,16 @@ class PlayerController : public QObject {
     Q_PROPERTY(double seekValue READ seekValue NOTIFY changed)
     Q_PROPERTY(bool showForwardRipple READ showForwardRipple NOTIFY changed)
     Q_PROPERTY(bool showBackwardRipple READ showBackwardRipple NOTIFY changed)
-    Q_PROPERTY(bool showSettings READ showSettings NOTIFY changed)
-    // The keyboard's place in the tracks panel: the audio rows, then the subtitle rows.
-    Q_PROPERTY(int trackCursor READ trackCursor NOTIFY changed)
-    Q_PROPERTY(RecordListModel *audioTracks READ audioTrackModel CONSTANT)
-    Q_PROPERTY(RecordListModel *subtitleTracks READ subtitleTrackModel CONSTANT)
     Q_PROPERTY(QVariantList speeds READ speeds CONSTANT)
 
 public:
     static constexpr int kHideControlsMs = 4000;
     static constexpr int kNextAnnounceSeconds = 10;
     static constexpr int kSubtitlesOverControls = 78; // percent from the top: above the bottom block
-    static constexpr int kSaveIntervalMs = 10000;
     static constexpr int kRippleMs = 800;
     static constexpr int kSpaceHoldMs = 300;
     static constexpr double kSeekStepSeconds = 10;
     static constexpr double kBoostRate = 2.0;
-    static constexpr int kResumeAfterSeconds = 10; // saved positions up to this are not restored
-    static constexpr int kMinSavedSeconds = 10;    // positions under this are not saved
-    static constexpr double kWatchedShare = 0.95;  // beyond this share the item counts as watched
 
     struct Services {
         WatchPositionStore *positions = nullptr; // none: nothing is restored or saved
@@ -110,22 +90,14 @@ public:
 
     // Wires the engine's events in and this controller's requests out. Call before open().
     void attachEngine(MediaPlayerEngine *engine);
-    MediaPlayerEngine *engine() const { return m_link.engine(); }
+    MediaPlayerEngine *engine() const { return m_session->engine(); }
+    StreamSession *session() const { return m_session; }
     // The controls' visibility, lock, drags, dimming, fit mode and volume.
     PlaybackOverlay *overlay() const { return m_overlay; }
-    ConnectionWatch *connection() const { return m_connection; }
+    TrackChoice *tracks() const { return m_tracks; }
 
-    // 65 s → "01:05"; 3725 s → "1:02:05".
-    Q_INVOKABLE static QString fmt(double seconds);
-    // 0.5 → "0.5x", 1 → "1.0x", 1.25 → "1.25x".
-    Q_INVOKABLE static QString speedLabel(double rate);
-    // The title; else the language; else "Audio " / "Sub " and the 1-based position in its list.
-    static QString trackLabel(const MediaTrack &track, int index, bool subtitle);
-    // Subtitle rows start with "Off" (id 0), ticked when no track is shown.
-    static QList<TrackRow> trackRows(const QList<MediaTrack> &tracks, bool subtitle);
-    // The subtitle track to show for a remembered choice ("off", a language code, "" for none):
-    // 0 for off, the first track in that language, or none to leave the media's own choice.
-    static std::optional<int> preferredSubtitle(const QList<MediaTrack> &tracks, const QString &choice);
+    Q_INVOKABLE static QString speedLabel(double rate) { return PlayerRules::speedLabel(rate); }
+    static QVariantList speeds() { return PlayerRules::speedList(); }
 
     QVariantMap routeArgs() const { return m_routeArgs; }
     // Before open(): the arguments to open with. After: a different "url" changes the address.
@@ -136,17 +108,13 @@ public:
     QString backRoute() const { return m_backRoute; }
     bool hasNext() const { return m_onNext.isCallable(); }
     bool hasPrevious() const { return m_onPrevious.isCallable(); }
-    QStringList urls() const { return m_fallback.candidates(); }
-    int currentUrlIndex() const { return m_fallback.index(); }
-    bool hasError() const { return m_hasError; }
-    bool isBuffering() const { return m_isBuffering; }
-    bool isPlaying() const { return m_isPlaying; }
+    bool isPlaying() const { return m_session->isPlaying(); }
     bool isLive() const { return m_live; }
     int nextCountdown() const { return m_nextCountdown; }
     double position() const { return m_position; }
     double duration() const { return m_duration; }
-    QString positionText() const { return fmt(m_position); }
-    QString durationText() const { return fmt(m_duration); }
+    QString positionText() const { return PlayerRules::fmt(m_position); }
+    QString durationText() const { return PlayerRules::fmt(m_duration); }
     double progress() const;
     double speed() const { return m_speed; }
     QString speedText() const { return speedLabel(m_speed); }
@@ -155,22 +123,12 @@ public:
     double seekValue() const { return m_seekValue; }
     bool showForwardRipple() const { return m_showForwardRipple; }
     bool showBackwardRipple() const { return m_showBackwardRipple; }
-    bool showSettings() const { return m_showSettings; }
-    int trackCursor() const { return m_trackCursor; }
-    // The settings panel's track lists, roles trackId and label, in the engine's order.
-    RecordListModel *audioTrackModel() { return &m_audioRows; }
-    RecordListModel *subtitleTrackModel() { return &m_subtitleRows; }
-    const QList<TrackRow> &audioTrackRows() const { return m_audioRows.records(); }
-    const QList<TrackRow> &subtitleTrackRows() const { return m_subtitleRows.records(); }
-    static QVariantList speeds();
     bool isOpen() const { return m_shown; }
-    bool isSaveTimerActive() const { return m_saveTimer.isActive(); }
+    bool isSaveTimerActive() const { return m_watch->isSaving(); }
 
     // The screen's operations.
     Q_INVOKABLE void open();
     Q_INVOKABLE void close();
-    Q_INVOKABLE void loadStream();
-    void initWatchPosition();
     Q_INVOKABLE void saveCurrentPosition();
     Q_INVOKABLE void seekBackward();
     Q_INVOKABLE void seekForward();
@@ -182,9 +140,6 @@ public:
     Q_INVOKABLE void progressDragChange(double value);
     Q_INVOKABLE void progressDragEnd();
     Q_INVOKABLE void toggleFullScreen();
-    Q_INVOKABLE void toggleSettings();
-    Q_INVOKABLE void chooseAudioTrack(int id);
-    Q_INVOKABLE void chooseSubtitleTrack(int id);
     // "Cancel" on the next episode's announcement: this episode ends as any other.
     Q_INVOKABLE void cancelNextEpisode();
     Q_INVOKABLE void next();
@@ -203,30 +158,14 @@ public:
     Q_INVOKABLE bool closeInner();
     Q_INVOKABLE bool handleKeyRelease(int key, bool autoRepeat = false);
 
-    // Engine events. Ignored unless the screen is shown.
-    void applyPlaying(bool playing);
-    void applyBuffering(bool buffering);
-    void applyPosition(double seconds);
+    // Engine events beyond the session's. Ignored unless the screen is shown.
     void applyDuration(double seconds);
-    void applyVolume(int volume);
-    void applyTracks(const QList<MediaTrack> &audio, const QList<MediaTrack> &subtitles);
-    void applyError(const QString &message, bool networkFailure = false);
-    // Played to the end: the saved position goes (a stream of unknown length never reaches the
-    // watched share), and play or a seek opens the address again.
-    void applyEnded();
     bool hasEnded() const { return m_ended; }
 
 signals:
     void changed();
-    // Work for the engine.
-    void openRequested(const QString &url);
-    void stopRequested();
-    void seekRequested(double seconds);
+    // Work for the engine beyond the session's.
     void rateRequested(double rate);
-    void volumeRequested(int volume);
-    void playOrPauseRequested();
-    void audioTrackRequested(int id);
-    void subtitleTrackRequested(int id);
     // Where subtitles sit, in percent of the picture's height from its top (100: the bottom edge):
     // above the controls while they show.
     void subtitlePositionRequested(int percent);
@@ -235,26 +174,27 @@ signals:
     void fullScreenToggleRequested();
 
 private:
-    // The tracks panel's keys: Up and Down move, Enter chooses; true when the key was one.
-    bool trackPanelKey(int key);
-    // The row the panel opens on: the subtitle shown (what a viewer comes for most), else the
-    // audio track playing.
-    int selectedTrackRow() const;
+    void applyPosition(double seconds);
+    // Played to the end: the saved position goes (a stream of unknown length never reaches the
+    // watched share), and play or a seek opens the address again.
+    void applyEnded();
     // One step along the speeds, from normal when the rate is not one of them.
     void stepSpeed(int direction);
     static RouteArguments parse(const QVariantMap &args);
     void readArguments(const QVariantMap &args);
     void changeAddress();
-    void armResume();
     // Opens the ended address again, from the start or, with a seek, from there.
     void restartAt(double seconds);
     void callAction(const QJSValue &action);
+    bool autoplaysNext() const;
+    void updateNextCountdown();
+    void flash(bool forward);
 
     Services m_services;
+    StreamSession *m_session;
     PlaybackOverlay *m_overlay;
-    ConnectionWatch *m_connection;
-    EngineLink m_link;
-    bool m_ownsEngine = false;
+    TrackChoice *m_tracks;
+    WatchPosition *m_watch;
 
     QVariantMap m_routeArgs;
     QString m_url;
@@ -262,20 +202,12 @@ private:
     QString m_backRoute = QStringLiteral("/home");
     QJSValue m_onNext;
     QJSValue m_onPrevious;
-    QList<MediaTrack> m_subtitleTracks;
-    bool m_subtitleChoiceApplied = false; // for the media open now
     int m_subtitlePosition = 100;
     int m_nextCountdown = -1;
     bool m_nextCancelled = false;
-    bool autoplaysNext() const;
-    void updateNextCountdown();
     int m_knownDuration = 0; // the caller's, shown while the stream reports none
     bool m_live = false;
 
-    AddressFallback m_fallback;
-    bool m_hasError = false;
-    bool m_isBuffering = true;
-    bool m_isPlaying = false;
     bool m_ended = false;
     double m_position = 0;
     double m_duration = 0;
@@ -286,21 +218,13 @@ private:
     double m_seekValue = 0;
     bool m_showForwardRipple = false;
     bool m_showBackwardRipple = false;
-    bool m_showSettings = false;
-    int m_trackCursor = 0;
-    static QList<std::pair<QByteArray, RecordList<TrackRow>::Field>> trackFields();
-    RecordList<TrackRow> m_audioRows{trackFields()};
-    RecordList<TrackRow> m_subtitleRows{trackFields()};
     bool m_spaceDown = false;
     bool m_spaceHoldActive = false;
 
     bool m_opened = false;
     bool m_shown = false;
     bool m_closed = false;
-    // The saved position to restore once the loading address reports a longer duration.
-    std::optional<int> m_resumeSeconds;
 
-    QTimer m_saveTimer;
     QTimer m_forwardRippleTimer;
     QTimer m_backwardRippleTimer;
     QTimer m_spaceTimer;

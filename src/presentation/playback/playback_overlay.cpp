@@ -1,4 +1,4 @@
-#include "presentation/shared/playback_overlay.h"
+#include "presentation/playback/playback_overlay.h"
 
 #include <QStringList>
 

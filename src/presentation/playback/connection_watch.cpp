@@ -1,4 +1,4 @@
-#include "presentation/shared/connection_watch.h"
+#include "presentation/playback/connection_watch.h"
 
 ConnectionWatch::ConnectionWatch(QObject *parent)
     : ConnectionWatch(Timing{}, parent) {}

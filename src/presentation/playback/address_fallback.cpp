@@ -1,4 +1,4 @@
-#include "presentation/shared/address_fallback.h"
+#include "presentation/playback/address_fallback.h"
 
 #include <algorithm>
 
