@@ -152,7 +152,7 @@ int runReplyBench(const QStringList &args) {
         resetPeakMemory();
         const qint64 before = currentMemoryKiB();
         try {
-            TaskWait::waitFor(api.getVodStreamPieces(base, QStringLiteral("u"), QStringLiteral("p"),
+            TaskWait::waitFor(api.getVodStreamPieces({base, QStringLiteral("u"), QStringLiteral("p")},
                                                      [&decoded](qsizetype, QList<VodItemModel> &&piece) {
                                                          decoded += piece.size(); // dropped, as rows would go
                                                      }),

@@ -87,7 +87,7 @@ bool fillStores(const QString &folder, const QString &server, const QString &use
     IptvRepositoryImpl repository(api, prefs.accounts(), prefs.appSettings(), cache);
     try {
         TaskWait::waitFor(prefs.init(), 30000);
-        TaskWait::waitFor(prefs.accounts().saveCredentials(server, username, password), 30000);
+        TaskWait::waitFor(prefs.accounts().saveCredentials({server, username, password}), 30000);
         TaskWait::waitFor(cache.init(), 30000);
         TaskWait::waitFor(repository.refreshAllData(), 600000);
         cache.waitForCheckpoint();

@@ -288,7 +288,7 @@ std::unique_ptr<AppStartup> startSignedInApp(const char *command, const QTempora
     startup->window()->resize(size);
     VelomarTvApp *root = startup->root();
     spinUntil([&] { return root->router().currentPath() == QStringLiteral("/login"); }, 30000);
-    TaskWait::waitFor(root->preferences().accounts().saveCredentials(server, username, password), 30000);
+    TaskWait::waitFor(root->preferences().accounts().saveCredentials({server, username, password}), 30000);
     return startup;
 }
 

@@ -178,7 +178,7 @@ int runSyncBench(const QStringList &args) {
     IptvRepositoryImpl repository(api, prefs.accounts(), prefs.appSettings(), cache);
     try {
         TaskWait::waitFor(prefs.init(), 30000);
-        TaskWait::waitFor(prefs.accounts().saveCredentials(server, username, password), 30000);
+        TaskWait::waitFor(prefs.accounts().saveCredentials({server, username, password}), 30000);
         TaskWait::waitFor(cache.init(), 30000);
     } catch (const std::exception &e) {
         std::fprintf(stderr,
@@ -200,8 +200,8 @@ int runSyncBench(const QStringList &args) {
         for (int pass = 0; pass < 2; ++pass) {
             download = 0;
             for (const char *action : kListActions)
-                download +=
-                    curlDownload(ApiConstants::actionUrl(server, username, password, QLatin1String(action)));
+                download += curlDownload(
+                    ApiConstants::actionUrl({server, username, password}, QLatin1String(action)));
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "reference download failed: %s\n", e.what());
@@ -335,7 +335,7 @@ int runSyncBench(const QStringList &args) {
         TaskWait::waitFor(scratch.init());
         std::printf("breakdown (each list alone, into a fresh file):\n");
         const auto url = [&](const char *action) {
-            return ApiConstants::actionUrl(server, username, password, QLatin1String(action));
+            return ApiConstants::actionUrl({server, username, password}, QLatin1String(action));
         };
         breakdown("live", curlBody(url(kListActions[0])), &parseLiveChannelList,
                   [&](QList<LiveChannelModel> r) { return scratch.saveLiveChannels(std::move(r)); });

@@ -154,7 +154,7 @@ int runZapBench(const QStringList &args) {
     LiveProvider live(repository);
     try {
         TaskWait::waitFor(prefs.init(), 30000);
-        TaskWait::waitFor(prefs.accounts().saveCredentials(server, username, password), 30000);
+        TaskWait::waitFor(prefs.accounts().saveCredentials({server, username, password}), 30000);
         TaskWait::waitFor(cache.init(), 30000);
         TaskWait::waitFor(live.selectAllChannelsAsync(), 120000);
     } catch (const std::exception &e) {

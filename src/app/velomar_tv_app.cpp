@@ -175,13 +175,12 @@ QCoro::Task<> VelomarTvApp::forgetCatalogue() {
 QCoro::Task<> VelomarTvApp::switchAccount() {
     co_await forgetCatalogue();
     SavedAccounts &accounts = m_preferences.accounts();
-    const QString server = accounts.serverUrl().value_or(QString());
-    const QString username = accounts.username().value_or(QString());
+    const Account account = accounts.account();
     try {
-        const AuthResponse reply =
-            co_await m_api->authenticate(server, username, accounts.password().value_or(QString()));
+        const AuthResponse reply = co_await m_api->authenticate(account);
         // The account may have been switched again meanwhile.
-        if (reply.auth == 1 && accounts.serverUrl() == server && accounts.username() == username)
+        if (reply.auth == 1 && accounts.serverUrl() == account.server &&
+            accounts.username() == account.username)
             accounts.saveUserInfoMap(reply.userInfo.toJson());
     } catch (...) {
         qCWarning(lcSettings).noquote() << "switch account: no account information: " +

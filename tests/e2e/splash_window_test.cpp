@@ -81,9 +81,9 @@ private slots:
             TaskWait::waitFor(stored.init(), 10000);
             const QString server =
                 QStringLiteral("http://%1.test").arg(QUuid::createUuid().toString(QUuid::Id128));
-            TaskWait::waitFor(
-                stored.accounts().saveCredentials(server, QStringLiteral("viewer"), QStringLiteral("secret")),
-                10000);
+            TaskWait::waitFor(stored.accounts().saveCredentials(
+                                  {server, QStringLiteral("viewer"), QStringLiteral("secret")}),
+                              10000);
             const qint64 now = QDateTime::currentSecsSinceEpoch();
             const qint64 expiry = account == QLatin1String("expired") ? now - 60 : now + 86400;
             stored.accounts().saveUserInfoMap(

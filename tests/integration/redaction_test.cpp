@@ -63,7 +63,7 @@ private slots:
         {
             PreferencesHelper earlier(file);
             wait(earlier.init());
-            wait(earlier.accounts().saveCredentials(server, user, password));
+            wait(earlier.accounts().saveCredentials({server, user, password}));
         }
         Redaction::clearSecrets(); // a new run: nothing known until the keyring is read
         PreferencesHelper prefs(file);
@@ -75,8 +75,8 @@ private slots:
 
         QStringList texts;
         for (const QString &address :
-             {ApiConstants::fullEpgUrl(server, user, password, QStringLiteral("42")),
-              ApiConstants::liveStreamUrl(server, user, password, QStringLiteral("42"))}) {
+             {ApiConstants::fullEpgUrl({server, user, password}, QStringLiteral("42")),
+              ApiConstants::liveStreamUrl({server, user, password}, QStringLiteral("42"))}) {
             const QUrl url(address);
             texts << address << url.toString() << url.toString(QUrl::FullyEncoded)
                   << QStringLiteral("Connection error (Host not found): ") + address;
@@ -100,7 +100,7 @@ private slots:
         const QString launchFailure = ExternalPlayerLauncher::failureMessage(
             QStringLiteral("vlc"),
             QStringLiteral("cannot open ") +
-                ApiConstants::liveStreamUrl(server, user, password, QStringLiteral("42")));
+                ApiConstants::liveStreamUrl({server, user, password}, QStringLiteral("42")));
         QVERIFY2(leakIn(launchFailure, password).isEmpty(), qPrintable(launchFailure));
 
         QVERIFY(g_logged.size() > texts.size()); // with the catch-up dialog's own line

@@ -252,7 +252,8 @@ private slots:
                 f.prefs.appSettings().lastDataUpdateMs() > 0);
 
         // Another provider, same user name: nothing of the first catalogue may show.
-        wait(f.prefs.accounts().saveCredentials(other.url(), QStringLiteral("demo"), QStringLiteral("demo")));
+        wait(f.prefs.accounts().saveCredentials(
+            {other.url(), QStringLiteral("demo"), QStringLiteral("demo")}));
         QCOMPARE(wait(f.repo.getLiveChannelCount()), 0);
         QVERIFY(wait(f.cache.getCategories(QStringLiteral("vod"))).isEmpty());
         QVERIFY(!f.prefs.appSettings().allLiveCached() && !f.prefs.appSettings().allVodCached() &&

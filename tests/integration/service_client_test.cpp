@@ -44,13 +44,30 @@ const QString kDemo = QStringLiteral("demo");
 Outcome outcomeOfCall(XtreamApiService &api, const QString &call, const QString &server, const QString &user,
                       int *status = nullptr) {
     const std::map<QString, std::function<Outcome()>> calls = {
-        {"vod_streams", [&] { return outcomeOf(api.getVodStreams(server, user, kDemo), status); }},
-        {"vod_categories", [&] { return outcomeOf(api.getVodCategories(server, user, kDemo), status); }},
-        {"series", [&] { return outcomeOf(api.getSeries(server, user, kDemo), status); }},
+        {"vod_streams",
+         [&] {
+             return outcomeOf(api.getVodStreams({server, user, kDemo}), status);
+         }},
+        {"vod_categories",
+         [&] {
+             return outcomeOf(api.getVodCategories({server, user, kDemo}), status);
+         }},
+        {"series",
+         [&] {
+             return outcomeOf(api.getSeries({server, user, kDemo}), status);
+         }},
         {"series_info_unknown",
-         [&] { return outcomeOf(api.getSeriesInfo(server, user, kDemo, "999999"), status); }},
-        {"vod_info", [&] { return outcomeOf(api.getVodInfo(server, user, kDemo, "1"), status); }},
-        {"auth", [&] { return outcomeOf(api.authenticate(server, user, kDemo), status); }},
+         [&] {
+             return outcomeOf(api.getSeriesInfo({server, user, kDemo}, "999999"), status);
+         }},
+        {"vod_info",
+         [&] {
+             return outcomeOf(api.getVodInfo({server, user, kDemo}, "1"), status);
+         }},
+        {"auth",
+         [&] {
+             return outcomeOf(api.authenticate({server, user, kDemo}), status);
+         }},
     };
     return calls.at(call)();
 }
@@ -77,20 +94,20 @@ private slots:
         XtreamApiService api;
         const QString s = provider.url();
 
-        const AuthResponse auth = TaskWait::waitFor(api.authenticate(s, kDemo, kDemo), 30000);
+        const AuthResponse auth = TaskWait::waitFor(api.authenticate({s, kDemo, kDemo}), 30000);
         QCOMPARE(auth.auth, 1);
         QCOMPARE(auth.userInfo.username, kDemo);
         QVERIFY(!auth.userInfo.isExpired());
         QVERIFY(auth.serverInfo.has_value());
 
-        const auto liveCats = TaskWait::waitFor(api.getLiveCategories(s, kDemo, kDemo), 30000);
-        const auto vodCats = TaskWait::waitFor(api.getVodCategories(s, kDemo, kDemo), 30000);
-        const auto seriesCats = TaskWait::waitFor(api.getSeriesCategories(s, kDemo, kDemo), 30000);
+        const auto liveCats = TaskWait::waitFor(api.getLiveCategories({s, kDemo, kDemo}), 30000);
+        const auto vodCats = TaskWait::waitFor(api.getVodCategories({s, kDemo, kDemo}), 30000);
+        const auto seriesCats = TaskWait::waitFor(api.getSeriesCategories({s, kDemo, kDemo}), 30000);
         QVERIFY(!liveCats.isEmpty() && !vodCats.isEmpty() && !seriesCats.isEmpty());
 
-        const auto live = TaskWait::waitFor(api.getLiveStreams(s, kDemo, kDemo), 30000);
-        const auto movies = TaskWait::waitFor(api.getVodStreams(s, kDemo, kDemo), 30000);
-        const auto series = TaskWait::waitFor(api.getSeries(s, kDemo, kDemo), 30000);
+        const auto live = TaskWait::waitFor(api.getLiveStreams({s, kDemo, kDemo}), 30000);
+        const auto movies = TaskWait::waitFor(api.getVodStreams({s, kDemo, kDemo}), 30000);
+        const auto series = TaskWait::waitFor(api.getSeries({s, kDemo, kDemo}), 30000);
         QVERIFY(live.size() > 100);
         QVERIFY(movies.size() > 1000);
         QVERIFY(series.size() > 100);
@@ -99,22 +116,22 @@ private slots:
                             [](const auto &c) { return c.tvArchiveDuration.value_or(0) > 0; }));
 
         const QString categoryId = liveCats.first().categoryId;
-        const auto inCategory = TaskWait::waitFor(api.getLiveStreams(s, kDemo, kDemo, categoryId), 30000);
+        const auto inCategory = TaskWait::waitFor(api.getLiveStreams({s, kDemo, kDemo}, categoryId), 30000);
         QVERIFY(!inCategory.isEmpty());
         for (const auto &channel : inCategory)
             QCOMPARE(channel.categoryId, categoryId);
 
         const QString vodId = QString::number(movies.first().streamId);
-        QVERIFY(TaskWait::waitFor(api.getVodInfo(s, kDemo, kDemo, vodId), 30000)
+        QVERIFY(TaskWait::waitFor(api.getVodInfo({s, kDemo, kDemo}, vodId), 30000)
                     .contains(QStringLiteral("info")));
         const QString seriesId = QString::number(series.first().seriesId);
-        QVERIFY(TaskWait::waitFor(api.getSeriesInfo(s, kDemo, kDemo, seriesId), 30000)
+        QVERIFY(TaskWait::waitFor(api.getSeriesInfo({s, kDemo, kDemo}, seriesId), 30000)
                     .contains(QStringLiteral("info")));
         const QString streamId = QString::number(live.first().streamId);
-        QVERIFY(TaskWait::waitFor(api.getShortEpg(s, kDemo, kDemo, streamId), 30000)
+        QVERIFY(TaskWait::waitFor(api.getShortEpg({s, kDemo, kDemo}, streamId), 30000)
                     .value(QStringLiteral("epg_listings"))
                     .isArray());
-        QVERIFY(TaskWait::waitFor(api.getFullEpg(s, kDemo, kDemo, streamId), 30000)
+        QVERIFY(TaskWait::waitFor(api.getFullEpg({s, kDemo, kDemo}, streamId), 30000)
                     .value(QStringLiteral("epg_listings"))
                     .isArray());
     }
@@ -229,11 +246,12 @@ private slots:
         XtreamApiService api;
         const QString s = provider.url();
 
-        const AuthResponse auth = TaskWait::waitFor(api.authenticate(s, user, password), 30000);
+        const AuthResponse auth = TaskWait::waitFor(api.authenticate({s, user, password}), 30000);
         QCOMPARE(auth.auth, 1);
         QCOMPARE(auth.userInfo.username, user);
-        QVERIFY(!TaskWait::waitFor(api.getVodCategories(s, user, password), 30000).isEmpty());
-        const QList<LiveChannelModel> live = TaskWait::waitFor(api.getLiveStreams(s, user, password), 30000);
+        QVERIFY(!TaskWait::waitFor(api.getVodCategories({s, user, password}), 30000).isEmpty());
+        const QList<LiveChannelModel> live =
+            TaskWait::waitFor(api.getLiveStreams({s, user, password}), 30000);
         // A channel with a guide whose HLS form plays (see the provider's quirks).
         const auto guided = std::find_if(live.cbegin(), live.cend(), [](const LiveChannelModel &c) {
             return c.epgChannelId && !c.epgChannelId->isEmpty() && (c.streamId - 1) % 29 != 7 &&
@@ -241,7 +259,7 @@ private slots:
         });
         QVERIFY(guided != live.cend());
         const QJsonObject epg =
-            TaskWait::waitFor(api.getShortEpg(s, user, password, QString::number(guided->streamId)), 30000);
+            TaskWait::waitFor(api.getShortEpg({s, user, password}, QString::number(guided->streamId)), 30000);
         QVERIFY(!epg.value(QStringLiteral("epg_listings")).toArray().isEmpty());
 
         QNetworkAccessManager nam;
@@ -249,8 +267,8 @@ private slots:
         QVERIFY(!movies.isEmpty());
         const QVariantMap movie = movies.first().toMap();
         for (const QString &address :
-             {ApiConstants::liveStreamUrl(s, user, password, QString::number(guided->streamId)),
-              ApiConstants::movieStreamUrl(s, user, password, movie.value("stream_id").toString(),
+             {ApiConstants::liveStreamUrl({s, user, password}, QString::number(guided->streamId)),
+              ApiConstants::movieStreamUrl({s, user, password}, movie.value("stream_id").toString(),
                                            movie.value("container_extension").toString())}) {
             std::unique_ptr<QNetworkReply> reply(nam.head(QNetworkRequest(QUrl(address))));
             QSignalSpy finished(reply.get(), &QNetworkReply::finished);
@@ -268,8 +286,9 @@ private slots:
             port = provider.port();
         }
         XtreamApiService api;
-        QCOMPARE(outcomeOf(api.getVodStreams(QStringLiteral("http://127.0.0.1:%1").arg(port), kDemo, kDemo)),
-                 Outcome::ConnectionErr);
+        QCOMPARE(
+            outcomeOf(api.getVodStreams({QStringLiteral("http://127.0.0.1:%1").arg(port), kDemo, kDemo})),
+            Outcome::ConnectionErr);
     }
 };
 

@@ -27,7 +27,7 @@ public:
         if (const QString error = startAtLogin(provider, size); !error.isEmpty())
             return error;
         TaskWait::waitFor(
-            root()->preferences().accounts().saveCredentials(provider.url(), username, password), 30000);
+            root()->preferences().accounts().saveCredentials({provider.url(), username, password}), 30000);
         return {};
     }
 

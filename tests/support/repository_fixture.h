@@ -28,6 +28,6 @@ struct RepositoryFixture {
         wait(prefs.init());
         wait(cache.init());
         if (!server.isEmpty())
-            wait(prefs.accounts().saveCredentials(server, QStringLiteral("demo"), QStringLiteral("demo")));
+            wait(prefs.accounts().saveCredentials({server, QStringLiteral("demo"), QStringLiteral("demo")}));
     }
 };

@@ -121,7 +121,7 @@ private slots:
         const QString server = uniqueServer();
         {
             auto prefs = open();
-            QCOMPARE(run(prefs->accounts().saveCredentials(server, "alice", "s3cret-pw")), QString());
+            QCOMPARE(run(prefs->accounts().saveCredentials({server, "alice", "s3cret-pw"})), QString());
             QVERIFY(prefs->accounts().credentials().vaultAvailable());
             QCOMPARE(prefs->accounts().password(), std::optional<QString>("s3cret-pw"));
         }
@@ -158,7 +158,7 @@ private slots:
         QFETCH(bool, expected);
         {
             auto prefs = open();
-            QCOMPARE(run(prefs->accounts().saveCredentials(server, user, password)), QString());
+            QCOMPARE(run(prefs->accounts().saveCredentials({server, user, password})), QString());
             QCOMPARE(prefs->accounts().hasCredentials(), expected);
         }
         QCOMPARE(open()->accounts().hasCredentials(), expected);
@@ -265,7 +265,7 @@ private slots:
         const QString current = uniqueServer();
         const QString other = uniqueServer();
         auto prefs = open();
-        QCOMPARE(run(prefs->accounts().saveCredentials(current, "alice", "pw-a")), QString());
+        QCOMPARE(run(prefs->accounts().saveCredentials({current, "alice", "pw-a"})), QString());
         QCOMPARE(run(prefs->accounts().savePlaylists({playlist(other, "bob", "pw-b", "")})), QString());
         prefs->appSettings().setLanguage("ar");
         prefs->appSettings().setLastDataUpdateMs(5);
@@ -388,7 +388,7 @@ private slots:
             auto prefs = open();
             QVERIFY(!prefs->accounts().credentials().vaultAvailable());
             QCOMPARE(prefs->accounts().password(), std::optional<QString>("legacy-pw"));
-            QCOMPARE(run(prefs->accounts().saveCredentials("http://child.test", "u", "memory-only-pw")),
+            QCOMPARE(run(prefs->accounts().saveCredentials({"http://child.test", "u", "memory-only-pw"})),
                      QString());
             QCOMPARE(run(prefs->accounts().savePlaylists(
                          {playlist("http://child.test", "u", "memory-only-pw", "")})),

@@ -51,7 +51,7 @@ private slots:
             QStringLiteral("http://%1.test").arg(QUuid::createUuid().toString(QUuid::Id128));
         if (!password.isNull())
             TaskWait::waitFor(
-                preferences.accounts().saveCredentials(server, QStringLiteral("viewer"), password), 10000);
+                preferences.accounts().saveCredentials({server, QStringLiteral("viewer"), password}), 10000);
         if (expDate.isValid()) {
             QJsonObject account{{"username", "viewer"}, {"status", "Active"}};
             if (expDate.metaType() == QMetaType::fromType<QString>())
@@ -91,8 +91,8 @@ private slots:
             TaskWait::waitFor(saving.init(), 10000);
             TaskWait::waitFor(
                 saving.accounts().saveCredentials(
-                    QStringLiteral("http://%1.test").arg(QUuid::createUuid().toString(QUuid::Id128)),
-                    QStringLiteral("viewer"), QStringLiteral("secret")),
+                    {QStringLiteral("http://%1.test").arg(QUuid::createUuid().toString(QUuid::Id128)),
+                     QStringLiteral("viewer"), QStringLiteral("secret")}),
                 10000);
         }
         // As at start-up: the store is open, the keyring has not answered yet.

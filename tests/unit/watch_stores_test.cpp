@@ -285,29 +285,29 @@ private slots:
         QTest::addColumn<QString>("server"); // of the account that plays it; "": not a stream form
         const QString s = QStringLiteral("http://tv.example:8080");
         const QString u = QStringLiteral("alice"), p = QStringLiteral("s3cret");
-        QTest::newRow("live") << ApiConstants::liveStreamUrl(s, u, p, "42") << s + "/live/42.m3u8" << u << p
+        QTest::newRow("live") << ApiConstants::liveStreamUrl({s, u, p}, "42") << s + "/live/42.m3u8" << u << p
                               << s;
         QTest::newRow("live without extension")
             << s + "/live/alice/s3cret/42" << s + "/live/42" << u << p << s;
-        QTest::newRow("movie") << ApiConstants::movieStreamUrl(s, u, p, "7", "mkv") << s + "/movie/7.mkv" << u
-                               << p << s;
-        QTest::newRow("episode") << ApiConstants::seriesStreamUrl(s, u, p, "1001", "mp4")
+        QTest::newRow("movie") << ApiConstants::movieStreamUrl({s, u, p}, "7", "mkv") << s + "/movie/7.mkv"
+                               << u << p << s;
+        QTest::newRow("episode") << ApiConstants::seriesStreamUrl({s, u, p}, "1001", "mp4")
                                  << s + "/series/1001.mp4" << u << p << s;
-        QTest::newRow("timeshift") << ApiConstants::timeshiftUrl(s, u, p, "42", "2024-05-01:20-00", 90)
+        QTest::newRow("timeshift") << ApiConstants::timeshiftUrl({s, u, p}, "42", "2024-05-01:20-00", 90)
                                    << s + "/timeshift/90/2024-05-01:20-00/42.ts" << u << p << s;
         QTest::newRow("server with a folder and a trailing slash")
-            << ApiConstants::movieStreamUrl("http://h/tv/", u, p, "7", "mp4") << "http://h/tv//movie/7.mp4"
+            << ApiConstants::movieStreamUrl({"http://h/tv/", u, p}, "7", "mp4") << "http://h/tv//movie/7.mp4"
             << u << p << "http://h/tv/";
         QTest::newRow("user named like a kind")
-            << ApiConstants::liveStreamUrl(s, "movie", p, "42") << s + "/live/42.m3u8"
+            << ApiConstants::liveStreamUrl({s, "movie", p}, "42") << s + "/live/42.m3u8"
             << "movie" << p << s;
-        QTest::newRow("password with a slash") << ApiConstants::movieStreamUrl(s, u, "ab/cd12", "7", "mp4")
+        QTest::newRow("password with a slash") << ApiConstants::movieStreamUrl({s, u, "ab/cd12"}, "7", "mp4")
                                                << s + "/movie/7.mp4" << u << "ab/cd12" << s;
         QTest::newRow("password with a question mark")
-            << ApiConstants::seriesStreamUrl(s, u, "wh?t12", "1001", "mkv") << s + "/series/1001.mkv" << u
+            << ApiConstants::seriesStreamUrl({s, u, "wh?t12"}, "1001", "mkv") << s + "/series/1001.mkv" << u
             << "wh?t12" << s;
         QTest::newRow("password with a hash and a space")
-            << ApiConstants::liveStreamUrl(s, u, "x#y z12", "42") << s + "/live/42.m3u8" << u << "x#y z12"
+            << ApiConstants::liveStreamUrl({s, u, "x#y z12"}, "42") << s + "/live/42.m3u8" << u << "x#y z12"
             << s;
         QTest::newRow("credentials in the query")
             << s + "/play/42.ts?username=alice&password=s3cret&quality=hd" << s + "/play/42.ts?quality=hd"
@@ -328,8 +328,8 @@ private slots:
         QCOMPARE(StreamAddress::withoutCredentials(address), plain);
         QCOMPARE(StreamAddress::withoutCredentials(plain), plain);
         if (!server.isEmpty()) {
-            QCOMPARE(StreamAddress::forAccount(plain, server, user, password), address);
-            QCOMPARE(StreamAddress::forAccount(address, server, user, password), address);
+            QCOMPARE(StreamAddress::forAccount(plain, {server, user, password}), address);
+            QCOMPARE(StreamAddress::forAccount(address, {server, user, password}), address);
         }
 
         const QString key = WatchPositionStore::positionKey(address);

@@ -97,8 +97,7 @@ QString withoutCredentials(const QString &address) {
     return withoutUserInfo(text.left(start)) + out;
 }
 
-QString forAccount(const QString &stored, const QString &server, const QString &username,
-                   const QString &password) {
+QString forAccount(const QString &stored, const Account &account) {
     const QString plain = withoutCredentials(stored);
     const QStringView rest = QStringView(plain).mid(pathStart(plain));
     const qsizetype mark = rest.indexOf(u'?');
@@ -111,7 +110,7 @@ QString forAccount(const QString &stored, const QString &server, const QString &
         kind = count - 4;
     if (kind < 0)
         return stored;
-    QString out = ApiConstants::streamBase(server, segments[kind], username, password);
+    QString out = ApiConstants::streamBase(account, segments[kind]);
     for (qsizetype j = kind + 1; j < count; ++j)
         out += (j == kind + 1 ? QString() : QStringLiteral("/")) + segments[j].toString();
     if (mark >= 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/account/account.h"
+
 #include <QString>
 
 // Stream addresses as ApiConstants builds them (server/live/USER/PASS/ID.ext, /movie/…, /series/…,
@@ -19,7 +21,6 @@ QString withoutCredentials(const QString &address);
 // The playable address of a stream kept in the form above, for the given account: server, kind,
 // user and password encoded as ApiConstants encodes them, then what followed the kind. An address that still
 // holds credentials is stripped first; text that is no stream address comes back unchanged.
-QString forAccount(const QString &stored, const QString &server, const QString &username,
-                   const QString &password);
+QString forAccount(const QString &stored, const Account &account);
 
 } // namespace StreamAddress

@@ -55,11 +55,11 @@ QCoro::Task<> SavedAccounts::load() {
 // The current account's value is applied last, so it wins over a playlist of the same account.
 QCoro::Task<> SavedAccounts::migrateStoredPasswords() {
     if (auto stored = storedPlaylists()) {
-        QList<Account> moved;
+        QList<VaultEntry> moved;
         for (const Playlist &record : *stored) {
             if (!record.password)
                 continue;
-            const Account account{record.server, record.username};
+            const VaultEntry account{record.server, record.username};
             rememberPassword(keyOf(account.first, account.second), *record.password);
             if (!moved.contains(account))
                 moved.append(account);
@@ -102,12 +102,12 @@ std::optional<QString> SavedAccounts::username() const {
     return m_store.stringValue(kUsername);
 }
 
-std::optional<SavedAccounts::Account> SavedAccounts::currentAccount() const {
+std::optional<SavedAccounts::VaultEntry> SavedAccounts::currentAccount() const {
     const auto server = serverUrl();
     const auto user = username();
     if (!server || !user)
         return std::nullopt;
-    return Account{*server, *user};
+    return VaultEntry{*server, *user};
 }
 
 std::optional<QString> SavedAccounts::password() const {
@@ -127,7 +127,12 @@ bool SavedAccounts::hasCredentials() const {
     return server && user && pass && !server->isEmpty() && !user->isEmpty() && !pass->isEmpty();
 }
 
-QCoro::Task<> SavedAccounts::saveCredentials(QString server, QString username, QString password) {
+Account SavedAccounts::account() const {
+    return {serverUrl().value_or(QString()), username().value_or(QString()), password().value_or(QString())};
+}
+
+QCoro::Task<> SavedAccounts::saveCredentials(Account account) {
+    const auto &[server, username, password] = account;
     const auto before = referencedAccounts();
     // The sign-in reply kept belongs to the account it came with.
     if (serverUrl() != server || this->username() != username)
@@ -139,6 +144,21 @@ QCoro::Task<> SavedAccounts::saveCredentials(QString server, QString username, Q
     m_store.persist();
     co_await m_credentials.write(server, username, password);
     co_await dropUnreferenced(before);
+}
+
+QCoro::Task<> SavedAccounts::rememberPlaylist(Account account, QString nickname) {
+    QList<Playlist> list = playlists();
+    const auto same = std::find_if(list.begin(), list.end(), [&](const Playlist &p) {
+        return p.server == account.server && p.username == account.username;
+    });
+    if (same == list.end()) {
+        list << Playlist{account.server, account.username, account.password, nickname};
+    } else {
+        same->password = account.password;
+        if (!nickname.isEmpty())
+            same->nickname = nickname;
+    }
+    co_await savePlaylists(std::move(list));
 }
 
 QString SavedAccounts::scopeOf(const QString &server, const QString &username) {
@@ -223,11 +243,11 @@ void SavedAccounts::writePlaylists(const QList<Playlist> &list) {
 
 QCoro::Task<> SavedAccounts::savePlaylists(QList<Playlist> list) {
     const auto before = referencedAccounts();
-    QList<Account> withPassword;
+    QList<VaultEntry> withPassword;
     for (const Playlist &record : list) {
         if (!record.password)
             continue;
-        const Account account{record.server, record.username};
+        const VaultEntry account{record.server, record.username};
         rememberPassword(keyOf(account.first, account.second), *record.password);
         if (!withPassword.contains(account))
             withPassword.append(account);
@@ -240,12 +260,12 @@ QCoro::Task<> SavedAccounts::savePlaylists(QList<Playlist> list) {
     co_await dropUnreferenced(before);
 }
 
-QList<SavedAccounts::Account> SavedAccounts::referencedAccounts() const {
-    QList<Account> accounts;
+QList<SavedAccounts::VaultEntry> SavedAccounts::referencedAccounts() const {
+    QList<VaultEntry> accounts;
     if (const auto current = currentAccount())
         accounts.append(*current);
     for (const Playlist &record : storedPlaylists().value_or(QList<Playlist>{})) {
-        const Account account{record.server, record.username};
+        const VaultEntry account{record.server, record.username};
         if (!accounts.contains(account))
             accounts.append(account);
     }
@@ -253,10 +273,10 @@ QList<SavedAccounts::Account> SavedAccounts::referencedAccounts() const {
 }
 
 // Passwords of accounts that neither the current account nor any playlist names any more.
-QCoro::Task<> SavedAccounts::dropUnreferenced(QList<Account> before) {
+QCoro::Task<> SavedAccounts::dropUnreferenced(QList<VaultEntry> before) {
     const auto after = referencedAccounts();
     for (const auto &[server, user] : before) {
-        if (after.contains(Account{server, user}))
+        if (after.contains(VaultEntry{server, user}))
             continue;
         m_passwords.remove(keyOf(server, user));
         co_await m_credentials.remove(server, user);

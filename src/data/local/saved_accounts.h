@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/account/account.h"
 #include "data/local/credential_store.h"
 #include "data/models/user_info.h"
 
@@ -43,13 +44,15 @@ public:
     std::optional<QString> username() const;
     std::optional<QString> password() const;
     bool hasCredentials() const;
+    // The current account whole ("" for what is not stored).
+    Account account() const;
     // The current account as a short stable name, for the stores that keep what belongs to one
     // account (history, positions, favorites): hex of a hash of the server and user name, never the
     // password; empty when no account is stored.
     QString scope() const;
     static QString scopeOf(const QString &server, const QString &username);
     // The server address is stored unchanged; callers normalise it first.
-    QCoro::Task<> saveCredentials(QString server, QString username, QString password);
+    QCoro::Task<> saveCredentials(Account account);
 
     // Absent when nothing is stored or the stored text does not decode; never throws.
     std::optional<UserInfo> userInfo() const;
@@ -58,6 +61,9 @@ public:
     // A fresh list in stored order, with each record's password filled in ("" when none is known).
     QList<Playlist> playlists() const;
     QCoro::Task<> savePlaylists(QList<Playlist> list);
+    // Adds the account to the playlists, or gives the one of the same server and user name this
+    // password (and this nickname, unless it is empty).
+    QCoro::Task<> rememberPlaylist(Account account, QString nickname);
 
     // Forgets every password held in memory and deletes every vault entry the program stored. The
     // vault's record of its entries is read before the task first waits, so the store can be
@@ -71,14 +77,14 @@ signals:
     void changed();
 
 private:
-    using Account = QPair<QString, QString>;
+    using VaultEntry = QPair<QString, QString>; // server and user name: whose password
 
     void rememberPassword(const QString &key, const QString &password);
     std::optional<QList<Playlist>> storedPlaylists() const;
     void writePlaylists(const QList<Playlist> &list);
-    std::optional<Account> currentAccount() const;
-    QList<Account> referencedAccounts() const;
-    QCoro::Task<> dropUnreferenced(QList<Account> before);
+    std::optional<VaultEntry> currentAccount() const;
+    QList<VaultEntry> referencedAccounts() const;
+    QCoro::Task<> dropUnreferenced(QList<VaultEntry> before);
     QCoro::Task<> migrateStoredPasswords();
 
     PreferencesHelper &m_store;

@@ -103,98 +103,82 @@ QCoro::Task<QList<CategoryModel>> XtreamApiService::getCategories(QString url) {
     co_return readCategories(response.body, Redaction::redact(url));
 }
 
-QCoro::Task<AuthResponse> XtreamApiService::authenticate(QString server, QString username, QString password) {
-    const QJsonObject object = co_await getObject(ApiConstants::authUrl(server, username, password));
+QCoro::Task<AuthResponse> XtreamApiService::authenticate(Account account) {
+    const QJsonObject object = co_await getObject(ApiConstants::authUrl(account));
     co_return AuthResponse::fromJson(object);
 }
 
-QCoro::Task<QList<CategoryModel>> XtreamApiService::getLiveCategories(QString server, QString username,
-                                                                      QString password) {
-    return getCategories(
-        ApiConstants::actionUrl(server, username, password, QStringLiteral("get_live_categories")));
+QCoro::Task<QList<CategoryModel>> XtreamApiService::getLiveCategories(Account account) {
+    return getCategories(ApiConstants::actionUrl(account, QStringLiteral("get_live_categories")));
 }
 
-QCoro::Task<QList<CategoryModel>> XtreamApiService::getVodCategories(QString server, QString username,
-                                                                     QString password) {
-    return getCategories(
-        ApiConstants::actionUrl(server, username, password, QStringLiteral("get_vod_categories")));
+QCoro::Task<QList<CategoryModel>> XtreamApiService::getVodCategories(Account account) {
+    return getCategories(ApiConstants::actionUrl(account, QStringLiteral("get_vod_categories")));
 }
 
-QCoro::Task<QList<CategoryModel>> XtreamApiService::getSeriesCategories(QString server, QString username,
-                                                                        QString password) {
-    return getCategories(
-        ApiConstants::actionUrl(server, username, password, QStringLiteral("get_series_categories")));
+QCoro::Task<QList<CategoryModel>> XtreamApiService::getSeriesCategories(Account account) {
+    return getCategories(ApiConstants::actionUrl(account, QStringLiteral("get_series_categories")));
 }
 
-QCoro::Task<QList<LiveChannelModel>> XtreamApiService::getLiveStreams(QString server, QString username,
-                                                                      QString password,
-                                                                      std::optional<QString> categoryId) {
-    const QString url =
-        categoryId ? ApiConstants::categoryActionUrl(server, username, password, *categoryId)
-                   : ApiConstants::actionUrl(server, username, password, QStringLiteral("get_live_streams"));
+template <typename Record>
+QCoro::Task<QList<Record>> XtreamApiService::getList(QString url, ListParser<Record> parse) {
     HttpResponse response = co_await m_http.get(QUrl(url), HttpClient::ReplySize::FullList);
-    co_return co_await decodeOffThread<LiveChannelModel>(std::move(response.body), &parseLiveChannelList);
+    co_return co_await decodeOffThread<Record>(std::move(response.body), parse);
 }
 
-QCoro::Task<QList<VodItemModel>> XtreamApiService::getVodStreams(QString server, QString username,
-                                                                 QString password) {
-    HttpResponse response = co_await m_http.get(
-        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_vod_streams"))),
-        HttpClient::ReplySize::FullList);
-    co_return co_await decodeOffThread<VodItemModel>(std::move(response.body), &parseVodItemList);
+template <typename Record>
+QCoro::Task<> XtreamApiService::getPieces(QString url, RecordPieceSink<Record> piece,
+                                          PieceDecoder<Record> decode) {
+    HttpResponse response = co_await m_http.get(QUrl(url), HttpClient::ReplySize::FullList);
+    co_await decodePiecesOffThread<Record>(std::move(response.body), std::move(piece), decode);
 }
 
-QCoro::Task<QList<SeriesModel>> XtreamApiService::getSeries(QString server, QString username,
-                                                            QString password) {
-    HttpResponse response = co_await m_http.get(
-        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_series"))),
-        HttpClient::ReplySize::FullList);
-    co_return co_await decodeOffThread<SeriesModel>(std::move(response.body), &parseSeriesList);
+QCoro::Task<QList<LiveChannelModel>> XtreamApiService::getLiveStreams(Account account,
+                                                                      std::optional<QString> categoryId) {
+    return getList<LiveChannelModel>(
+        categoryId ? ApiConstants::categoryActionUrl(account, *categoryId)
+                   : ApiConstants::actionUrl(account, QStringLiteral("get_live_streams")),
+        &parseLiveChannelList);
 }
 
-QCoro::Task<> XtreamApiService::getLiveStreamPieces(QString server, QString username, QString password,
+QCoro::Task<QList<VodItemModel>> XtreamApiService::getVodStreams(Account account) {
+    return getList<VodItemModel>(ApiConstants::actionUrl(account, QStringLiteral("get_vod_streams")),
+                                 &parseVodItemList);
+}
+
+QCoro::Task<QList<SeriesModel>> XtreamApiService::getSeries(Account account) {
+    return getList<SeriesModel>(ApiConstants::actionUrl(account, QStringLiteral("get_series")),
+                                &parseSeriesList);
+}
+
+QCoro::Task<> XtreamApiService::getLiveStreamPieces(Account account,
                                                     RecordPieceSink<LiveChannelModel> piece) {
-    HttpResponse response = co_await m_http.get(
-        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_live_streams"))),
-        HttpClient::ReplySize::FullList);
-    co_await decodePiecesOffThread<LiveChannelModel>(std::move(response.body), std::move(piece),
-                                                     &decodeLiveChannelList);
+    return getPieces<LiveChannelModel>(ApiConstants::actionUrl(account, QStringLiteral("get_live_streams")),
+                                       std::move(piece), &decodeLiveChannelList);
 }
 
-QCoro::Task<> XtreamApiService::getVodStreamPieces(QString server, QString username, QString password,
-                                                   RecordPieceSink<VodItemModel> piece) {
-    HttpResponse response = co_await m_http.get(
-        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_vod_streams"))),
-        HttpClient::ReplySize::FullList);
-    co_await decodePiecesOffThread<VodItemModel>(std::move(response.body), std::move(piece),
-                                                 &decodeVodItemList);
+QCoro::Task<> XtreamApiService::getVodStreamPieces(Account account, RecordPieceSink<VodItemModel> piece) {
+    return getPieces<VodItemModel>(ApiConstants::actionUrl(account, QStringLiteral("get_vod_streams")),
+                                   std::move(piece), &decodeVodItemList);
 }
 
-QCoro::Task<> XtreamApiService::getSeriesPieces(QString server, QString username, QString password,
-                                                RecordPieceSink<SeriesModel> piece) {
-    HttpResponse response = co_await m_http.get(
-        QUrl(ApiConstants::actionUrl(server, username, password, QStringLiteral("get_series"))),
-        HttpClient::ReplySize::FullList);
-    co_await decodePiecesOffThread<SeriesModel>(std::move(response.body), std::move(piece),
-                                                &decodeSeriesList);
+QCoro::Task<> XtreamApiService::getSeriesPieces(Account account, RecordPieceSink<SeriesModel> piece) {
+    return getPieces<SeriesModel>(ApiConstants::actionUrl(account, QStringLiteral("get_series")),
+                                  std::move(piece), &decodeSeriesList);
 }
 
-QCoro::Task<QJsonObject> XtreamApiService::getVodInfo(QString server, QString username, QString password,
-                                                      QString vodId) {
-    return getObject(ApiConstants::vodInfoUrl(server, username, password, vodId));
+QCoro::Task<QJsonObject> XtreamApiService::getVodInfo(Account account, QString vodId) {
+    return getObject(ApiConstants::vodInfoUrl(account, vodId));
 }
 
-QCoro::Task<QJsonObject> XtreamApiService::getSeriesInfo(QString server, QString username, QString password,
-                                                         QString seriesId) {
-    return getObject(ApiConstants::seriesInfoUrl(server, username, password, seriesId));
+QCoro::Task<QJsonObject> XtreamApiService::getSeriesInfo(Account account, QString seriesId) {
+    return getObject(ApiConstants::seriesInfoUrl(account, seriesId));
 }
 
-QCoro::Task<QJsonObject> XtreamApiService::getShortEpg(QString server, QString username, QString password,
-                                                       QString streamId) {
-    return getObject(ApiConstants::epgUrl(server, username, password, streamId));
+QCoro::Task<QJsonObject> XtreamApiService::getShortEpg(Account account, QString streamId) {
+    return getObject(ApiConstants::epgUrl(account, streamId));
 }
 
-QCoro::Task<QJsonObject> XtreamApiService::getFullEpg(QString server, QString username, QString password,
-                                                      QString streamId) {
-    return getObject(ApiConstants::fullEpgUrl(server, username, password, streamId));
+QCoro::Task<QJsonObject> XtreamApiService::getFullEpg(Account account, QString streamId) {
+    return getObject(ApiConstants::fullEpgUrl(account, streamId));
 }

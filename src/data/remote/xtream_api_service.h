@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/account/account.h"
 #include "data/models/auth_response.h"
 #include "data/models/category_model.h"
 #include "data/models/live_channel_model.h"
@@ -16,7 +17,7 @@
 #include <QCoro/QCoroTask>
 
 // The calls of the Xtream Codes player API. Stateless apart from its HTTP client: every call gets
-// the server and the credentials. It never catches: HttpError, FormatError and TypeError reach
+// the account. It never catches: HttpError, FormatError and TypeError reach
 // the caller. The three full lists (live channels also by category) have the client's long
 // deadline and are decoded on a short-lived background worker; every other call the short one.
 class XtreamApiService : public QObject {
@@ -29,34 +30,29 @@ public:
 
     HttpClient &httpClient() { return m_http; }
 
-    QCoro::Task<AuthResponse> authenticate(QString server, QString username, QString password);
+    QCoro::Task<AuthResponse> authenticate(Account account);
 
-    QCoro::Task<QList<CategoryModel>> getLiveCategories(QString server, QString username, QString password);
-    QCoro::Task<QList<CategoryModel>> getVodCategories(QString server, QString username, QString password);
-    QCoro::Task<QList<CategoryModel>> getSeriesCategories(QString server, QString username, QString password);
+    QCoro::Task<QList<CategoryModel>> getLiveCategories(Account account);
+    QCoro::Task<QList<CategoryModel>> getVodCategories(Account account);
+    QCoro::Task<QList<CategoryModel>> getSeriesCategories(Account account);
 
-    QCoro::Task<QList<LiveChannelModel>> getLiveStreams(QString server, QString username, QString password,
+    QCoro::Task<QList<LiveChannelModel>> getLiveStreams(Account account,
                                                         std::optional<QString> categoryId = std::nullopt);
-    QCoro::Task<QList<VodItemModel>> getVodStreams(QString server, QString username, QString password);
-    QCoro::Task<QList<SeriesModel>> getSeries(QString server, QString username, QString password);
+    QCoro::Task<QList<VodItemModel>> getVodStreams(Account account);
+    QCoro::Task<QList<SeriesModel>> getSeries(Account account);
 
     // The three full lists for callers that store the records rather than keep them: the records
     // go to `piece` as they are decoded, on the decoding threads (see decodeVodItemList). The task
     // ends after the last piece; when it throws, what was handed over belongs to a bad list.
-    QCoro::Task<> getLiveStreamPieces(QString server, QString username, QString password,
-                                      RecordPieceSink<LiveChannelModel> piece);
-    QCoro::Task<> getVodStreamPieces(QString server, QString username, QString password,
-                                     RecordPieceSink<VodItemModel> piece);
-    QCoro::Task<> getSeriesPieces(QString server, QString username, QString password,
-                                  RecordPieceSink<SeriesModel> piece);
+    QCoro::Task<> getLiveStreamPieces(Account account, RecordPieceSink<LiveChannelModel> piece);
+    QCoro::Task<> getVodStreamPieces(Account account, RecordPieceSink<VodItemModel> piece);
+    QCoro::Task<> getSeriesPieces(Account account, RecordPieceSink<SeriesModel> piece);
     static constexpr qsizetype pieceSize = 2000;
 
-    QCoro::Task<QJsonObject> getVodInfo(QString server, QString username, QString password, QString vodId);
-    QCoro::Task<QJsonObject> getSeriesInfo(QString server, QString username, QString password,
-                                           QString seriesId);
-    QCoro::Task<QJsonObject> getShortEpg(QString server, QString username, QString password,
-                                         QString streamId);
-    QCoro::Task<QJsonObject> getFullEpg(QString server, QString username, QString password, QString streamId);
+    QCoro::Task<QJsonObject> getVodInfo(Account account, QString vodId);
+    QCoro::Task<QJsonObject> getSeriesInfo(Account account, QString seriesId);
+    QCoro::Task<QJsonObject> getShortEpg(Account account, QString streamId);
+    QCoro::Task<QJsonObject> getFullEpg(Account account, QString streamId);
 
     // The body of a reply that is one object (sign-in, information, guides) or a category list.
     // FormatError for text that is not JSON; TypeError for JSON of another shape, naming `source`
@@ -67,6 +63,14 @@ public:
 private:
     QCoro::Task<QJsonObject> getObject(QString url);
     QCoro::Task<QList<CategoryModel>> getCategories(QString url);
+    // One full list at `url`: the client's long deadline, decoded on the background workers, whole
+    // or in pieces.
+    template <typename Record> using ListParser = QList<Record> (*)(const QByteArray &);
+    template <typename Record>
+    using PieceDecoder = void (*)(const QByteArray &, qsizetype, const RecordPieceSink<Record> &);
+    template <typename Record> QCoro::Task<QList<Record>> getList(QString url, ListParser<Record> parse);
+    template <typename Record>
+    QCoro::Task<> getPieces(QString url, RecordPieceSink<Record> piece, PieceDecoder<Record> decode);
 
     HttpClient m_http;
 };

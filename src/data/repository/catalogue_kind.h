@@ -24,9 +24,8 @@ template <> struct CatalogueKind<LiveChannelModel> {
     static constexpr auto allCached = &AppSettings::allLiveCached;
     static constexpr auto setAllCached = &AppSettings::setAllLiveCached;
     // Live channels are also fetched and kept one category at a time; these are the whole list.
-    static constexpr auto fetchAll = [](XtreamApiService &api, QString server, QString username,
-                                        QString password) {
-        return api.getLiveStreams(std::move(server), std::move(username), std::move(password), std::nullopt);
+    static constexpr auto fetchAll = [](XtreamApiService &api, Account account) {
+        return api.getLiveStreams(std::move(account), std::nullopt);
     };
     static constexpr auto cachedAll = [](IptvCacheDb &cache) { return cache.getLiveChannels(); };
     static constexpr auto save = [](IptvCacheDb &cache, QList<LiveChannelModel> all) {

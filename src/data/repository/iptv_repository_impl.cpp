@@ -76,9 +76,8 @@ IptvRepositoryImpl::IptvRepositoryImpl(XtreamApiService &api, SavedAccounts &acc
     , m_settings(settings)
     , m_cache(cache) {}
 
-IptvRepositoryImpl::Account IptvRepositoryImpl::account() const {
-    return {m_accounts.serverUrl().value_or(QString()), m_accounts.username().value_or(QString()),
-            m_accounts.password().value_or(QString())};
+Account IptvRepositoryImpl::account() const {
+    return m_accounts.account();
 }
 
 namespace {
@@ -131,8 +130,7 @@ template <typename Record> QCoro::Task<QList<CategoryModel>> IptvRepositoryImpl:
     if (!cached.isEmpty())
         co_return cached;
     const Account a = account();
-    QList<CategoryModel> fresh =
-        co_await std::invoke(Kind::fetchCategories, m_api, a.server, a.username, a.password);
+    QList<CategoryModel> fresh = co_await std::invoke(Kind::fetchCategories, m_api, a);
     co_await m_cache.saveCategories(type, fresh);
     co_return fresh;
 }
@@ -144,7 +142,7 @@ template <typename Record> QCoro::Task<QList<Record>> IptvRepositoryImpl::allOf(
     if (!cached.isEmpty())
         co_return cached;
     const Account a = account();
-    QList<Record> fresh = co_await std::invoke(Kind::fetchAll, m_api, a.server, a.username, a.password);
+    QList<Record> fresh = co_await std::invoke(Kind::fetchAll, m_api, a);
     co_await std::invoke(Kind::save, m_cache, fresh);
     co_return fresh;
 }
@@ -173,7 +171,7 @@ template <typename Record> QCoro::Task<> IptvRepositoryImpl::ensureCached() {
     if (!m_cache.hasDatabase() || std::invoke(Kind::allCached, m_settings))
         co_return;
     const Account a = account();
-    QList<Record> all = co_await std::invoke(Kind::fetchAll, m_api, a.server, a.username, a.password);
+    QList<Record> all = co_await std::invoke(Kind::fetchAll, m_api, a);
     if (all.isEmpty())
         co_await refuseEmptyListOfRefusedAccount();
     co_await std::invoke(Kind::save, m_cache, std::move(all));
@@ -182,7 +180,7 @@ template <typename Record> QCoro::Task<> IptvRepositoryImpl::ensureCached() {
 
 QCoro::Task<> IptvRepositoryImpl::refuseEmptyListOfRefusedAccount() {
     const Account a = account();
-    const AuthResponse reply = co_await m_api.authenticate(a.server, a.username, a.password);
+    const AuthResponse reply = co_await m_api.authenticate(a);
     if (reply.auth != 1)
         throw AccountRefusedError(QStringLiteral("Invalid username or password"));
     if (reply.userInfo.isExpired())
@@ -244,8 +242,7 @@ QCoro::Task<QList<LiveChannelModel>> IptvRepositoryImpl::getLiveStreams(std::opt
     if (!cached.isEmpty())
         co_return cached;
     const Account a = account();
-    QList<LiveChannelModel> fresh =
-        co_await m_api.getLiveStreams(a.server, a.username, a.password, categoryId);
+    QList<LiveChannelModel> fresh = co_await m_api.getLiveStreams(a, categoryId);
     co_await m_cache.saveLiveChannels(fresh, categoryId);
     co_return fresh;
 }
@@ -350,53 +347,50 @@ QCoro::Task<QList<SeriesModel>> IptvRepositoryImpl::searchSeries(QString query, 
 
 QCoro::Task<QJsonObject> IptvRepositoryImpl::getVodInfo(QString vodId) {
     const Account a = account();
-    co_return co_await m_api.getVodInfo(a.server, a.username, a.password, vodId);
+    co_return co_await m_api.getVodInfo(a, vodId);
 }
 
 QCoro::Task<QJsonObject> IptvRepositoryImpl::getSeriesInfo(QString seriesId) {
     const Account a = account();
-    co_return co_await m_api.getSeriesInfo(a.server, a.username, a.password, seriesId);
+    co_return co_await m_api.getSeriesInfo(a, seriesId);
 }
 
 QCoro::Task<QJsonObject> IptvRepositoryImpl::getEpg(QString streamId) {
     const Account a = account();
-    co_return co_await m_api.getShortEpg(a.server, a.username, a.password, streamId);
+    co_return co_await m_api.getShortEpg(a, streamId);
 }
 
 QCoro::Task<QJsonObject> IptvRepositoryImpl::getFullEpg(QString streamId) {
     const Account a = account();
-    co_return co_await m_api.getFullEpg(a.server, a.username, a.password, streamId);
+    co_return co_await m_api.getFullEpg(a, streamId);
 }
 
 // --- stream addresses ---
 
 QString IptvRepositoryImpl::getLiveStreamUrl(qint64 streamId) const {
     const Account a = account();
-    return ApiConstants::liveStreamUrl(a.server, a.username, a.password, QString::number(streamId));
+    return ApiConstants::liveStreamUrl(a, QString::number(streamId));
 }
 
 QString IptvRepositoryImpl::getMovieStreamUrl(qint64 streamId, const QString &extension) const {
     const Account a = account();
-    return ApiConstants::movieStreamUrl(a.server, a.username, a.password, QString::number(streamId),
-                                        extension);
+    return ApiConstants::movieStreamUrl(a, QString::number(streamId), extension);
 }
 
 QString IptvRepositoryImpl::getSeriesStreamUrl(qint64 episodeId, const QString &extension) const {
     const Account a = account();
-    return ApiConstants::seriesStreamUrl(a.server, a.username, a.password, QString::number(episodeId),
-                                         extension);
+    return ApiConstants::seriesStreamUrl(a, QString::number(episodeId), extension);
 }
 
 QString IptvRepositoryImpl::getTimeshiftUrl(qint64 streamId, const QString &start,
                                             int durationMinutes) const {
     const Account a = account();
-    return ApiConstants::timeshiftUrl(a.server, a.username, a.password, QString::number(streamId), start,
-                                      durationMinutes);
+    return ApiConstants::timeshiftUrl(a, QString::number(streamId), start, durationMinutes);
 }
 
 QString IptvRepositoryImpl::playableStreamUrl(const QString &stored) const {
     const Account a = account();
-    return StreamAddress::forAccount(stored, a.server, a.username, a.password);
+    return StreamAddress::forAccount(stored, a);
 }
 
 // --- full refresh ---
@@ -413,16 +407,15 @@ template <typename Record> RecordPieceSink<Record> into(const std::shared_ptr<Ca
 template <typename Record> QCoro::Task<> IptvRepositoryImpl::refreshCategories() {
     using Kind = CatalogueKind<Record>;
     const Account a = account();
-    co_await m_cache.saveCategories(
-        QString::fromLatin1(Kind::categoryType),
-        co_await std::invoke(Kind::fetchCategories, m_api, a.server, a.username, a.password));
+    co_await m_cache.saveCategories(QString::fromLatin1(Kind::categoryType),
+                                    co_await std::invoke(Kind::fetchCategories, m_api, a));
 }
 
 template <typename Record>
 QCoro::Task<> IptvRepositoryImpl::downloadInto(std::shared_ptr<CatalogueRows> rows) {
     using Kind = CatalogueKind<Record>;
     const Account a = account();
-    co_await std::invoke(Kind::fetchPieces, m_api, a.server, a.username, a.password, into<Record>(rows));
+    co_await std::invoke(Kind::fetchPieces, m_api, a, into<Record>(rows));
 }
 
 void IptvRepositoryImpl::cancelRefresh() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/account/account.h"
 #include "domain/repository/iptv_repository.h"
 
 #include <memory>
@@ -66,9 +67,6 @@ public:
     void cancelRefresh() override;
 
 private:
-    struct Account {
-        QString server, username, password;
-    };
     bool m_refreshCancelled = false;
     void throwIfCancelled() const;
     Account account() const; // read anew for every call: the user may switch accounts at any time

@@ -40,7 +40,7 @@ void CatalogueBrowser::logError(const char *operation, std::exception_ptr error)
 quint64 CatalogueBrowser::beginSelection() {
     m_isLoading = true;
     emit changed();
-    return ++m_generation;
+    return m_pages.restart();
 }
 
 void CatalogueBrowser::endLoading() {
@@ -60,8 +60,7 @@ QCoro::Task<CatalogueBrowser::FirstPage> CatalogueBrowser::loadFirstPage(std::op
 
 void CatalogueBrowser::showFirstPage(FirstPage page) {
     m_totalCount = page.count;
-    m_currentPage = 0;
-    m_hasMore = page.cards.size() >= kPageSize;
+    m_pages.firstPageShown(page.cards.size());
     m_items.reset(std::move(page.cards));
 }
 
@@ -69,17 +68,17 @@ QCoro::Task<> CatalogueBrowser::showSelection(const char *operation, quint64 gen
     const std::shared_ptr<bool> alive = m_alive;
     try {
         FirstPage page = co_await loadFirstPage(std::nullopt);
-        if (!*alive || generation != m_generation)
+        if (!*alive || !m_pages.isCurrent(generation))
             co_return;
         showFirstPage(std::move(page));
     } catch (...) {
         if (!*alive)
             co_return;
         logError(operation, std::current_exception());
-        if (generation != m_generation)
+        if (!m_pages.isCurrent(generation))
             co_return;
         // A selection that cannot be read shows an empty grid.
-        m_currentPage = 0;
+        m_pages.firstPageShown(0);
         m_items.reset({});
     }
     endLoading();
@@ -98,7 +97,7 @@ QCoro::Task<> CatalogueBrowser::loadCategoriesAsync() {
         co_await ensureCached();
         if (!*alive)
             co_return;
-        if (generation != m_generation) {
+        if (!m_pages.isCurrent(generation)) {
             // A choice made while the list was being stored stands, at this visit and the next;
             // its page is read again now that the whole list is there.
             m_categoriesLoaded = true;
@@ -110,7 +109,7 @@ QCoro::Task<> CatalogueBrowser::loadCategoriesAsync() {
         m_selectedProviderCategoryId.reset();
         m_selectedMasterGenre.reset();
         FirstPage page = co_await loadFirstPage(std::nullopt);
-        if (!*alive || generation != m_generation)
+        if (!*alive || !m_pages.isCurrent(generation))
             co_return;
         showFirstPage(std::move(page));
         m_categoriesLoaded = true;
@@ -118,7 +117,7 @@ QCoro::Task<> CatalogueBrowser::loadCategoriesAsync() {
         if (!*alive)
             co_return;
         logError("loadCategories", std::current_exception());
-        if (generation != m_generation)
+        if (!m_pages.isCurrent(generation))
             co_return;
     }
     endLoading();
@@ -146,8 +145,7 @@ QCoro::Task<> CatalogueBrowser::selectMasterGenreAsync(MasterGenre genre) {
     const quint64 generation = beginSelection();
     if (!wholeCatalogue && ids.isEmpty()) {
         m_totalCount = 0;
-        m_currentPage = 0;
-        m_hasMore = false;
+        m_pages.firstPageShown(0, true);
         m_items.reset({});
         endLoading();
         co_return;
@@ -170,7 +168,7 @@ QCoro::Task<> CatalogueBrowser::setSortOrderAsync(QString order) {
     const quint64 generation = beginSelection();
     try {
         FirstPage page = co_await loadFirstPage(m_totalCount);
-        if (!*alive || generation != m_generation)
+        if (!*alive || !m_pages.isCurrent(generation))
             co_return;
         showFirstPage(std::move(page));
     } catch (...) {
@@ -178,7 +176,7 @@ QCoro::Task<> CatalogueBrowser::setSortOrderAsync(QString order) {
             co_return;
         // The titles shown stay, with their pages.
         logError("setSortOrder", std::current_exception());
-        if (generation != m_generation)
+        if (!m_pages.isCurrent(generation))
             co_return;
     }
     endLoading();
@@ -186,31 +184,15 @@ QCoro::Task<> CatalogueBrowser::setSortOrderAsync(QString order) {
 
 QCoro::Task<> CatalogueBrowser::loadNextPageAsync() {
     // While a new selection loads, its first page is not there yet to follow.
-    if (m_isLoadingMore || !m_hasMore || m_isLoading)
-        co_return;
-    const std::shared_ptr<bool> alive = m_alive;
-    const quint64 generation = m_generation;
-    m_isLoadingMore = true;
-    emit changed();
-    ++m_currentPage;
-    try {
-        const QList<CatalogueCard> page =
-            co_await fetchPage(m_currentPage * kPageSize, orderClause(m_sortOrder), m_selectedCategoryIds);
-        if (!*alive)
-            co_return;
-        if (generation == m_generation) {
-            m_items.append(page);
-            m_hasMore = page.size() >= kPageSize;
-        }
-    } catch (...) {
-        if (!*alive)
-            co_return;
-        logError("loadNextPage", std::current_exception());
-        if (generation == m_generation)
-            --m_currentPage;
-    }
-    m_isLoadingMore = false;
-    emit changed();
+    if (m_isLoading)
+        return []() -> QCoro::Task<> { co_return; }();
+    return m_pages.loadNext(
+        m_alive,
+        [this, order = orderClause(m_sortOrder), ids = m_selectedCategoryIds](int offset, int) {
+            return fetchPage(offset, order, ids);
+        },
+        [this](QList<CatalogueCard> page) { m_items.append(std::move(page)); }, [this] { emit changed(); },
+        [this](std::exception_ptr error) { logError("loadNextPage", error); });
 }
 
 void CatalogueBrowser::loadCategories() {
@@ -241,10 +223,9 @@ void CatalogueBrowser::loadNextPage() {
 void CatalogueBrowser::reset() {
     *m_alive = false;
     m_alive = std::make_shared<bool>(true);
-    ++m_generation;
+    m_pages.reset();
     m_isLoading = false;
     m_categoriesLoaded = false;
-    m_isLoadingMore = false;
     m_categories.reset({});
     m_items.reset({});
     m_selectedCategoryIds.reset();
@@ -252,8 +233,6 @@ void CatalogueBrowser::reset() {
     m_selectedMasterGenre.reset();
     m_selectedCategoryName.reset();
     m_totalCount = 0;
-    m_hasMore = true;
-    m_currentPage = 0;
     m_sortOrder = QStringLiteral("added");
     emit changed();
 }

@@ -3,6 +3,7 @@
 #include "core/utils/genre_mapper.h"
 #include "data/models/category_model.h"
 #include "presentation/shared/category_list.h"
+#include "presentation/shared/page_cursor.h"
 #include "presentation/shared/record_list_model.h"
 
 #include <QObject>
@@ -70,7 +71,7 @@ public:
 
     bool isLoading() const { return m_isLoading; }
     bool categoriesLoaded() const { return m_categoriesLoaded; }
-    bool isLoadingMore() const { return m_isLoadingMore; }
+    bool isLoadingMore() const { return m_pages.isLoadingMore(); }
     const QList<CategoryModel> &categories() const { return m_categories.records(); }
     const QList<CatalogueCard> &items() const { return m_items.records(); }
     RecordListModel *categoryModel() { return &m_categories; }
@@ -84,8 +85,8 @@ public:
     }
     std::optional<QString> selectedCategoryName() const { return m_selectedCategoryName; }
     int totalCount() const { return m_totalCount; }
-    bool hasMore() const { return m_hasMore; }
-    int currentPage() const { return m_currentPage; }
+    bool hasMore() const { return m_pages.hasMore(); }
+    int currentPage() const { return m_pages.page(); }
     QString sortOrder() const { return m_sortOrder; }
 
     // The repository's order clause of a sort order: "name ASC", "rating DESC", else the kind's
@@ -155,7 +156,6 @@ private:
 
     bool m_isLoading = false;
     bool m_categoriesLoaded = false;
-    bool m_isLoadingMore = false;
     CategoryList m_categories;
     CatalogueCardList m_items;
     std::optional<QStringList> m_selectedCategoryIds;
@@ -163,13 +163,11 @@ private:
     std::optional<MasterGenre> m_selectedMasterGenre;
     std::optional<QString> m_selectedCategoryName;
     int m_totalCount = 0;
-    bool m_hasMore = true;
-    int m_currentPage = 0;
     QString m_sortOrder = QStringLiteral("added");
 
     // Raised by every selection and order change; an answer asked for under an older value is
     // dropped.
-    quint64 m_generation = 0;
+    PageCursor m_pages{kPageSize};
     // Cleared first in the destructor: an answer still in flight may resume an operation.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 

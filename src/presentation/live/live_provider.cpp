@@ -88,7 +88,7 @@ QCoro::Task<> LiveProvider::loadCategoriesAsync() {
 
 QCoro::Task<> LiveProvider::selectAllChannelsAsync() {
     const std::shared_ptr<bool> alive = m_alive;
-    const quint64 generation = ++m_listGeneration;
+    const quint64 generation = m_pages.restart();
     m_selectedCategoryId.reset();
     m_showingFavorites = false;
     m_channelQuery.clear();
@@ -97,17 +97,16 @@ QCoro::Task<> LiveProvider::selectAllChannelsAsync() {
     emit changed();
     try {
         co_await m_repository.ensureLiveChannelsCached();
-        if (!*alive || generation != m_listGeneration)
+        if (!*alive || !m_pages.isCurrent(generation))
             co_return;
-        m_currentPage = 0;
         const QList<LiveChannelModel> page = co_await m_repository.getLiveStreamsPaginated(kPageSize, 0);
-        if (!*alive || generation != m_listGeneration)
+        if (!*alive || !m_pages.isCurrent(generation))
             co_return;
         m_channels.replace(page);
-        m_hasMoreChannels = page.size() >= kPageSize;
+        m_pages.firstPageShown(page.size());
     } catch (...) {
         logError("selectAllChannels", std::current_exception());
-        if (!*alive || generation != m_listGeneration)
+        if (!*alive || !m_pages.isCurrent(generation))
             co_return;
         m_channels.replace({});
     }
@@ -126,7 +125,7 @@ QCoro::Task<> LiveProvider::selectFavoritesAsync(QList<qint64> streamIds) {
 }
 
 quint64 LiveProvider::beginWholeList(std::optional<QString> categoryId, bool favorites) {
-    const quint64 generation = ++m_listGeneration;
+    const quint64 generation = m_pages.restart();
     m_selectedCategoryId = std::move(categoryId);
     m_showingFavorites = favorites;
     m_channelQuery.clear();
@@ -145,62 +144,41 @@ QCoro::Task<> LiveProvider::showWholeList(const char *operation, quint64 generat
     } catch (...) {
         logError(operation, std::current_exception()); // shown as an empty list
     }
-    if (!*alive || generation != m_listGeneration)
+    if (!*alive || !m_pages.isCurrent(generation))
         co_return;
     m_channels.replace(std::move(channels));
-    m_hasMoreChannels = false; // never paged, not even after a failure
-    m_currentPage = 0;
+    m_pages.firstPageShown(channels.size(), true); // never paged, not even after a failure
     m_isLoading = false;
     emit changed();
 }
 
 QCoro::Task<> LiveProvider::loadNextChannelPageAsync() {
     // While a new list is loading its first page is not there yet to follow.
-    if (m_isLoadingMore || !m_hasMoreChannels || m_isLoading)
-        co_return;
-    const std::shared_ptr<bool> alive = m_alive;
-    const quint64 generation = m_listGeneration;
-    m_isLoadingMore = true;
-    emit changed();
-    ++m_currentPage;
-    const int offset = m_currentPage * kPageSize;
-    try {
-        QList<LiveChannelModel> page;
-        if (m_isSearchingChannels && !m_channelQuery.isEmpty())
-            page = co_await m_repository.searchLiveChannels(m_channelQuery, kPageSize, offset);
-        else
-            page = co_await m_repository.getLiveStreamsPaginated(kPageSize, offset, m_selectedCategoryId);
-        if (!*alive)
-            co_return;
-        if (generation == m_listGeneration) {
-            m_channels.append(page);
-            m_hasMoreChannels = page.size() >= kPageSize;
-        }
-    } catch (...) {
-        logError("loadNextChannelPage", std::current_exception());
-        if (!*alive)
-            co_return;
-        if (generation == m_listGeneration)
-            --m_currentPage;
-    }
-    m_isLoadingMore = false;
-    emit changed();
+    if (m_isLoading)
+        return []() -> QCoro::Task<> { co_return; }();
+    const bool searching = m_isSearchingChannels && !m_channelQuery.isEmpty();
+    return m_pages.loadNext(
+        m_alive,
+        [this, searching, query = m_channelQuery, category = m_selectedCategoryId](int offset, int limit) {
+            return searching ? m_repository.searchLiveChannels(query, limit, offset)
+                             : m_repository.getLiveStreamsPaginated(limit, offset, category);
+        },
+        [this](QList<LiveChannelModel> page) { m_channels.append(page); }, [this] { emit changed(); },
+        [this](std::exception_ptr error) { logError("loadNextChannelPage", error); });
 }
 
 QCoro::Task<> LiveProvider::filterChannelsAsync(QString query) {
     const std::shared_ptr<bool> alive = m_alive;
-    const quint64 generation = ++m_listGeneration;
+    const quint64 generation = m_pages.restart();
     m_channelQuery = query;
     QList<LiveChannelModel> list;
     try {
         if (!query.isEmpty()) {
             m_isSearchingChannels = true;
-            m_currentPage = 0;
             list = co_await m_repository.searchLiveChannels(query, kPageSize, 0);
         } else {
             m_isSearchingChannels = false;
             if (!m_selectedCategoryId) {
-                m_currentPage = 0;
                 list = co_await m_repository.getLiveStreamsPaginated(kPageSize, 0);
             } else {
                 list = co_await m_repository.getLiveStreams(*m_selectedCategoryId);
@@ -209,16 +187,16 @@ QCoro::Task<> LiveProvider::filterChannelsAsync(QString query) {
     } catch (...) {
         // The text and the mode have changed even though the list has not; a list that was still
         // loading has been superseded by this search, so it no longer shows as loading either.
-        if (*alive && generation == m_listGeneration) {
+        if (*alive && m_pages.isCurrent(generation)) {
             m_isLoading = false;
             emit changed();
         }
         throw;
     }
-    if (!*alive || generation != m_listGeneration)
+    if (!*alive || !m_pages.isCurrent(generation))
         co_return;
     m_channels.replace(list);
-    m_hasMoreChannels = (query.isEmpty() && m_selectedCategoryId) ? false : list.size() >= kPageSize;
+    m_pages.firstPageShown(list.size(), query.isEmpty() && m_selectedCategoryId);
     // This list replaces any that was still loading when the text changed.
     m_isLoading = false;
     emit changed();
@@ -403,11 +381,10 @@ QVariantMap LiveProvider::selectedChannelMap() const {
 void LiveProvider::reset() {
     *m_alive = false;
     m_alive = std::make_shared<bool>(true);
-    ++m_listGeneration;
+    m_pages.reset();
     ++m_guideGeneration;
     m_isLoading = false;
     m_categoriesLoaded = false;
-    m_isLoadingMore = false;
     m_categories.reset({});
     m_filteredCategories.reset({});
     m_selectedCategoryId.reset();
@@ -418,8 +395,6 @@ void LiveProvider::reset() {
     m_guideRefresh.stop();
     m_channels.replace({});
     m_channels.setSelectedStreamId(std::nullopt);
-    m_hasMoreChannels = true;
-    m_currentPage = 0;
     m_categoryQuery.clear();
     m_channelQuery.clear();
     m_isSearchingChannels = false;

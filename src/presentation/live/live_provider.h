@@ -5,6 +5,7 @@
 #include "data/models/live_channel_model.h"
 #include "presentation/live/live_channel_list_model.h"
 #include "presentation/shared/category_list.h"
+#include "presentation/shared/page_cursor.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -62,7 +63,7 @@ public:
 
     bool isLoading() const { return m_isLoading; }
     bool categoriesLoaded() const { return m_categoriesLoaded; }
-    bool isLoadingMore() const { return m_isLoadingMore; }
+    bool isLoadingMore() const { return m_pages.isLoadingMore(); }
     const QList<CategoryModel> &categories() const { return m_categories.records(); }
     const QList<CategoryModel> &filteredCategories() const { return m_filteredCategories.records(); }
     RecordListModel *categoryModel() { return &m_categories; }
@@ -72,8 +73,8 @@ public:
     bool showingFavorites() const { return m_showingFavorites; }
     LiveChannelListModel *channels() { return &m_channels; }
     QList<LiveChannelModel> channelList() const { return m_channels.channels(); }
-    bool hasMoreChannels() const { return m_hasMoreChannels; }
-    int currentPage() const { return m_currentPage; }
+    bool hasMoreChannels() const { return m_pages.hasMore(); }
+    int currentPage() const { return m_pages.page(); }
     QString categoryQuery() const { return m_categoryQuery; }
     QString channelQuery() const { return m_channelQuery; }
     bool isSearchingChannels() const { return m_isSearchingChannels; }
@@ -166,15 +167,12 @@ private:
 
     bool m_isLoading = false;
     bool m_categoriesLoaded = false;
-    bool m_isLoadingMore = false;
     CategoryList m_categories;
     CategoryList m_filteredCategories; // of a category search, else none
     std::optional<QString> m_selectedCategoryId;
     bool m_showingFavorites = false;
     QHash<qint64, QString> m_guideLines; // before m_channels, which reads it
     LiveChannelListModel m_channels;
-    bool m_hasMoreChannels = true;
-    int m_currentPage = 0;
     QString m_categoryQuery;
     QString m_channelQuery;
     bool m_isSearchingChannels = false;
@@ -187,7 +185,7 @@ private:
 
     // Raised by every operation that replaces the channel list; an answer asked for under an
     // older value is dropped.
-    quint64 m_listGeneration = 0;
+    PageCursor m_pages{kPageSize};
     // Raised by every selectChannel; only the newest guide load sets currentGuide.
     quint64 m_guideGeneration = 0;
     // Cleared first in the destructor: an answer still in flight may resume an operation.

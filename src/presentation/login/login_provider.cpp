@@ -58,17 +58,18 @@ QCoro::Task<> LoginProvider::login(QString serverUrl, QString username, QString 
     const std::shared_ptr<bool> alive = m_alive;
     setResult(LoginState::loading, std::nullopt);
 
-    AccountCheck::Answer answer = co_await m_check.check(serverUrl, username, password);
+    const Account typed{serverUrl, username, password};
+    AccountCheck::Answer answer = co_await m_check.check(typed);
     if (!*alive)
         co_return;
-    if (const std::optional<AccountCheck::Account> &account = answer.account) {
+    if (const std::optional<Account> &account = answer.account) {
         try {
-            co_await m_accounts.saveCredentials(account->server, account->username, account->password);
+            co_await m_accounts.saveCredentials(*account);
             if (!*alive)
                 co_return;
-            if (account->userInfo)
-                m_accounts.saveUserInfoMap(account->userInfo->toJson());
-            co_await updatePlaylists(account->server, account->username, account->password);
+            if (answer.userInfo)
+                m_accounts.saveUserInfoMap(answer.userInfo->toJson());
+            co_await m_accounts.rememberPlaylist(*account, QString());
             if (!*alive)
                 co_return;
             setResult(LoginState::success, std::nullopt);
@@ -83,15 +84,4 @@ QCoro::Task<> LoginProvider::login(QString serverUrl, QString username, QString 
         }
     }
     setResult(LoginState::error, answer.refusal, answer.subject);
-}
-
-QCoro::Task<> LoginProvider::updatePlaylists(QString server, QString username, QString password) {
-    QList<Playlist> list = m_accounts.playlists();
-    auto same = std::find_if(list.begin(), list.end(),
-                             [&](const Playlist &p) { return p.server == server && p.username == username; });
-    if (same == list.end())
-        list.append(Playlist{server, username, password, QString()});
-    else
-        same->password = password;
-    co_await m_accounts.savePlaylists(list);
 }

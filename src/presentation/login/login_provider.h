@@ -69,7 +69,6 @@ private:
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
 
     void setResult(LoginState state, std::optional<QString> message, QString subject = {});
-    QCoro::Task<> updatePlaylists(QString server, QString username, QString password);
     void onPreferencesChanged();
 
     SavedAccounts &m_accounts;

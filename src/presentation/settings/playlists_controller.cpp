@@ -84,24 +84,14 @@ QCoro::Task<> PlaylistsController::add(QString nickname, QString server, QString
         m_client = std::make_unique<AccountLoginClient>(m_services.accountServiceUrl);
         m_check = std::make_unique<AccountCheck>(*m_services.api, *m_client);
     }
-    AccountCheck::Answer answer = co_await m_check->check(server, username, password);
+    const Account typed{server, username, password};
+    AccountCheck::Answer answer = co_await m_check->check(typed);
     if (!*alive)
         co_return;
-    if (const std::optional<AccountCheck::Account> &account = answer.account) {
-        // The account the check hands back, not the one typed.
-        QList<Playlist> list = m_services.accounts->playlists();
-        const auto same = std::find_if(list.begin(), list.end(), [&](const Playlist &p) {
-            return p.server == account->server && p.username == account->username;
-        });
-        if (same == list.end()) {
-            list << Playlist{account->server, account->username, account->password, nickname};
-        } else {
-            same->password = account->password;
-            if (!nickname.isEmpty())
-                same->nickname = nickname;
-        }
+    if (const std::optional<Account> &account = answer.account) {
         try {
-            co_await m_services.accounts->savePlaylists(list);
+            // The account the check hands back, not the one typed.
+            co_await m_services.accounts->rememberPlaylist(*account, nickname);
         } catch (...) {
             if (!*alive)
                 co_return;
@@ -127,9 +117,9 @@ QCoro::Task<> PlaylistsController::switchTo(int row) {
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
     const Playlist chosen = m_playlists.at(row);
+    const Account account{chosen.server, chosen.username, chosen.password.value_or(QString())};
     try {
-        co_await m_services.accounts->saveCredentials(chosen.server, chosen.username,
-                                                      chosen.password.value_or(QString()));
+        co_await m_services.accounts->saveCredentials(account);
     } catch (...) {
         if (*alive)
             qCWarning(lcSettings).noquote() << "switch account: " + errorText(std::current_exception());

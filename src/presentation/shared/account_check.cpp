@@ -36,18 +36,18 @@ AccountCheck::Answer readServiceReply(const QJsonDocument &document) {
             throw TypeError(QStringLiteral("account service: \"message\" is not a text"));
         return answer;
     }
-    AccountCheck::Account account{textMember(reply, QStringLiteral("server_url")),
-                                  textMember(reply, QStringLiteral("username")),
-                                  textMember(reply, QStringLiteral("password")), std::nullopt};
+    Account account{textMember(reply, QStringLiteral("server_url")),
+                    textMember(reply, QStringLiteral("username")),
+                    textMember(reply, QStringLiteral("password"))};
     Redaction::addSecret(account.password);
     const QJsonValue userInfo = reply.value(QStringLiteral("user_info"));
     if (!userInfo.isUndefined() && !userInfo.isNull()) {
         if (!userInfo.isObject())
             throw TypeError(QStringLiteral("account service: \"user_info\" is not an object"));
-        account.userInfo = UserInfo::fromJson(userInfo.toObject());
+        answer.userInfo = UserInfo::fromJson(userInfo.toObject());
         // The service also hands out accounts that have run out: signing them in would lead to an
         // empty catalogue with no word, so they stay on the form.
-        if (const std::optional<QString> refusal = AccountCheck::refusalOf(*account.userInfo, false)) {
+        if (const std::optional<QString> refusal = AccountCheck::refusalOf(*answer.userInfo, false)) {
             answer.refusal = *refusal;
             return answer;
         }
@@ -62,24 +62,27 @@ AccountCheck::AccountCheck(XtreamApiService &api, AccountLoginClient &service)
     : m_api(api)
     , m_service(service) {}
 
-QCoro::Task<AccountCheck::Answer> AccountCheck::check(QString server, QString username, QString password) {
-    Redaction::addSecret(password);
-    const QString trimmedServer = server.trimmed();
+QCoro::Task<AccountCheck::Answer> AccountCheck::check(Account typed) {
+    Redaction::addSecret(typed.password);
+    const QString trimmedServer = typed.server.trimmed();
     const bool direct = !trimmedServer.isEmpty();
     const QString address = direct ? normalisedServer(trimmedServer) : QString();
+    typed.server = address;
     Answer answer;
     // Nothing of this object is touched after a wait: its owner may have gone meanwhile.
     try {
         if (direct) {
-            const AuthResponse reply = co_await m_api.authenticate(address, username, password);
-            if (reply.auth != 1)
+            const AuthResponse reply = co_await m_api.authenticate(typed);
+            if (reply.auth != 1) {
                 answer.refusal = kInvalidCredentials;
-            else if (const std::optional<QString> refusal = refusalOf(reply.userInfo, true))
+            } else if (const std::optional<QString> refusal = refusalOf(reply.userInfo, true)) {
                 answer.refusal = *refusal;
-            else
-                answer.account = Account{address, username, password, reply.userInfo};
+            } else {
+                answer.account = typed;
+                answer.userInfo = reply.userInfo;
+            }
         } else {
-            answer = readServiceReply(co_await m_service.login(username, password));
+            answer = readServiceReply(co_await m_service.login(typed.username, typed.password));
         }
     } catch (const HttpError &error) {
         qCDebug(lcLogin).noquote() << kLogPrefix + Redaction::redact(error.message());

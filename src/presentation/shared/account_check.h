@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/account/account.h"
 #include "data/models/user_info.h"
 
 #include <QString>
@@ -27,23 +28,19 @@ public:
         QStringLiteral("The server %1 did not answer. Check its address and your connection.");
     static inline const QString kOtherError = QStringLiteral("An error occurred. Please try again.");
 
-    struct Account {
-        QString server; // with its scheme
-        QString username;
-        QString password;
-        std::optional<UserInfo> userInfo; // the record read from the reply, never the raw reply
-    };
     // An account that may sign in, or why not: a message above, with its %1 when it has one.
     struct Answer {
-        std::optional<Account> account;
+        std::optional<Account> account;   // the server with its scheme
+        std::optional<UserInfo> userInfo; // the record read from the reply, never the raw reply
         QString refusal;
         QString subject;
     };
 
     AccountCheck(XtreamApiService &api, AccountLoginClient &service);
 
-    // Never throws: every failure is a refusal. The password is registered for redaction first.
-    QCoro::Task<Answer> check(QString server, QString username, QString password);
+    // The account as typed; an empty server asks the account-login service for it. Never throws:
+    // every failure is a refusal. The password is registered for redaction first.
+    QCoro::Task<Answer> check(Account typed);
 
     // Why an account record may not sign in, if it may not: an expiry date in the past, or a
     // status other than "Active" (an absent status passes unless statusRequired).
