@@ -18,7 +18,7 @@ Item {
                 focalX: centerX
                 focalY: centerY
                 centerRadius: 1.2 * Math.min(bokeh.width, bokeh.height)
-                GradientStop { position: 0.0; color: "#1A0000" }
+                GradientStop { position: 0.0; color: AppTheme.backdropGlow }
                 GradientStop { position: 1.0; color: AppTheme.screenBackground }
             }
             startX: 0; startY: 0
@@ -49,7 +49,7 @@ Item {
                     width: size
                     height: size
                     radius: size / 2
-                    color: "#CC0000"
+                    color: AppTheme.primary
                     opacity: modelData.alpha
                 }
             }

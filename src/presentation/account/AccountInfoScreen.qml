@@ -34,7 +34,7 @@ Rectangle {
         width: Math.min(screen.width * 0.7, 600)
         height: cardColumn.height
         radius: 12
-        color: Qt.rgba(0.1, 0.1, 0.1, 0.92)
+        color: AppTheme.accountCard
         border.width: 1
         border.color: AppTheme.divider
         clip: true

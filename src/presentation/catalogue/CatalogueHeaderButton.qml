@@ -14,7 +14,7 @@ Rectangle {
     implicitHeight: 40
     radius: 20
     activeFocusOnTab: true
-    color: hover.hovered || activeFocus ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+    color: hover.hovered || activeFocus ? AppTheme.glass08 : "transparent"
     border.width: activeFocus ? 2 : 0
     border.color: AppTheme.primary
 

@@ -19,7 +19,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 24
     implicitHeight: 36
     radius: 8
-    color: activeFocus || hover.hovered ? Qt.rgba(0.8, 0, 0, 0.12) : "transparent"
+    color: activeFocus || hover.hovered ? AppTheme.primary12 : "transparent"
     border.width: activeFocus ? 2 : 1
     border.color: AppTheme.primary
     activeFocusOnTab: true

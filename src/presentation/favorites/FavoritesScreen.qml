@@ -70,7 +70,7 @@ Rectangle {
                 width: (tabs.width - 16) / 3
                 height: 40
                 radius: 8
-                color: selected ? Qt.rgba(0.8, 0, 0, 0.85) : Qt.rgba(1, 1, 1, 0.06)
+                color: selected ? AppTheme.primary85 : AppTheme.glass06
                 border.width: selected && list.activeFocus ? 2 : 0
                 border.color: "white"
 
@@ -115,7 +115,7 @@ Rectangle {
             objectName: "favorite_" + index
             width: ListView.view.width
             height: 72
-            color: focused || hover.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+            color: focused || hover.hovered ? AppTheme.glass06 : "transparent"
             border.width: focused ? 2 : 0
             border.color: AppTheme.primary
             radius: 6
@@ -215,7 +215,7 @@ Rectangle {
             width: 96
             height: 96
             name: "favorite_border"
-            color: Qt.rgba(1, 1, 1, 0.15)
+            color: AppTheme.glass15
         }
         Text {
             objectName: "favoritesEmptyText"

@@ -40,7 +40,7 @@ ColumnLayout {
         maximumLineCount: 1
         elide: Text.ElideRight
         style: Text.Raised
-        styleColor: Qt.rgba(0, 0, 0, 0.5)
+        styleColor: AppTheme.scrim50
     }
 
     Item {
@@ -112,7 +112,7 @@ ColumnLayout {
                 width: current ? 20 : 6
                 height: 6
                 radius: 3
-                color: current ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.35)
+                color: current ? AppTheme.primary : AppTheme.glass35
                 Behavior on width { NumberAnimation { duration: 300 } }
                 Behavior on color { ColorAnimation { duration: 300 } }
 

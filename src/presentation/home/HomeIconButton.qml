@@ -13,9 +13,9 @@ Rectangle {
     radius: 8
     activeFocusOnTab: true
     opacity: enabled ? 1 : 0.4
-    color: hover.hovered || activeFocus ? Qt.rgba(1, 1, 1, 0.18) : Qt.rgba(1, 1, 1, 0.08)
+    color: hover.hovered || activeFocus ? AppTheme.glass18 : AppTheme.glass08
     border.width: activeFocus ? 2 : 1
-    border.color: activeFocus ? "white" : Qt.rgba(1, 1, 1, 0.15)
+    border.color: activeFocus ? "white" : AppTheme.glass15
 
     Keys.onReturnPressed: if (enabled) button.activated()
     Keys.onEnterPressed: if (enabled) button.activated()

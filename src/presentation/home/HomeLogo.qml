@@ -19,7 +19,7 @@ Row {
         font.weight: Font.Black
         font.letterSpacing: 2
         style: Text.Raised
-        styleColor: Qt.rgba(0, 0, 0, 0.6)
+        styleColor: AppTheme.scrim60
     }
     Text {
         anchors.baseline: parent.children[0].baseline

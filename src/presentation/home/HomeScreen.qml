@@ -90,7 +90,7 @@ Rectangle {
     Connections {
         target: HomeProvider
         function onRefreshFinished(succeeded, message) {
-            MessageBar.show(message, succeeded ? "#2E7D32" : AppTheme.primary, succeeded ? 2000 : 6000)
+            MessageBar.show(message, succeeded ? AppTheme.success : AppTheme.primary, succeeded ? 2000 : 6000)
         }
         function onLoadFailed(message) {
             MessageBar.show(message, AppTheme.primary, 6000)
@@ -152,8 +152,8 @@ Rectangle {
                     focalX: centerX
                     focalY: centerY
                     centerRadius: Math.min(content.width, content.height) * 1.5
-                    GradientStop { position: 0.0; color: "#1A0A0A" }
-                    GradientStop { position: 0.5; color: "#0A0505" }
+                    GradientStop { position: 0.0; color: AppTheme.homeBackdropCentre }
+                    GradientStop { position: 0.5; color: AppTheme.homeBackdropMiddle }
                     GradientStop { position: 1.0; color: "black" }
                 }
                 PathLine { x: content.width; y: 0 }
@@ -181,8 +181,8 @@ Rectangle {
             anchors.fill: parent
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.85) }
-                GradientStop { position: 0.55; color: Qt.rgba(0, 0, 0, 0.3) }
+                GradientStop { position: 0.0; color: AppTheme.scrim85 }
+                GradientStop { position: 0.55; color: AppTheme.scrim30 }
                 GradientStop { position: 1.0; color: "transparent" }
             }
         }
@@ -191,7 +191,7 @@ Rectangle {
             gradient: Gradient {
                 GradientStop { position: 0.0; color: "transparent" }
                 GradientStop { position: 0.45; color: "transparent" }
-                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.92) }
+                GradientStop { position: 1.0; color: AppTheme.scrim92 }
             }
         }
 
@@ -350,7 +350,7 @@ Rectangle {
                     width: parent.width
                     text: HomeProvider.refreshStep
                     visible: text !== ""
-                    color: Qt.rgba(1, 1, 1, 0.85)
+                    color: AppTheme.textSoft
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12
                 }
@@ -358,7 +358,7 @@ Rectangle {
                     width: parent.width
                     height: 4
                     radius: 2
-                    color: Qt.rgba(1, 1, 1, 0.3)
+                    color: AppTheme.glass30
 
                     Rectangle {
                         objectName: "refreshProgress"

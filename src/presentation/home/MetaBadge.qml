@@ -10,9 +10,9 @@ Rectangle {
     implicitWidth: label.implicitWidth + 16
     implicitHeight: 22
     radius: 11
-    color: Qt.rgba(1, 1, 1, 0.12)
+    color: AppTheme.glass12
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.2)
+    border.color: AppTheme.glass20
 
     Text {
         id: label

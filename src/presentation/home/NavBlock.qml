@@ -27,13 +27,13 @@ FocusScope {
         scale: block.activeFocus || hover.hovered ? 1.06 : 1.0
         Behavior on scale { NumberAnimation { duration: 150 } }
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Qt.rgba(0.8, 0, 0, 0.55) }
-            GradientStop { position: 1.0; color: Qt.rgba(0.35, 0, 0, 0.35) }
+            GradientStop { position: 0.0; color: AppTheme.primary55 }
+            GradientStop { position: 1.0; color: AppTheme.navBlockFoot }
         }
         border.width: block.activeFocus ? 2 : 1
-        border.color: block.activeFocus ? "white" : Qt.rgba(1, 1, 1, 0.15)
+        border.color: block.activeFocus ? "white" : AppTheme.glass15
         layer.enabled: true
-        layer.effect: GE.DropShadow { radius: 12; samples: 17; color: Qt.rgba(0.8, 0, 0, 0.35) }
+        layer.effect: GE.DropShadow { radius: 12; samples: 17; color: AppTheme.primary35 }
 
         VelomarIcon {
             anchors.centerIn: parent

@@ -25,7 +25,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 0
 
-    T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+    T.Overlay.modal: Rectangle { color: AppTheme.scrim60 }
 
     onAboutToShow: controller.loadCatchUp()
 
@@ -45,7 +45,7 @@ Popup {
         color: AppTheme.dialog
         radius: AppTheme.dialogRadius
         border.width: 1
-        border.color: Qt.rgba(0.8, 0, 0, 0.5)
+        border.color: AppTheme.primary50
     }
 
     // Content data rather than the content item, whose assignment is deferred: the ids inside are
@@ -63,7 +63,7 @@ Popup {
                 radius: AppTheme.dialogRadius
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0.0; color: Qt.tint(AppTheme.dialog, Qt.rgba(0x8B / 255, 0, 0, 0.5)) }
+                    GradientStop { position: 0.0; color: Qt.tint(AppTheme.dialog, AppTheme.secondary50) }
                     GradientStop { position: 1.0; color: AppTheme.dialog }
                 }
             }
@@ -202,8 +202,8 @@ Popup {
                     width: list.width
                     height: 64
                     radius: 8
-                    color: rowTap.pressed ? Qt.rgba(0.8, 0, 0, 0.25)
-                                          : (rowTap.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent")
+                    color: rowTap.pressed ? AppTheme.primary25
+                                          : (rowTap.containsMouse ? AppTheme.glass06 : "transparent")
                     border.width: list.activeFocus && row.ListView.isCurrentItem ? 2 : 0
                     border.color: AppTheme.primary
 

@@ -133,9 +133,9 @@ Rectangle {
         width: overlayText.implicitWidth + 32
         height: overlayText.implicitHeight + 16
         radius: height / 2
-        color: Qt.rgba(0, 0, 0, 0.85)
+        color: AppTheme.scrim85
         border.width: 1
-        border.color: Qt.rgba(0.8, 0, 0, 0.6)
+        border.color: AppTheme.primary60
         Text {
             id: overlayText
             objectName: "overlayLabelText"
@@ -171,7 +171,7 @@ Rectangle {
         objectName: "errorPanel"
         anchors.fill: parent
         visible: area.controller.session.hasError
-        color: "#E6111111"
+        color: AppTheme.errorPanel
 
         Column {
             anchors.centerIn: parent
@@ -262,7 +262,7 @@ Rectangle {
             anchors { left: parent.left; right: parent.right; top: parent.top }
             height: 130
             gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.75) }
+                GradientStop { position: 0; color: AppTheme.scrim75 }
                 GradientStop { position: 1; color: "transparent" }
             }
         }
@@ -271,7 +271,7 @@ Rectangle {
             height: 160
             gradient: Gradient {
                 GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.75) }
+                GradientStop { position: 1; color: AppTheme.scrim75 }
             }
         }
 
@@ -310,9 +310,9 @@ Rectangle {
                 implicitWidth: formatText.implicitWidth + 16
                 implicitHeight: 22
                 radius: 4
-                color: Qt.rgba(0.1, 0.1, 0.1, 0.85)
+                color: AppTheme.formatBadge
                 border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.2)
+                border.color: AppTheme.glass20
                 Text {
                     id: formatText
                     objectName: "formatBadgeText"

@@ -554,7 +554,7 @@ Rectangle {
         width: numberText.implicitWidth + 32
         height: numberText.implicitHeight + 12
         radius: 8
-        color: Qt.rgba(0, 0, 0, 0.8)
+        color: AppTheme.scrim80
         border.width: 1
         border.color: AppTheme.primary
         Text {
@@ -618,7 +618,7 @@ Rectangle {
 
         objectName: "channel_" + streamId
         implicitHeight: 56
-        color: selected ? Qt.rgba(0.8, 0, 0, 0.12) : (rowHover.hovered ? Qt.rgba(1, 1, 1, 0.04) : "transparent")
+        color: selected ? AppTheme.primary12 : (rowHover.hovered ? AppTheme.glass04 : "transparent")
 
         // Its number: typing it on the keyboard comes here.
         Text {

@@ -18,7 +18,7 @@ Item {
                 focalX: centerX
                 focalY: centerY
                 centerRadius: 1.2 * Math.min(decoration.width, decoration.height)
-                GradientStop { position: 0.0; color: "#1A0000" }
+                GradientStop { position: 0.0; color: AppTheme.backdropGlow }
                 GradientStop { position: 1.0; color: AppTheme.screenBackground }
             }
             startX: 0; startY: 0
@@ -43,7 +43,7 @@ Item {
                 radius: width / 2
                 x: modelData.x * decoration.width - modelData.radius
                 y: modelData.y * decoration.height - modelData.radius
-                color: "#CC0000"
+                color: AppTheme.primary
                 opacity: modelData.opacity
             }
         }
@@ -54,7 +54,7 @@ Item {
             anchors.fill: parent
             opacity: 0.5
             ShapePath {
-                strokeColor: "#CC0000"
+                strokeColor: AppTheme.primary
                 strokeWidth: 2
                 fillColor: "transparent"
                 startX: 0

@@ -14,7 +14,7 @@ TextField {
     placeholderText: hint
     placeholderTextColor: AppTheme.inputHint
     // Readable on whatever fill the theme gives the fields.
-    color: AppTheme.inputFill.hslLightness > 0.5 ? "#121212" : "white"
+    color: AppTheme.inputFill.hslLightness > 0.5 ? AppTheme.background : "white"
     selectionColor: AppTheme.primary
     selectedTextColor: "white"
     font.family: AppTheme.fontFamily

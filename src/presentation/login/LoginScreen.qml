@@ -50,7 +50,7 @@ Item {
         x: 24
         y: 20
         text: "VELOMAR TV"
-        color: "#CC0000"
+        color: AppTheme.primary
         font.family: AppTheme.fontFamily
         font.pixelSize: 28
         font.bold: true
@@ -66,11 +66,11 @@ Item {
         height: form.implicitHeight + 48
         radius: 12
         border.width: 1
-        border.color: Qt.rgba(0x8B / 255, 0, 0, 0.3)
+        border.color: AppTheme.secondary30
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Qt.rgba(0x8B / 255, 0, 0, 0.8) }
-            GradientStop { position: 0.3; color: Qt.rgba(0x1A / 255, 0x1A / 255, 0x1A / 255, 0.95) }
-            GradientStop { position: 1.0; color: Qt.rgba(0x1A / 255, 0x1A / 255, 0x1A / 255, 0.95) }
+            GradientStop { position: 0.0; color: AppTheme.secondary80 }
+            GradientStop { position: 0.3; color: AppTheme.loginCard }
+            GradientStop { position: 1.0; color: AppTheme.loginCard }
         }
 
         Column {
@@ -175,7 +175,7 @@ Item {
                 }
                 background: Rectangle {
                     radius: 8
-                    color: "#333333"
+                    color: AppTheme.loginButton
                     border.width: loginButton.visualFocus ? 2 : 0
                     border.color: AppTheme.primary
                 }

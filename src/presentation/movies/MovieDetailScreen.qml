@@ -15,7 +15,7 @@ Rectangle {
     property var routeArgs: ({})
     readonly property alias details: details
 
-    color: "#0D1B2A"
+    color: AppTheme.detailBackground
     focus: true
 
     MovieDetailController {
@@ -47,17 +47,17 @@ Rectangle {
         anchors.fill: parent
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.92) }
-            GradientStop { position: 0.6; color: Qt.rgba(0, 0, 0, 0.55) }
-            GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.2) }
+            GradientStop { position: 0.0; color: AppTheme.scrim92 }
+            GradientStop { position: 0.6; color: AppTheme.scrim55 }
+            GradientStop { position: 1.0; color: AppTheme.scrim20 }
         }
     }
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.5) }
+            GradientStop { position: 0.0; color: AppTheme.scrim50 }
             GradientStop { position: 0.35; color: "transparent" }
-            GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.85) }
+            GradientStop { position: 1.0; color: AppTheme.scrim85 }
         }
     }
 
@@ -141,9 +141,9 @@ Rectangle {
                 implicitWidth: ratingRow.implicitWidth + 20
                 implicitHeight: 32
                 radius: 16
-                color: Qt.rgba(1, 0.76, 0.03, 0.15)
+                color: AppTheme.ratingFill
                 border.width: 1
-                border.color: "#FFC107"
+                border.color: AppTheme.rating
 
                 Row {
                     id: ratingRow
@@ -154,7 +154,7 @@ Rectangle {
                         width: 18
                         height: 18
                         name: "star"
-                        color: "#FFC107"
+                        color: AppTheme.rating
                     }
                     Text {
                         objectName: "detailRatingText"

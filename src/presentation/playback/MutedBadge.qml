@@ -7,7 +7,7 @@ Rectangle {
     width: 36
     height: 36
     radius: 18
-    color: Qt.rgba(0, 0, 0, 0.7)
+    color: AppTheme.scrim70
     VelomarIcon {
         anchors.centerIn: parent
         width: 22

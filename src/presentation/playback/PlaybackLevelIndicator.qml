@@ -14,9 +14,9 @@ Rectangle {
     width: 44
     height: 180
     radius: 22
-    color: Qt.rgba(0, 0, 0, 0.7)
+    color: AppTheme.scrim70
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.15)
+    border.color: AppTheme.glass15
 
     VelomarIcon {
         id: indicatorIcon
@@ -34,7 +34,7 @@ Rectangle {
         }
         width: 6
         radius: 3
-        color: Qt.rgba(1, 1, 1, 0.25)
+        color: AppTheme.glass25
         Rectangle {
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
             height: parent.height * indicator.clamped

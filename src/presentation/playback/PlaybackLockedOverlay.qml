@@ -46,7 +46,7 @@ MouseArea {
         width: hint.implicitWidth + 24
         height: hint.implicitHeight + 12
         radius: height / 2
-        color: Qt.rgba(0, 0, 0, 0.75)
+        color: AppTheme.scrim75
         opacity: unlockButton.opacity
         visible: opacity > 0
         Text {

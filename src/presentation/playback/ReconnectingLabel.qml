@@ -7,7 +7,7 @@ Rectangle {
     width: label.implicitWidth + 28
     height: 32
     radius: 16
-    color: Qt.rgba(0, 0, 0, 0.7)
+    color: AppTheme.scrim70
 
     Text {
         id: label

@@ -19,7 +19,7 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: 130
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.85) }
+            GradientStop { position: 0.0; color: AppTheme.scrim85 }
             GradientStop { position: 1.0; color: "transparent" }
         }
     }
@@ -28,7 +28,7 @@ Item {
         height: 160
         gradient: Gradient {
             GradientStop { position: 0.0; color: "transparent" }
-            GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.92) }
+            GradientStop { position: 1.0; color: AppTheme.scrim92 }
         }
     }
 
@@ -192,12 +192,12 @@ Item {
                         width: chipText.implicitWidth + 22
                         height: 28
                         radius: 14
-                        color: chosen ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.12)
+                        color: chosen ? AppTheme.primary : AppTheme.glass12
                         Text {
                             id: chipText
                             anchors.centerIn: parent
                             text: controls.controller.speedLabel(parent.modelData)
-                            color: parent.chosen ? "white" : Qt.rgba(1, 1, 1, 0.7)
+                            color: parent.chosen ? "white" : AppTheme.textMuted
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 12
                             font.bold: parent.chosen
@@ -258,7 +258,7 @@ Item {
                 Text {
                     objectName: "durationText"
                     text: " / " + controls.controller.durationText
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: AppTheme.textFaint
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 13
                 }

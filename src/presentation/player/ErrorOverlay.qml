@@ -18,9 +18,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#1A0505" }
-            GradientStop { position: 0.5; color: "#0D0D0D" }
-            GradientStop { position: 1.0; color: "#050505" }
+            GradientStop { position: 0.0; color: AppTheme.errorBackdropTop }
+            GradientStop { position: 0.5; color: AppTheme.errorBackdropMiddle }
+            GradientStop { position: 1.0; color: AppTheme.errorBackdropBottom }
         }
     }
 
@@ -34,7 +34,7 @@ Item {
             width: 84
             height: 84
             radius: 42
-            color: Qt.rgba(0.8, 0, 0, 0.12)
+            color: AppTheme.primary12
             border.width: 2
             border.color: AppTheme.primary
             VelomarIcon {

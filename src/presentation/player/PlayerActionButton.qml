@@ -12,9 +12,9 @@ Rectangle {
     height: 46
     radius: 23
     color: filled ? (actionTap.pressed ? AppTheme.secondary : AppTheme.primary)
-                  : (actionTap.pressed ? Qt.rgba(1, 1, 1, 0.12) : "transparent")
+                  : (actionTap.pressed ? AppTheme.glass12 : "transparent")
     border.width: filled ? 0 : 1.5
-    border.color: Qt.rgba(1, 1, 1, 0.45)
+    border.color: AppTheme.glass45
 
     Row {
         id: actionRow

@@ -12,13 +12,13 @@ Item {
         width: 40
         height: 40
         radius: 20
-        color: Qt.rgba(0, 0, 0, 0.6)
+        color: AppTheme.scrim60
         VelomarIcon {
             anchors.centerIn: parent
             width: 20
             height: 20
             name: "play"
-            color: Qt.rgba(1, 1, 1, 0.35)
+            color: AppTheme.glass35
         }
     }
     Shape {

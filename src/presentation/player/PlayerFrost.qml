@@ -1,4 +1,5 @@
 import QtQuick
+import Velomar
 import Qt5Compat.GraphicalEffects
 
 // A blurred copy of what lies under the item in `source`, darkened: the frosted glass of the
@@ -6,7 +7,7 @@ import Qt5Compat.GraphicalEffects
 Item {
     id: frost
     property Item source: null
-    property color tint: Qt.rgba(0, 0, 0, 0.75)
+    property color tint: AppTheme.scrim75
     property real radius: 0
 
     ShaderEffectSource {

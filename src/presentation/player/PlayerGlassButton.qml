@@ -11,9 +11,9 @@ Rectangle {
     width: size
     height: size
     radius: size / 2
-    color: tap.pressed ? Qt.rgba(1, 1, 1, 0.28) : Qt.rgba(1, 1, 1, 0.14)
+    color: tap.pressed ? AppTheme.glass28 : AppTheme.glass14
     border.width: activeFocus ? 2 : 1
-    border.color: activeFocus ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.22)
+    border.color: activeFocus ? AppTheme.primary : AppTheme.glass22
     // Tab reaches it; Enter presses it. The ring shows where the keyboard is.
     activeFocusOnTab: true
     Keys.onReturnPressed: glassButton.clicked()

@@ -8,9 +8,9 @@ Rectangle {
     width: 64
     height: 64
     radius: 32
-    color: Qt.rgba(1, 1, 1, 0.16)
+    color: AppTheme.glass16
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.25)
+    border.color: AppTheme.glass25
 
     VelomarIcon {
         color: "white"

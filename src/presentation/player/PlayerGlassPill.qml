@@ -8,9 +8,9 @@ Rectangle {
     width: pillText.implicitWidth + 32
     height: pillText.implicitHeight + 16
     radius: height / 2
-    color: Qt.rgba(0, 0, 0, 0.72)
+    color: AppTheme.scrim72
     border.width: 1
-    border.color: Qt.rgba(0.8, 0, 0, 0.45)
+    border.color: AppTheme.primary45
 
     Text {
         id: pillText

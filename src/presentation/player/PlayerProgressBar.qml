@@ -23,7 +23,7 @@ Item {
         width: parent.width
         height: progressBar.trackHeight
         radius: height / 2
-        color: Qt.rgba(1, 1, 1, 0.85)
+        color: AppTheme.progressTrack
         Rectangle {
             width: parent.width * progressBar.clamped
             height: parent.height

@@ -171,7 +171,7 @@ Rectangle {
                     centerRadius: ripple.height * 0.6
                     focalX: centerX
                     focalY: centerY
-                    GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0.22) }
+                    GradientStop { position: 0.0; color: AppTheme.glass22 }
                     GradientStop { position: 1.0; color: "transparent" }
                 }
                 startX: 0; startY: 0
@@ -230,14 +230,14 @@ Rectangle {
             anchors.fill: parent
             radius: 20
             source: picture
-            tint: Qt.rgba(0, 0, 0, 0.6)
+            tint: AppTheme.scrim60
         }
         Rectangle {
             anchors.fill: parent
             radius: 20
             color: "transparent"
             border.width: 1
-            border.color: Qt.rgba(0.8, 0, 0, 0.7)
+            border.color: AppTheme.primary70
         }
         Row {
             id: boostRow
@@ -339,7 +339,7 @@ Rectangle {
         width: countdownRow.implicitWidth + 32
         height: 52
         radius: 26
-        color: Qt.rgba(0, 0, 0, 0.75)
+        color: AppTheme.scrim75
         border.width: 1
         border.color: AppTheme.primary
 

@@ -9,9 +9,9 @@ Rectangle {
     width: 46
     height: 46
     radius: 23
-    color: seekTap.pressed ? Qt.rgba(1, 1, 1, 0.26) : Qt.rgba(1, 1, 1, 0.12)
+    color: seekTap.pressed ? AppTheme.glass26 : AppTheme.glass12
     border.width: activeFocus ? 2 : 1
-    border.color: activeFocus ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.2)
+    border.color: activeFocus ? AppTheme.primary : AppTheme.glass20
     // Tab reaches it; Enter presses it. The ring shows where the keyboard is.
     activeFocusOnTab: true
     Keys.onReturnPressed: seekButton.clicked()

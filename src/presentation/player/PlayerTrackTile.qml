@@ -10,7 +10,7 @@ Rectangle {
     signal clicked()
     height: 44
     radius: 8
-    color: tileTap.pressed ? Qt.rgba(0.8, 0, 0, 0.25) : (tileTap.containsMouse ? Qt.rgba(1, 1, 1, 0.08) : "transparent")
+    color: tileTap.pressed ? AppTheme.primary25 : (tileTap.containsMouse ? AppTheme.glass08 : "transparent")
     border.width: focused ? 2 : 0
     border.color: AppTheme.primary
 
@@ -24,7 +24,7 @@ Rectangle {
             width: 18
             height: 18
             name: trackTile.selected ? "check" : "circle"
-            color: trackTile.selected ? AppTheme.primary : "#B0B0B0"
+            color: trackTile.selected ? AppTheme.primary : AppTheme.textSecondary
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

@@ -75,7 +75,7 @@ Item {
         Rectangle {
             width: parent.width
             height: 1
-            color: Qt.rgba(1, 1, 1, 0.15)
+            color: AppTheme.glass15
         }
 
         Flickable {

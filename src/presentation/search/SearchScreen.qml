@@ -130,7 +130,7 @@ Rectangle {
                 height: 30
                 radius: 15
                 visible: field.text.length > 0
-                color: clearHover.hovered ? Qt.rgba(1, 1, 1, 0.12) : "transparent"
+                color: clearHover.hovered ? AppTheme.glass12 : "transparent"
 
                 VelomarIcon {
                     anchors.centerIn: parent
@@ -198,7 +198,7 @@ Rectangle {
                 width: 96
                 height: 96
                 name: "search"
-                color: Qt.rgba(1, 1, 1, 0.15)
+                color: AppTheme.glass15
             }
             Text {
                 width: parent.width
@@ -232,7 +232,7 @@ Rectangle {
                 width: 96
                 height: 96
                 name: "search_off"
-                color: Qt.rgba(1, 1, 1, 0.15)
+                color: AppTheme.glass15
             }
             Text {
                 objectName: "searchNoResultsText"
@@ -353,7 +353,7 @@ Rectangle {
                     width: parent.width
                     height: 64
                     radius: 6
-                    color: row.focused || hover.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                    color: row.focused || hover.hovered ? AppTheme.glass06 : "transparent"
                     border.width: row.focused ? 2 : 0
                     border.color: AppTheme.primary
 
@@ -437,7 +437,7 @@ Rectangle {
                                 height: 14
                                 visible: row.rating.length > 0
                                 name: "star"
-                                color: "#FFC107"
+                                color: AppTheme.rating
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
@@ -462,7 +462,7 @@ Rectangle {
                             height: 3
                             radius: 1.5
                             visible: row.progress > 0
-                            color: Qt.rgba(1, 1, 1, 0.15)
+                            color: AppTheme.glass15
                             Rectangle {
                                 width: parent.width * Math.min(1, row.progress)
                                 height: parent.height

@@ -22,7 +22,7 @@ Item {
         anchors.fill: parent
         anchors.margins: 2
         radius: 8
-        color: hover.hovered || row.focused ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+        color: hover.hovered || row.focused ? AppTheme.glass06 : "transparent"
         border.width: row.focused ? 2 : 0
         border.color: AppTheme.primary
     }
@@ -80,7 +80,7 @@ Item {
             width: parent.width
             height: 3
             radius: 1.5
-            color: Qt.rgba(1, 1, 1, 0.15)
+            color: AppTheme.glass15
             Rectangle {
                 width: parent.width * row.progress
                 height: parent.height

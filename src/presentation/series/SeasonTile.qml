@@ -13,7 +13,7 @@ Rectangle {
 
     implicitHeight: 44
     radius: 8
-    color: selected ? Qt.rgba(0.8, 0, 0, 0.15) : (hover.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent")
+    color: selected ? AppTheme.primary15 : (hover.hovered ? AppTheme.glass05 : "transparent")
     border.width: selected || focused ? (focused ? 2 : 1) : 0
     border.color: focused ? "white" : AppTheme.primary
 

@@ -78,7 +78,7 @@ Rectangle {
         id: backdropArea
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: parent.height * 0.4
-        color: "#0D1B2A"
+        color: AppTheme.detailBackground
 
         TmdbImage {
             id: backdrop
@@ -94,7 +94,7 @@ Rectangle {
         Rectangle {
             anchors.fill: parent
             visible: backdrop.visible
-            color: Qt.rgba(0, 0, 0, 0.6)
+            color: AppTheme.scrim60
         }
         Rectangle {
             anchors.fill: parent
@@ -222,7 +222,7 @@ Rectangle {
             Rectangle {
                 Layout.preferredWidth: screen.width * 0.3
                 Layout.fillHeight: true
-                color: Qt.rgba(0, 0, 0, 0.55)
+                color: AppTheme.scrim55
 
                 Flickable {
                     id: leftPane
@@ -256,10 +256,10 @@ Rectangle {
                             Row {
                                 spacing: 4
                                 visible: details.rating >= 0
-                                VelomarIcon { width: 16; height: 16; name: "star"; color: "#FFC107" }
+                                VelomarIcon { width: 16; height: 16; name: "star"; color: AppTheme.rating }
                                 Text {
                                     text: details.rating.toFixed(1)
-                                    color: "#FFC107"
+                                    color: AppTheme.rating
                                     font.family: AppTheme.fontFamily
                                     font.pixelSize: 14
                                     font.bold: true

@@ -31,7 +31,7 @@ VelomarDialog {
         error.text = PinHelper.changePin(current.text, fresh.text, again.text)
         if (error.text === "") {
             dialog.close()
-            MessageBar.show(qsTranslate("AppStrings", "PIN saved"), "#2E7D32", 2500)
+            MessageBar.show(qsTranslate("AppStrings", "PIN saved"), AppTheme.success, 2500)
         }
     }
 

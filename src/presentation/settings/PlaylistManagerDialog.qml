@@ -172,7 +172,7 @@ VelomarDialog {
                 width: ListView.view.width
                 height: 60
                 radius: 6
-                color: focused ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                color: focused ? AppTheme.glass06 : "transparent"
                 border.width: focused ? 2 : 0
                 border.color: AppTheme.primary
 
@@ -205,12 +205,12 @@ VelomarDialog {
                     width: visible ? activeText.implicitWidth + 16 : 0
                     height: 22
                     radius: 11
-                    color: Qt.rgba(0.3, 0.8, 0.3, 0.2)
+                    color: AppTheme.activeBadgeFill
                     Text {
                         id: activeText
                         anchors.centerIn: parent
                         text: "Active"
-                        color: "#4CAF50"
+                        color: AppTheme.activeBadgeText
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 12
                         font.bold: true

@@ -52,7 +52,7 @@ VelomarDialog {
                 Rectangle {
                     anchors.fill: parent
                     radius: 6
-                    color: option.marked && options.activeFocus ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                    color: option.marked && options.activeFocus ? AppTheme.glass06 : "transparent"
                 }
                 // Rings lead the row (time format); squares end it.
                 Rectangle {

@@ -14,10 +14,10 @@ Rectangle {
 
     radius: 12
     border.width: activeFocus ? 2 : 1
-    border.color: activeFocus ? "white" : Qt.rgba(0.8, 0, 0, 0.3)
+    border.color: activeFocus ? "white" : AppTheme.primary30
     gradient: Gradient {
         orientation: Gradient.Vertical
-        GradientStop { position: 0.0; color: Qt.tint(AppTheme.surface, Qt.rgba(0x8B / 255, 0, 0, hover.hovered ? 0.55 : 0.4)) }
+        GradientStop { position: 0.0; color: Qt.tint(AppTheme.surface, hover.hovered ? AppTheme.secondary55 : AppTheme.secondary40) }
         GradientStop { position: 1.0; color: AppTheme.surface }
     }
 

@@ -14,7 +14,7 @@ Rectangle {
     signal tapped()
 
     implicitHeight: 44
-    color: selected ? Qt.rgba(0.8, 0, 0, 0.12) : (hover.hovered ? Qt.rgba(1, 1, 1, 0.04) : "transparent")
+    color: selected ? AppTheme.primary12 : (hover.hovered ? AppTheme.glass04 : "transparent")
 
     Rectangle {
         objectName: "categoryMarker"

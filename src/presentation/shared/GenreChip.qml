@@ -12,9 +12,9 @@ Rectangle {
     implicitWidth: labelText.implicitWidth + 28
     implicitHeight: 32
     radius: height / 2
-    color: isSelected ? "#CC0000" : "#1A1A1A"
+    color: isSelected ? AppTheme.primary : AppTheme.surface
     border.width: activeFocus ? 2 : 1
-    border.color: activeFocus ? "white" : (isSelected ? "#CC0000" : "#2A2A2A")
+    border.color: activeFocus ? "white" : (isSelected ? AppTheme.primary : AppTheme.divider)
     activeFocusOnTab: true
     Behavior on color { ColorAnimation { duration: 200; easing.type: Easing.InOutQuad } }
     Behavior on border.color { ColorAnimation { duration: 200; easing.type: Easing.InOutQuad } }
@@ -25,7 +25,7 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: -3
         radius: height / 2
-        color: Qt.rgba(0.8, 0, 0, 0.25)
+        color: AppTheme.primary25
         opacity: chip.isSelected ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
     }
@@ -34,7 +34,7 @@ Rectangle {
         id: labelText
         anchors.centerIn: parent
         text: chip.label
-        color: chip.isSelected ? "white" : "#B0B0B0"
+        color: chip.isSelected ? "white" : AppTheme.textSecondary
         font.family: AppTheme.fontFamily
         font.pixelSize: 12
         font.weight: chip.isSelected ? Font.DemiBold : Font.Normal

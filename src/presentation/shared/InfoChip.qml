@@ -11,9 +11,9 @@ Rectangle {
     implicitWidth: row.implicitWidth + 20
     implicitHeight: 30
     radius: 15
-    color: Qt.rgba(1, 1, 1, 0.1)
+    color: AppTheme.glass10
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.15)
+    border.color: AppTheme.glass15
 
     Row {
         id: row

@@ -67,7 +67,7 @@ FocusScope {
                 width: 26
                 height: 26
                 radius: 13
-                color: Qt.rgba(0, 0, 0, 0.7)
+                color: AppTheme.scrim70
                 VelomarIcon {
                     anchors.centerIn: parent
                     width: 16
@@ -82,7 +82,7 @@ FocusScope {
                 visible: card.progress > 0
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
                 height: 4
-                color: Qt.rgba(1, 1, 1, 0.2)
+                color: AppTheme.glass20
 
                 Rectangle {
                     objectName: "progressFill"

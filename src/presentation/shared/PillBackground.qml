@@ -31,7 +31,7 @@ Rectangle {
         visible: pill.outlined && pill.down
         anchors.fill: parent
         radius: parent.radius
-        color: Qt.rgba(0.8, 0, 0, 0.2)
+        color: AppTheme.primary20
     }
 
     Rectangle {
@@ -42,7 +42,7 @@ Rectangle {
         radius: width / 2
         x: pill.pressPoint.x - width / 2
         y: pill.pressPoint.y - height / 2
-        color: Qt.rgba(1, 1, 1, 0.25)
+        color: AppTheme.glass25
         opacity: 0
     }
 

@@ -10,8 +10,8 @@ Rectangle {
     implicitWidth: row.implicitWidth + 12
     implicitHeight: 20
     radius: height / 2
-    color: Qt.rgba(0, 0, 0, 0.6)
-    border.color: Qt.rgba(1, 0.76, 0.03, 0.7)
+    color: AppTheme.scrim60
+    border.color: AppTheme.ratingBorder
     border.width: 1
 
     Row {
@@ -21,7 +21,7 @@ Rectangle {
 
         VelomarIcon {
             name: "star"
-            color: "#FFC107"
+            color: AppTheme.rating
             width: 12
             height: 12
             anchors.verticalCenter: parent.verticalCenter

@@ -15,9 +15,9 @@ Rectangle {
     width: diameter
     height: diameter
     radius: diameter / 2
-    color: hover.hovered ? Qt.rgba(0, 0, 0, 0.7) : Qt.rgba(0, 0, 0, 0.45)
+    color: hover.hovered ? AppTheme.scrim70 : AppTheme.scrim45
     border.width: activeFocus ? 2 : 1
-    border.color: activeFocus ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.15)
+    border.color: activeFocus ? AppTheme.primary : AppTheme.glass15
     // Tab reaches it; Enter presses it. The ring shows where the keyboard is.
     activeFocusOnTab: true
     Keys.onReturnPressed: button.clicked()

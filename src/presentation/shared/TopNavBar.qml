@@ -61,7 +61,7 @@ Item {
             radius: 4
             color: "transparent"
             border.width: 1
-            border.color: Qt.rgba(0xB0 / 255, 0xB0 / 255, 0xB0 / 255, 0.5)
+            border.color: AppTheme.searchOutline
 
             VelomarIcon {
                 name: "search"

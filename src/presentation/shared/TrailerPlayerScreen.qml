@@ -86,7 +86,7 @@ Rectangle {
         Behavior on opacity { NumberAnimation { duration: 200 } }
         gradient: Gradient {
             GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.8) }
+            GradientStop { position: 1; color: AppTheme.scrim80 }
         }
 
         RoundIconButton {
@@ -102,7 +102,7 @@ Rectangle {
                       verticalCenter: parent.verticalCenter }
             height: 4
             radius: 2
-            color: Qt.rgba(1, 1, 1, 0.25)
+            color: AppTheme.glass25
 
             Rectangle {
                 width: trailer.duration > 0 ? parent.width * Math.min(1, trailer.position / trailer.duration) : 0

@@ -42,7 +42,7 @@ Popup {
         color: AppTheme.dialog
         radius: AppTheme.dialogRadius
         border.width: 1
-        border.color: Qt.rgba(0.8, 0, 0, 0.5)
+        border.color: AppTheme.primary50
     }
 
     // Content data rather than the content item, whose assignment is deferred: the frame's ids
@@ -72,7 +72,7 @@ Popup {
             Gradient {
                 id: headerFill
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: Qt.tint(AppTheme.dialog, Qt.rgba(0x8B / 255, 0, 0, 0.5)) }
+                GradientStop { position: 0.0; color: Qt.tint(AppTheme.dialog, AppTheme.secondary50) }
                 GradientStop { position: 1.0; color: AppTheme.dialog }
             }
             Text {
@@ -125,8 +125,8 @@ Popup {
             Gradient {
                 id: footerFill
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: Qt.tint(AppTheme.dialog, Qt.rgba(0x8B / 255, 0, 0, 0.3)) }
-                GradientStop { position: 1.0; color: Qt.tint(AppTheme.dialog, Qt.rgba(0xCC / 255, 0, 0, 0.3)) }
+                GradientStop { position: 0.0; color: Qt.tint(AppTheme.dialog, AppTheme.secondary30) }
+                GradientStop { position: 1.0; color: Qt.tint(AppTheme.dialog, AppTheme.primary30) }
             }
 
             Row {

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Shapes
+import Velomar
 
 // A 24-unit icon drawn as a vector path, scaled to its size; no icon font is needed.
 Item {
     id: icon
 
     required property string name
-    property color color: "#B0B0B0"
+    property color color: AppTheme.textSecondary
 
     readonly property var paths: ({
         "live_tv": "M21 6h-7.59l3.29-3.29L16 2l-4 4-4-4-.71.71L10.59 6H3c-1.1 0-2 .89-2 2v12c0 1.1.9 2 2 2h18c1.1 0 2-.9 2-2V8c0-1.11-.9-2-2-2zm0 14H3V8h18v12zM9 10v8l7-4z",

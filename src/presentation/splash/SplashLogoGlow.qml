@@ -16,7 +16,7 @@ Item {
         text: glows.text
         font: glows.font
         radius: 60
-        color: "#55CC0000"
+        color: AppTheme.splashGlowWide
     }
     SplashTextGlow {
         anchors.fill: parent
@@ -24,6 +24,6 @@ Item {
         text: glows.text
         font: glows.font
         radius: 30
-        color: "#AACC0000"
+        color: AppTheme.splashGlowClose
     }
 }

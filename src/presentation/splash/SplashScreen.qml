@@ -5,7 +5,7 @@ import Velomar
 Rectangle {
     id: screen
 
-    color: "#0A0A0A"
+    color: AppTheme.screenBackground
 
     // Set once the window has drawn this screen's first frame, from its background alone.
     property bool firstFrameDrawn: false
@@ -62,7 +62,7 @@ Rectangle {
             id: logo
             anchors.centerIn: parent
             text: "VELOMAR TV"
-            color: "#CC0000"
+            color: AppTheme.primary
             font.family: AppTheme.fontFamily
             font.pixelSize: 56
             font.weight: Font.Bold
