@@ -103,7 +103,7 @@ DesktopWindowControls {
             anchors.rightMargin: 16
             horizontalAlignment: MessageBar.floating ? Text.AlignHCenter : Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
-            text: MessageBar.text
+            text: qsTranslate("AppStrings", MessageBar.text)
             color: "white"
             font: AppTheme.bodyLarge
             wrapMode: Text.Wrap

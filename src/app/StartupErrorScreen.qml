@@ -11,7 +11,7 @@ Rectangle {
         objectName: "startupErrorText"
         anchors.fill: parent
         anchors.margins: 32
-        text: "Failed to initialize app data.\nError: " + parent.error
+        text: qsTranslate("AppStrings", "Failed to initialize app data.\nError: %1").arg(parent.error)
         color: "white"
         font.pixelSize: 16
         horizontalAlignment: Text.AlignHCenter

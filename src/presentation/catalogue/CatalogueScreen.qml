@@ -335,7 +335,7 @@ Rectangle {
                         anchors.centerIn: parent
                         visible: catalogue.recentMode ? catalogue.recentItems.count === 0
                                                       : !screen.browser.isLoading && screen.browser.items.count === 0
-                        text: "No data available"
+                        text: qsTranslate("AppStrings", "No data available")
                         color: AppTheme.textSecondary
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 16

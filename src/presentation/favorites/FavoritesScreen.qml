@@ -170,7 +170,7 @@ Rectangle {
                     font.bold: true
                 }
                 Text {
-                    text: row.subtitle
+                    text: qsTranslate("AppStrings", row.subtitle)
                     color: AppTheme.textSecondary
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12
@@ -220,7 +220,7 @@ Rectangle {
         Text {
             objectName: "favoritesEmptyText"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: favorites.emptyText
+            text: qsTranslate("AppStrings", favorites.emptyText)
             color: AppTheme.textSecondary
             font.family: AppTheme.fontFamily
             font.pixelSize: 16

@@ -194,7 +194,7 @@ Rectangle {
                 objectName: "seriesRetry"
                 anchors.horizontalCenter: parent.horizontalCenter
                 iconName: "refresh"
-                label: "Retry"
+                label: qsTranslate("AppStrings", "Retry")
                 width: 140
                 height: 44
                 Keys.onUpPressed: favoriteButton.forceActiveFocus()

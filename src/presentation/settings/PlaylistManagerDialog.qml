@@ -209,7 +209,7 @@ VelomarDialog {
                     Text {
                         id: activeText
                         anchors.centerIn: parent
-                        text: "Active"
+                        text: qsTranslate("AppStrings", "Active")
                         color: AppTheme.activeBadgeText
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 12

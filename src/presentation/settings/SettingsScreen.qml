@@ -128,7 +128,7 @@ Rectangle {
 
     AddPlaylistDialog {
         id: addPlaylistDialog
-        onAdded: MessageBar.showFloating("Playlist saved", AppTheme.primary, 3000)
+        onAdded: MessageBar.showFloating(qsTranslate("AppStrings", "Playlist saved"), AppTheme.primary, 3000)
         onClosed: screen.focusButton(screen.focusIndex)
     }
     // A switch starts again from the splash screen, with the new account.

@@ -150,7 +150,7 @@ Rectangle {
         Text {
             objectName: "trailerErrorText"
             width: parent.width
-            text: trailer.errorText
+            text: qsTranslate("AppStrings", trailer.errorText)
             color: "white"
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -160,7 +160,7 @@ Rectangle {
         RedGradientButton {
             objectName: "trailerGoBack"
             anchors.horizontalCenter: parent.horizontalCenter
-            label: "Go Back"
+            label: qsTranslate("AppStrings", "Go Back")
             width: 140
             height: 44
             onClicked: screen.leave()

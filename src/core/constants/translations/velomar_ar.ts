@@ -681,5 +681,87 @@ Please try again later.</source>
         <source>No channel %1</source>
         <translation>لا توجد قناة %1</translation>
     </message>
+    <message>
+        <source>Catch-Up Programs</source>
+        <translation>برامج الإعادة</translation>
+    </message>
+    <message>
+        <source>No past programs available</source>
+        <translation>لا توجد برامج سابقة</translation>
+    </message>
+    <message>
+        <source>Restricted Content</source>
+        <translation>محتوى مقيّد</translation>
+    </message>
+    <message>
+        <source>Enter Parental PIN to access this content.</source>
+        <translation>أدخل رمز الرقابة الأبوية لمشاهدة هذا المحتوى.</translation>
+    </message>
+    <message>
+        <source>Incorrect PIN</source>
+        <translation>الرمز غير صحيح</translation>
+    </message>
+    <message>
+        <source>Invalid username or password</source>
+        <translation>اسم المستخدم أو كلمة المرور غير صحيحة</translation>
+    </message>
+    <message>
+        <source>Account is expired or disabled</source>
+        <translation>الحساب منتهي الصلاحية أو معطّل</translation>
+    </message>
+    <message>
+        <source>Connection timeout. Please try again.</source>
+        <translation>انتهت مهلة الاتصال. أعد المحاولة.</translation>
+    </message>
+    <message>
+        <source>Connection error. Please check your internet.</source>
+        <translation>خطأ في الاتصال. تحقّق من اتصالك بالإنترنت.</translation>
+    </message>
+    <message>
+        <source>An error occurred. Please try again.</source>
+        <translation>حدث خطأ. أعد المحاولة.</translation>
+    </message>
+    <message>
+        <source>Invalid Trailer URL</source>
+        <translation>رابط الإعلان غير صالح</translation>
+    </message>
+    <message>
+        <source>Added to favorites</source>
+        <translation>أضيفت إلى المفضلة</translation>
+    </message>
+    <message>
+        <source>Removed from favorites</source>
+        <translation>أزيلت من المفضلة</translation>
+    </message>
+    <message>
+        <source>Live Channel</source>
+        <translation>قناة مباشرة</translation>
+    </message>
+    <message>
+        <source>No favorite channels yet</source>
+        <translation>لا توجد قنوات مفضلة بعد</translation>
+    </message>
+    <message>
+        <source>No favorite movies yet</source>
+        <translation>لا توجد أفلام مفضلة بعد</translation>
+    </message>
+    <message>
+        <source>No favorite series yet</source>
+        <translation>لا توجد مسلسلات مفضلة بعد</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>نشطة</translation>
+    </message>
+    <message>
+        <source>Playlist saved</source>
+        <translation>تم حفظ قائمة التشغيل</translation>
+    </message>
+    <message>
+        <source>Failed to initialize app data.
+Error: %1</source>
+        <translation>تعذّر تجهيز بيانات التطبيق.
+الخطأ: %1</translation>
+    </message>
 </context>
 </TS>
