@@ -17,8 +17,6 @@ Rectangle {
     required property string kind // "movies" or "series"
     readonly property alias catalogue: catalogue
     readonly property CatalogueBrowser browser: catalogue.browser
-    // The keyboard's place in the side list: 0 the recent entry, 1 "All", 2… the categories.
-    property int sideIndex: 1
 
     color: AppTheme.screenBackground
     focus: true
@@ -37,7 +35,7 @@ Rectangle {
         function onFrameSwapped() {
             firstFrame.enabled = false
             catalogue.open()
-            sideList.forceActiveFocus()
+            sidePane.list.forceActiveFocus()
         }
     }
 
@@ -79,27 +77,6 @@ Rectangle {
             chips.forceActiveFocus()
         else
             sortButton.forceActiveFocus()
-    }
-
-    function activateSide(index) {
-        if (index === 0) {
-            catalogue.recentMode = true
-        } else if (index === 1) {
-            catalogue.selectAll()
-        } else {
-            const tile = sideList.itemAtIndex(index - 2) as CategoryListTile
-            if (tile)
-                tile.tapped()
-        }
-    }
-
-    function moveSide(step) {
-        const last = screen.browser.categories.count + 1
-        screen.sideIndex = Math.max(0, Math.min(last, screen.sideIndex + step))
-        if (screen.sideIndex >= 2)
-            sideList.positionViewAtIndex(screen.sideIndex - 2, ListView.Contain)
-        else
-            sideList.positionViewAtBeginning()
     }
 
     ColumnLayout {
@@ -175,85 +152,35 @@ Rectangle {
                     Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.divider }
 
                     // The recent entry and "All" stay in sight above the scrolling categories.
-                    CategoryListTile {
-                        objectName: "categoryRecent"
-                        Layout.fillWidth: true
-                        title: catalogue.isMovies ? qsTranslate("AppStrings", "Resume Watching")
-                                                  : qsTranslate("AppStrings", "Recently Viewed")
-                        count: catalogue.recentItems.count
-                        selected: catalogue.recentMode
-                        focused: sideList.activeFocus && screen.sideIndex === 0
-                        onTapped: {
-                            screen.sideIndex = 0
-                            catalogue.recentMode = true
-                        }
-                    }
-                    Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.divider }
-                    CategoryListTile {
-                        objectName: "categoryAll"
-                        Layout.fillWidth: true
-                        title: qsTranslate("AppStrings", "All")
-                        selected: !catalogue.recentMode && !screen.browser.hasSelectedCategoryIds
-                        focused: sideList.activeFocus && screen.sideIndex === 1
-                        onTapped: {
-                            screen.sideIndex = 1
-                            catalogue.selectAll()
-                        }
-                    }
-                    Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.divider }
-
-                    ListView {
-                        id: sideList
-                        objectName: "catalogueCategories"
+                    CategoryPane {
+                        id: sidePane
                         Layout.fillWidth: true
                         Layout.fillHeight: true
-                        clip: true
-                        boundsBehavior: Flickable.StopAtBounds
-                        ScrollBar.vertical: ScrollBar {}
+                        listName: "catalogueCategories"
+                        currentIndex: 1
+                        entriesPinned: true
+                        rowLines: true
+                        spaceChooses: true
                         model: screen.browser.categories
-                        keyNavigationEnabled: false
-
-                        Keys.onUpPressed: screen.moveSide(-1)
-                        Keys.onDownPressed: screen.moveSide(1)
-                        Keys.onPressed: (event) => {
-                            const to = ListKeys.target(event.key, screen.sideIndex, screen.browser.categories.count + 2,
-                                                       ListKeys.page(sideList.height, 48))
-                            if (to >= 0) {
-                                screen.moveSide(to - screen.sideIndex)
-                                event.accepted = true
+                        selectedId: catalogue.recentMode ? undefined : screen.browser.selectedProviderCategoryId
+                        entries: [
+                            CategoryEntry {
+                                name: "categoryRecent"
+                                title: catalogue.isMovies ? qsTranslate("AppStrings", "Resume Watching")
+                                                          : qsTranslate("AppStrings", "Recently Viewed")
+                                count: catalogue.recentItems.count
+                                selected: catalogue.recentMode
+                                onChosen: catalogue.recentMode = true
+                            },
+                            CategoryEntry {
+                                name: "categoryAll"
+                                title: qsTranslate("AppStrings", "All")
+                                selected: !catalogue.recentMode && !screen.browser.hasSelectedCategoryIds
+                                onChosen: catalogue.selectAll()
                             }
-                        }
-                        Keys.onRightPressed: screen.focusGrid()
-                        Keys.onReturnPressed: screen.activateSide(screen.sideIndex)
-                        Keys.onEnterPressed: screen.activateSide(screen.sideIndex)
-                        Keys.onSpacePressed: screen.activateSide(screen.sideIndex)
-
-                        delegate: CategoryListTile {
-                            id: tile
-                            required property int index
-                            required property string categoryId
-                            required property string categoryName
-                            objectName: "category_" + categoryId
-                            width: ListView.view.width
-                            title: categoryName
-                            selected: !catalogue.recentMode
-                                      && screen.browser.selectedProviderCategoryId === categoryId
-                            focused: sideList.activeFocus && screen.sideIndex === index + 2
-                            onTapped: {
-                                screen.sideIndex = tile.index + 2
-                                const id = tile.categoryId
-                                const name = tile.categoryName
-                                pinAccess.check(name, () => catalogue.selectProviderCategory(id, name))
-                            }
-
-                            Rectangle {
-                                anchors.bottom: parent.bottom
-                                width: parent.width
-                                height: 1
-                                color: AppTheme.divider
-                                visible: tile.index < screen.browser.categories.count - 1
-                            }
-                        }
+                        ]
+                        onCategoryChosen: (id, name) => pinAccess.check(name, () => catalogue.selectProviderCategory(id, name))
+                        onRightRequested: screen.focusGrid()
                     }
                 }
             }
@@ -351,7 +278,7 @@ Rectangle {
                                                       SettingsProvider.deviceType)
                         isMovie: catalogue.isMovies
                         controller: catalogue
-                        onLeaveLeft: catalogue.showSidebar ? sideList.forceActiveFocus() : undefined
+                        onLeaveLeft: catalogue.showSidebar ? sidePane.list.forceActiveFocus() : undefined
                         onLeaveUp: screen.focusAboveGrid()
                         onOpened: (row, record, name) => screen.openDetail(catalogue.cardDetail(record), name)
                         onNearEnd: screen.browser.loadNextPage()
@@ -377,7 +304,7 @@ Rectangle {
                         columns: catalogueGrid.columns
                         isMovie: catalogue.isMovies
                         controller: catalogue
-                        onLeaveLeft: catalogue.showSidebar ? sideList.forceActiveFocus() : undefined
+                        onLeaveLeft: catalogue.showSidebar ? sidePane.list.forceActiveFocus() : undefined
                         onLeaveUp: sortButton.forceActiveFocus()
                         onOpened: (row, record, name) => screen.openDetail(catalogue.recentDetail(row), name)
                     }

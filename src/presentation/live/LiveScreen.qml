@@ -11,8 +11,6 @@ Rectangle {
     readonly property alias player: player
     // Untyped: the channel is a map whose members the linter cannot know.
     readonly property var selectedChannel: LiveProvider.selectedChannel
-    // The keyboard's place in the category pane: 0 "All", 1 "Favorite", then the rows.
-    property int categoryIndex: 0
     // The picture's full screen is the window's too; this screen made it so and undoes it.
     property bool madeWindowFull: false
 
@@ -49,31 +47,6 @@ Rectangle {
             AppRouter.push("/search", "live")
         else
             AppRouter.replace("/search", "live")
-    }
-
-    function moveCategory(step) {
-        const last = categoryList.count + 1
-        if (step < 0 && screen.categoryIndex === 0) {
-            categorySearch.forceActiveFocus()
-            return
-        }
-        screen.categoryIndex = Math.max(0, Math.min(last, screen.categoryIndex + step))
-        if (screen.categoryIndex >= 2)
-            categoryList.positionViewAtIndex(screen.categoryIndex - 2, ListView.Contain)
-        else
-            categoryList.positionViewAtBeginning()
-    }
-
-    function activateCategory() {
-        if (screen.categoryIndex === 0) {
-            LiveProvider.selectAllChannels()
-        } else if (screen.categoryIndex === 1) {
-            actions.showFavorites()
-        } else if (screen.categoryIndex >= 2) {
-            const item = categoryList.itemAtIndex(screen.categoryIndex - 2) as CategoryListTile
-            if (item)
-                item.tapped()
-        }
     }
 
     // Enter chooses a number being typed, else the channel under the keyboard.
@@ -243,83 +216,37 @@ Rectangle {
                     Layout.leftMargin: 12
                     Layout.rightMargin: 8
                     hint: qsTranslate("AppStrings", "Search categories...")
-                    list: categoryList
+                    list: categoryPane.list
                     onTextEdited: LiveProvider.filterCategories(text)
                     onCleared: LiveProvider.filterCategories("")
                 }
 
-                ListView {
-                    id: categoryList
-                    objectName: "categoryList"
+                CategoryPane {
+                    id: categoryPane
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
+                    listName: "categoryList"
+                    tabStop: true
                     model: LiveProvider.categoryQuery !== "" ? LiveProvider.filteredCategories : LiveProvider.categories
-                    activeFocusOnTab: true
-                    keyNavigationEnabled: false
-                    Keys.onUpPressed: screen.moveCategory(-1)
-                    Keys.onDownPressed: screen.moveCategory(1)
-                    Keys.onPressed: (event) => {
-                        const to = ListKeys.target(event.key, screen.categoryIndex, categoryList.count + 2,
-                                                   ListKeys.page(categoryList.height, 48))
-                        if (to >= 0) {
-                            screen.moveCategory(to - screen.categoryIndex)
-                            event.accepted = true
-                        }
-                    }
-                    Keys.onRightPressed: channelList.forceActiveFocus()
-                    Keys.onReturnPressed: screen.activateCategory()
-                    Keys.onEnterPressed: screen.activateCategory()
-
-                    // The header and rows reach the screen by id, as the channel rows do.
-                    // qmllint disable unqualified
-                    header: Column {
-                        width: ListView.view.width
-                        CategoryListTile {
-                            objectName: "categoryAll"
-                            width: parent.width
+                    selectedId: LiveProvider.hasSelectedCategory ? LiveProvider.selectedCategoryId : undefined
+                    navigationUp: categorySearch
+                    entries: [
+                        CategoryEntry {
+                            name: "categoryAll"
                             title: qsTranslate("AppStrings", "All")
                             selected: !LiveProvider.hasSelectedCategory && !LiveProvider.showingFavorites
-                            focused: categoryList.activeFocus && screen.categoryIndex === 0
-                            onTapped: {
-                                screen.categoryIndex = 0
-                                LiveProvider.selectAllChannels()
-                            }
-                        }
-                        CategoryListTile {
-                            objectName: "categoryFavorite"
-                            width: parent.width
+                            onChosen: LiveProvider.selectAllChannels()
+                        },
+                        CategoryEntry {
+                            name: "categoryFavorite"
                             title: qsTranslate("AppStrings", "Favorite")
                             count: actions.favoriteCount
                             selected: LiveProvider.showingFavorites
-                            focused: categoryList.activeFocus && screen.categoryIndex === 1
-                            onTapped: {
-                                screen.categoryIndex = 1
-                                actions.showFavorites()
-                            }
+                            onChosen: actions.showFavorites()
                         }
-                        Rectangle { width: parent.width; height: 1; color: AppTheme.divider }
-                    }
-
-                    delegate: CategoryListTile {
-                        id: categoryTile
-                        required property int index
-                        required property string categoryId
-                        required property string categoryName
-                        objectName: "category_" + categoryId
-                        width: ListView.view.width
-                        title: categoryName
-                        selected: LiveProvider.hasSelectedCategory && LiveProvider.selectedCategoryId === categoryId
-                        focused: categoryList.activeFocus && screen.categoryIndex === index + 2
-                        onTapped: {
-                            screen.categoryIndex = categoryTile.index + 2
-                            const id = categoryTile.categoryId
-                            pinAccess.check(categoryTile.categoryName, () => LiveProvider.selectCategory(id))
-                        }
-                    }
-                    // qmllint enable unqualified
+                    ]
+                    onCategoryChosen: (id, name) => pinAccess.check(name, () => LiveProvider.selectCategory(id))
+                    onRightRequested: channelList.forceActiveFocus()
                 }
             }
 
@@ -373,7 +300,7 @@ Rectangle {
                         else
                             event.accepted = false // the list's own move
                     }
-                    Keys.onLeftPressed: categoryList.forceActiveFocus()
+                    Keys.onLeftPressed: categoryPane.list.forceActiveFocus()
                     Keys.onRightPressed: playerArea.forceActiveFocus()
                     Keys.onReturnPressed: screen.enterOnChannels()
                     Keys.onEnterPressed: screen.enterOnChannels()
