@@ -1,4 +1,4 @@
-# The shared QML components (PIN gate, top bar, category tile, dialog frame, the parental-control
+# The shared QML components (PIN gate, top bar, category tile and pane, dialog frame, the parental-control
 # dialog) under Qt Quick Test,
 # with a root of their own over temporary stores for the singletons they use.
 velomar_add_test(shared_components_qml_test SOURCES shared_components_qml_test.cpp LABELS qml
