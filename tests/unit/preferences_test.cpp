@@ -178,6 +178,22 @@ private slots:
         QCOMPARE(vaultEntry(server + "a", "bc"), std::nullopt);
     }
 
+    // The app can close while the vault still answers a write: what was waiting on it must never
+    // run again against the store's remains (it once did, in the next window's event loop).
+    void storeClosedWhileWriting() {
+        const QString server = uniqueServer();
+        auto registry = std::make_unique<QSettings>(m_file, QSettings::IniFormat);
+        auto store = std::make_unique<CredentialStore>(*registry);
+        QCoro::Task<> pending = store->write(server, "u", "p");
+        QVERIFY(!pending.isReady());
+        store.reset();
+        registry.reset();
+        // Once the vault holds the entry, its answer to the write has come (or is queued) too.
+        QTRY_VERIFY(vaultEntry(server, "u") == std::optional<QString>("p"));
+        QCoreApplication::processEvents();
+        QVERIFY(!pending.isReady());
+    }
+
     void playlistsKeepOrderWithoutPasswords() {
         const QString s1 = uniqueServer();
         const QString s2 = uniqueServer();

@@ -1,6 +1,7 @@
 #include "iptv_cache_db.h"
 
 #include "core/utils/log_categories.h"
+#include "core/utils/owned_wait.h"
 
 #include "core/errors/errors.h"
 #include "data/local/index_blob.h"
@@ -10,13 +11,11 @@
 #include "sqlite_wrapper.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroFuture>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QObject>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -62,25 +61,6 @@ template <typename R> struct Outcome {
 };
 template <> struct Outcome<void> { std::exception_ptr error; };
 
-// The wait for a worker job. Its watcher belongs to the cache (`owner`): a job that ends after the
-// cache has gone never resumes its coroutine, where a watcher of its own would resume it on freed
-// memory the next time an event loop runs.
-template <typename R> struct WorkerJob {
-    QFuture<Outcome<R>> future;
-    QObject *owner;
-
-    bool await_ready() const { return future.isFinished(); }
-    void await_suspend(std::coroutine_handle<> waiting) {
-        auto *watcher = new QFutureWatcher<Outcome<R>>(owner);
-        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, waiting] {
-            watcher->deleteLater();
-            waiting.resume();
-        });
-        watcher->setFuture(future);
-    }
-    Outcome<R> await_resume() { return future.result(); }
-};
-
 // Queues a job on the worker. Await it, then take() the result on the UI thread.
 // (Kept out of coroutines on purpose: g++ 12 mishandles lambdas passed by value to a coroutine.)
 template <typename F> auto onWorker(QThreadPool &pool, QObject *owner, F job) {
@@ -97,7 +77,7 @@ template <typename F> auto onWorker(QThreadPool &pool, QObject *owner, F job) {
         }
         return result;
     });
-    return WorkerJob<R>{std::move(future), owner};
+    return waitOwned(owner, std::move(future));
 }
 
 template <typename R> R take(Outcome<R> outcome) {
@@ -453,7 +433,7 @@ QCoro::Task<> IptvCacheDb::saveRowsAsAdded(std::shared_ptr<CatalogueRows> rows,
         take(co_await onWorker(m_pool, m_awaiting.get(), std::move(first)));
         // Each batch of pieces is a job of its own, so reads queued meanwhile run between them.
         while (input == CatalogueRows::Input::Open) {
-            co_await rows->whenMore();
+            co_await waitOwned(m_awaiting.get(), rows->whenMore());
             // Read before the insert: once finished, every piece is there for it to take.
             input = rows->input();
             if (input != CatalogueRows::Input::Abandoned) {
@@ -489,8 +469,10 @@ QCoro::Task<> IptvCacheDb::saveRowsAsAdded(std::shared_ptr<CatalogueRows> rows,
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!committed)
-        take(co_await onWorker(m_pool, m_awaiting.get(), [c] { c->rollback(); }));
+    if (!committed) {
+        auto rollback = [c] { c->rollback(); };
+        take(co_await onWorker(m_pool, m_awaiting.get(), std::move(rollback)));
+    }
     if (failure)
         std::rethrow_exception(failure);
     if (committed)

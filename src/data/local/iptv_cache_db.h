@@ -189,7 +189,7 @@ private:
 
     QString m_path;
     bool m_hasDatabase = false;
-    // Parent of the watchers of worker jobs being awaited (see WorkerJob in the source).
+    // Parent of the watchers of worker jobs being awaited (see OwnedWait).
     std::unique_ptr<QObject> m_awaiting = std::make_unique<QObject>();
     std::optional<QString> m_owner;
     bool m_predatesOwners = false;

@@ -282,14 +282,18 @@ MetadataRecord TmdbApiService::formatResponse(const QJsonObject &object) const {
 
 QCoro::Task<std::optional<MetadataRecord>>
 TmdbApiService::getMovieInfo(std::optional<QString> tmdbId, QString title, std::optional<QString> year) {
-    co_return co_await lookup(Kind::Movie, std::move(tmdbId), std::move(title), std::move(year),
-                              std::make_shared<Interest>(Interest{true, {}, ++m_sequence}));
+    auto interest = std::make_shared<Interest>();
+    interest->always = true;
+    interest->priority = ++m_sequence;
+    return lookup(Kind::Movie, std::move(tmdbId), std::move(title), std::move(year), std::move(interest));
 }
 
 QCoro::Task<std::optional<MetadataRecord>>
 TmdbApiService::getSeriesInfo(std::optional<QString> tmdbId, QString title, std::optional<QString> year) {
-    co_return co_await lookup(Kind::Series, std::move(tmdbId), std::move(title), std::move(year),
-                              std::make_shared<Interest>(Interest{true, {}, ++m_sequence}));
+    auto interest = std::make_shared<Interest>();
+    interest->always = true;
+    interest->priority = ++m_sequence;
+    return lookup(Kind::Series, std::move(tmdbId), std::move(title), std::move(year), std::move(interest));
 }
 
 QCoro::Task<std::optional<MetadataRecord>> TmdbApiService::lookup(Kind kind, std::optional<QString> tmdbId,

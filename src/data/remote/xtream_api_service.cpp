@@ -2,6 +2,7 @@
 
 #include "core/constants/api_constants.h"
 #include "core/errors/errors.h"
+#include "core/utils/owned_wait.h"
 #include "core/utils/redaction.h"
 #include "data/models/record_lists.h"
 
@@ -9,8 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoro/QCoroFuture>
 
 #include <exception>
 #include <variant>
@@ -26,9 +25,11 @@ QJsonDocument decodeJson(const QByteArray &body) {
     return doc;
 }
 
-// Runs a list decoder on a worker thread; its exception comes back to the caller's thread.
+// Runs a list decoder on a worker thread; its exception comes back to the caller's thread, unless
+// `owner` has gone by then.
 template <typename Record>
-QCoro::Task<QList<Record>> decodeOffThread(QByteArray body, QList<Record> (*parse)(const QByteArray &)) {
+QCoro::Task<QList<Record>> decodeOffThread(QObject *owner, QByteArray body,
+                                           QList<Record> (*parse)(const QByteArray &)) {
     using Outcome = std::variant<QList<Record>, std::exception_ptr>;
     QFuture<Outcome> future = QtConcurrent::run([body = std::move(body), parse]() -> Outcome {
         try {
@@ -37,15 +38,16 @@ QCoro::Task<QList<Record>> decodeOffThread(QByteArray body, QList<Record> (*pars
             return std::current_exception();
         }
     });
-    Outcome outcome = co_await future;
+    Outcome outcome = co_await waitOwned(owner, std::move(future));
     if (auto *error = std::get_if<std::exception_ptr>(&outcome))
         std::rethrow_exception(*error);
     co_return std::get<QList<Record>>(std::move(outcome));
 }
 
-// Runs a piecewise list decoder on worker threads; its exception comes back to the caller's thread.
+// Runs a piecewise list decoder on worker threads; its exception comes back to the caller's thread,
+// unless `owner` has gone by then.
 template <typename Record>
-QCoro::Task<> decodePiecesOffThread(QByteArray body, RecordPieceSink<Record> piece,
+QCoro::Task<> decodePiecesOffThread(QObject *owner, QByteArray body, RecordPieceSink<Record> piece,
                                     void (*decode)(const QByteArray &, qsizetype,
                                                    const RecordPieceSink<Record> &)) {
     QFuture<std::exception_ptr> future =
@@ -57,7 +59,7 @@ QCoro::Task<> decodePiecesOffThread(QByteArray body, RecordPieceSink<Record> pie
                 return std::current_exception();
             }
         });
-    if (const std::exception_ptr error = co_await future)
+    if (const std::exception_ptr error = co_await waitOwned(owner, std::move(future)))
         std::rethrow_exception(error);
 }
 
@@ -123,14 +125,14 @@ QCoro::Task<QList<CategoryModel>> XtreamApiService::getSeriesCategories(Account 
 template <typename Record>
 QCoro::Task<QList<Record>> XtreamApiService::getList(QString url, ListParser<Record> parse) {
     HttpResponse response = co_await m_http.get(QUrl(url), HttpClient::ReplySize::FullList);
-    co_return co_await decodeOffThread<Record>(std::move(response.body), parse);
+    co_return co_await decodeOffThread<Record>(this, std::move(response.body), parse);
 }
 
 template <typename Record>
 QCoro::Task<> XtreamApiService::getPieces(QString url, RecordPieceSink<Record> piece,
                                           PieceDecoder<Record> decode) {
     HttpResponse response = co_await m_http.get(QUrl(url), HttpClient::ReplySize::FullList);
-    co_await decodePiecesOffThread<Record>(std::move(response.body), std::move(piece), decode);
+    co_await decodePiecesOffThread<Record>(this, std::move(response.body), std::move(piece), decode);
 }
 
 QCoro::Task<QList<LiveChannelModel>> XtreamApiService::getLiveStreams(Account account,
