@@ -8,10 +8,10 @@
 #include "data/local/preferences_helper.h"
 #include "data/local/saved_accounts.h"
 #include "data/remote/tmdb_api_service.h"
-#include "domain/repository/iptv_repository.h"
+#include "data/repository/iptv_repository.h"
 #include "presentation/movies/movies_provider.h"
+#include "presentation/navigation/app_router.h"
 #include "presentation/series/series_provider.h"
-#include "presentation/shared/app_router.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -7,11 +7,11 @@
 #include "core/utils/task_wait.h"
 #include "data/local/preferences_helper.h"
 #include "data/local/saved_accounts.h"
-#include "domain/repository/iptv_repository.h"
+#include "data/repository/iptv_repository.h"
 #include "presentation/home/home_provider.h"
 #include "presentation/live/live_player_controller.h"
 #include "presentation/live/live_provider.h"
-#include "presentation/shared/app_router.h"
+#include "presentation/navigation/app_router.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,7 +8,7 @@
 #include "data/local/saved_accounts.h"
 #include "data/local/sqlite_wrapper.h"
 #include "data/models/json_text_writer.h"
-#include "presentation/shared/app_router.h"
+#include "presentation/navigation/app_router.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -3,7 +3,7 @@
 // it is no JSON, as a text (a search filter, a trailer address).
 #include "fuzz_support.h"
 
-#include "presentation/shared/app_router.h"
+#include "presentation/navigation/app_router.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "app/frame_report.h"
 
-#include "presentation/shared/app_router.h"
+#include "presentation/navigation/app_router.h"
 
 #include <QQuickWindow>
 #include <cstdio>

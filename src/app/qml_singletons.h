@@ -6,12 +6,12 @@
 #include "presentation/live/live_provider.h"
 #include "presentation/login/login_provider.h"
 #include "presentation/movies/movies_provider.h"
+#include "presentation/navigation/app_router.h"
+#include "presentation/parental/pin_helper.h"
+#include "presentation/playback/external_player_launcher.h"
 #include "presentation/series/series_provider.h"
 #include "presentation/settings/settings_provider.h"
-#include "presentation/shared/app_router.h"
-#include "presentation/shared/external_player_launcher.h"
 #include "presentation/shared/message_bar.h"
-#include "presentation/shared/pin_helper.h"
 
 #include <QJSEngine>
 #include <QtQml/qqmlregistration.h>

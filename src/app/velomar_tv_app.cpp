@@ -24,6 +24,9 @@
 #include "presentation/login/login_provider.h"
 #include "presentation/movies/movie_detail_controller.h"
 #include "presentation/movies/movies_provider.h"
+#include "presentation/navigation/app_router.h"
+#include "presentation/parental/pin_helper.h"
+#include "presentation/playback/external_player_launcher.h"
 #include "presentation/player/player_controller.h"
 #include "presentation/search/search_controller.h"
 #include "presentation/series/series_detail_controller.h"
@@ -31,14 +34,11 @@
 #include "presentation/settings/playlists_controller.h"
 #include "presentation/settings/preference_choice.h"
 #include "presentation/settings/settings_provider.h"
-#include "presentation/shared/app_router.h"
 #include "presentation/shared/controller_services.h"
-#include "presentation/shared/external_player_launcher.h"
 #include "presentation/shared/message_bar.h"
-#include "presentation/shared/metadata_artwork.h"
-#include "presentation/shared/pin_helper.h"
-#include "presentation/shared/trailer_controller.h"
 #include "presentation/splash/splash_controller.h"
+#include "presentation/trailer/trailer_controller.h"
+#include "presentation/widgets/metadata_artwork.h"
 
 #include <QGuiApplication>
 

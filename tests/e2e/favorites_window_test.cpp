@@ -4,7 +4,7 @@
 // tab; then a channel, a movie and a series added from their own screens, the channel played from
 // here and the movie (under its own container) removed. Screenshots go to build/screenshots/.
 #include "data/local/favorites_db.h"
-#include "domain/repository/iptv_repository.h"
+#include "data/repository/iptv_repository.h"
 #include "player/video_item.h"
 #include "presentation/favorites/favorites_controller.h"
 #include "presentation/live/live_provider.h"

@@ -6,9 +6,9 @@
 #include "player/video_item.h"
 #include "presentation/live/live_player_controller.h"
 #include "presentation/live/live_provider.h"
+#include "presentation/parental/pin_helper.h"
 #include "presentation/settings/settings_provider.h"
 #include "presentation/shared/message_bar.h"
-#include "presentation/shared/pin_helper.h"
 #include "window_support.h"
 #include "window_test.h"
 

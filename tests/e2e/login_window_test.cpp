@@ -5,8 +5,8 @@
 #include "data/local/preferences_helper.h"
 #include "demo_provider.h"
 #include "presentation/login/login_provider.h"
+#include "presentation/navigation/app_router.h"
 #include "presentation/settings/settings_provider.h"
-#include "presentation/shared/app_router.h"
 #include "window_support.h"
 
 #include <QDir>

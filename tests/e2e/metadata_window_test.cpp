@@ -5,7 +5,7 @@
 // account's password. Screenshots go to build/screenshots/.
 #include "data/remote/tmdb_api_service.h"
 #include "player/video_item.h"
-#include "presentation/shared/trailer_controller.h"
+#include "presentation/trailer/trailer_controller.h"
 #include "window_support.h"
 #include "window_test.h"
 

@@ -8,11 +8,11 @@
 #include "player/video_item.h"
 #include "presentation/catalogue/catalogue_screen_controller.h"
 #include "presentation/movies/movies_provider.h"
+#include "presentation/parental/pin_helper.h"
 #include "presentation/player/player_controller.h"
 #include "presentation/series/series_detail_controller.h"
 #include "presentation/series/series_provider.h"
 #include "presentation/settings/settings_provider.h"
-#include "presentation/shared/pin_helper.h"
 #include "window_support.h"
 #include "window_test.h"
 

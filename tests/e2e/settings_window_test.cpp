@@ -9,9 +9,9 @@
 #include "data/local/saved_accounts.h"
 #include "data/local/watch_history_store.h"
 #include "presentation/live/live_provider.h"
+#include "presentation/parental/pin_helper.h"
 #include "presentation/settings/settings_provider.h"
 #include "presentation/shared/message_bar.h"
-#include "presentation/shared/pin_helper.h"
 #include "window_support.h"
 #include "window_test.h"
 

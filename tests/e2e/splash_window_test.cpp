@@ -4,7 +4,7 @@
 #include "core/utils/task_wait.h"
 #include "data/local/preferences_helper.h"
 #include "data/models/user_info.h"
-#include "presentation/shared/app_router.h"
+#include "presentation/navigation/app_router.h"
 #include "presentation/splash/splash_controller.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "core/utils/task_wait.h"
 #include "data/remote/tmdb_api_service.h"
 #include "demo_provider.h"
-#include "presentation/shared/metadata_artwork.h"
+#include "presentation/widgets/metadata_artwork.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -6,7 +6,7 @@
 #include "demo_provider.h"
 #include "presentation/movies/movie_detail_controller.h"
 #include "presentation/movies/movies_provider.h"
-#include "presentation/shared/trailer_controller.h"
+#include "presentation/trailer/trailer_controller.h"
 #include "repository_fixture.h"
 
 #include <QJsonArray>

@@ -2,8 +2,8 @@
 // and real preferences (passwords in the keyring): what is sent and stored, the refusals, the rows
 // of the manager, rename, delete and the switch that makes the catalogue start afresh.
 #include "demo_provider.h"
+#include "presentation/account/account_check.h"
 #include "presentation/settings/playlists_controller.h"
-#include "presentation/shared/account_check.h"
 #include "repository_fixture.h"
 
 #include <QSignalSpy>

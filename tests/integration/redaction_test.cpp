@@ -4,7 +4,7 @@
 #include "core/utils/redaction.h"
 #include "demo_provider.h"
 #include "presentation/live/catch_up_controller.h"
-#include "presentation/shared/external_player_launcher.h"
+#include "presentation/playback/external_player_launcher.h"
 #include "repository_fixture.h"
 
 #include <QRegularExpression>

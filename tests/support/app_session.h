@@ -10,7 +10,7 @@
 #include "core/utils/task_wait.h"
 #include "data/local/preferences_helper.h"
 #include "demo_provider.h"
-#include "presentation/shared/app_router.h"
+#include "presentation/navigation/app_router.h"
 
 #include <QQuickWindow>
 #include <QSize>

@@ -1,5 +1,5 @@
 #include "data/models/vod_item_model.h"
-#include "presentation/shared/app_router.h"
+#include "presentation/navigation/app_router.h"
 
 #include <QJSEngine>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "core/utils/task_wait.h"
 #include "data/local/preferences_helper.h"
-#include "presentation/shared/app_router.h"
-#include "presentation/shared/external_player_launcher.h"
+#include "presentation/navigation/app_router.h"
+#include "presentation/playback/external_player_launcher.h"
 #include "presentation/shared/message_bar.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 // The paging keys of lists and grids.
-#include "presentation/shared/list_keys.h"
+#include "presentation/navigation/list_keys.h"
 
 #include <QTest>
 

@@ -4,8 +4,8 @@
 #include "core/utils/task_wait.h"
 #include "data/local/preferences_helper.h"
 #include "data/local/watch_position_store.h"
+#include "presentation/navigation/app_router.h"
 #include "presentation/player/player_controller.h"
-#include "presentation/shared/app_router.h"
 
 #include <QJSEngine>
 #include <QSignalSpy>

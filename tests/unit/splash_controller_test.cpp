@@ -1,7 +1,7 @@
 #include "core/utils/task_wait.h"
 #include "data/local/preferences_helper.h"
 #include "data/models/user_info.h"
-#include "presentation/shared/app_router.h"
+#include "presentation/navigation/app_router.h"
 #include "presentation/shared/message_bar.h"
 #include "presentation/splash/splash_controller.h"
 #include "presentation/splash/splash_layers.h"

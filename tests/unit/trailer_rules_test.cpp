@@ -3,7 +3,7 @@
 #include "core/errors/errors.h"
 #include "core/utils/task_wait.h"
 #include "data/remote/youtube_resolver.h"
-#include "presentation/shared/trailer_controller.h"
+#include "presentation/trailer/trailer_controller.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "data/local/app_settings.h"
 
-#include "data/local/preferences_helper.h"
+#include "data/local/preferences_file.h"
 
 #include <chrono>
 
@@ -23,10 +23,10 @@ constexpr qint64 kCacheLifetimeMs = 86'400'000;
 
 } // namespace
 
-AppSettings::AppSettings(PreferencesHelper &store, QObject *parent)
+AppSettings::AppSettings(PreferencesFile &store, QObject *parent)
     : QObject(parent)
     , m_store(store) {
-    connect(&m_store, &PreferencesHelper::changed, this, &AppSettings::changed);
+    connect(&m_store, &PreferencesFile::changed, this, &AppSettings::changed);
 }
 
 QStringList AppSettings::deviceKeys() {

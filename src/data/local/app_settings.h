@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <optional>
 
-class PreferencesHelper;
+class PreferencesFile;
 
 // The preferences' settings part: the user's choices (language, device type, time format, external
 // player, parental PIN) and the state of the catalogue cache. Reads answer at once; each setter
@@ -15,7 +15,7 @@ class PreferencesHelper;
 class AppSettings : public QObject {
     Q_OBJECT
 public:
-    explicit AppSettings(PreferencesHelper &store, QObject *parent = nullptr);
+    explicit AppSettings(PreferencesFile &store, QObject *parent = nullptr);
     ~AppSettings() override;
 
     // The keys of the device's own settings, which outlive a sign-out.
@@ -68,5 +68,5 @@ private:
     void write(const QString &key, const QVariant &value);
     QString text(const QString &key, const QString &fallback) const;
 
-    PreferencesHelper &m_store;
+    PreferencesFile &m_store;
 };

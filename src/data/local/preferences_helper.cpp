@@ -13,9 +13,10 @@
 PreferencesHelper::PreferencesHelper(const QString &settingsFile, QObject *parent)
     : QObject(parent)
     , m_file(settingsFile)
-    , m_settings(settingsFile, QSettings::IniFormat)
-    , m_accounts(*this)
-    , m_appSettings(*this) {}
+    , m_accounts(m_file)
+    , m_appSettings(m_file) {
+    connect(&m_file, &PreferencesFile::changed, this, &PreferencesHelper::changed);
+}
 
 PreferencesHelper::~PreferencesHelper() {
     // The load resumes on the vault's answer and uses the accounts: it may not outlive them.
@@ -24,16 +25,16 @@ PreferencesHelper::~PreferencesHelper() {
 }
 
 void PreferencesHelper::open() {
-    const QFileInfo file(m_file);
+    const QFileInfo file(m_file.path());
     const QString folder = file.absolutePath();
     if (!QDir().mkpath(folder))
         throw AppError(QStringLiteral("The preferences folder cannot be created: ") + folder);
     const bool writable = file.exists() ? file.isWritable() : QFileInfo(folder).isWritable();
     if (!writable || file.isDir())
-        throw AppError(QStringLiteral("The preferences store cannot be written: ") + m_file);
-    m_settings.sync();
-    if (m_settings.status() != QSettings::NoError)
-        throw AppError(QStringLiteral("The preferences store cannot be opened: ") + m_file);
+        throw AppError(QStringLiteral("The preferences store cannot be written: ") + m_file.path());
+    m_file.settings().sync();
+    if (m_file.settings().status() != QSettings::NoError)
+        throw AppError(QStringLiteral("The preferences store cannot be opened: ") + m_file.path());
     m_loading.emplace(loadPasswords());
 }
 
@@ -56,45 +57,32 @@ QCoro::Task<> PreferencesHelper::loadPasswords() {
                                      << QString::fromUtf8(error.what());
     }
     m_passwordsLoaded = true;
-    emit changed();
+    m_file.announce();
     emit passwordsLoadedChanged();
-}
-
-void PreferencesHelper::persist() {
-    m_settings.sync();
-    if (m_settings.status() != QSettings::NoError)
-        throw AppError(QStringLiteral("The preferences store refused a write: ") + m_file);
-}
-
-QString PreferencesHelper::stringValue(const QString &key) const {
-    const QVariant value = m_settings.value(key);
-    // A hand-edited INI value with unquoted commas reads as a list.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(','));
-    return value.toString();
 }
 
 QCoro::Task<> PreferencesHelper::clearAccountData() {
     QHash<QString, QVariant> kept;
     for (const QString &key : AppSettings::deviceKeys()) {
-        if (m_settings.contains(key))
-            kept.insert(key, m_settings.value(key));
+        if (m_file.settings().contains(key))
+            kept.insert(key, m_file.settings().value(key));
     }
     auto deleting = m_accounts.forgetAll();
-    m_settings.clear();
+    QSettings &settings = m_file.settings();
+    settings.clear();
     for (auto it = kept.cbegin(); it != kept.cend(); ++it)
-        m_settings.setValue(it.key(), it.value());
-    m_settings.sync();
-    emit changed();
+        settings.setValue(it.key(), it.value());
+    settings.sync();
+    m_file.announce();
     co_await deleting;
     persist();
 }
 
 QCoro::Task<> PreferencesHelper::clearAll() {
     auto deleting = m_accounts.forgetAll();
-    m_settings.clear();
-    m_settings.sync();
-    emit changed();
+    m_file.settings().clear();
+    m_file.settings().sync();
+    m_file.announce();
     co_await deleting;
     persist();
 }

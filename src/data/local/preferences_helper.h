@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/local/app_settings.h"
+#include "data/local/preferences_file.h"
 #include "data/local/saved_accounts.h"
 
 #include <QCoro/QCoroTask>
@@ -41,15 +42,13 @@ public:
     // the parental PIN, language, time format, device type, external player).
     QCoro::Task<> clearAccountData();
 
-    // The one preferences store, shared with the stores that keep their own keys in it.
-    QSettings &settings() { return m_settings; }
-    const QSettings &settings() const { return m_settings; }
-    // The stored text of a key; a hand-edited value with unquoted commas reads as one text.
-    QString stringValue(const QString &key) const;
-    // Tells the parts' listeners that values changed.
-    void announce() { emit changed(); }
+    // The one preferences file, shared with the stores that keep their own keys in it.
+    QSettings &settings() { return m_file.settings(); }
+    const QSettings &settings() const { return m_file.settings(); }
+    QString stringValue(const QString &key) const { return m_file.stringValue(key); }
+    void announce() { m_file.announce(); }
     // Persists pending changes of settings(); throws AppError when the store refuses them.
-    void persist();
+    void persist() { m_file.persist(); }
 
 signals:
     void changed();
@@ -58,8 +57,7 @@ signals:
 private:
     QCoro::Task<> loadPasswords();
 
-    QString m_file;
-    QSettings m_settings;
+    PreferencesFile m_file;
     SavedAccounts m_accounts;
     AppSettings m_appSettings;
     std::optional<QCoro::Task<>> m_loading;

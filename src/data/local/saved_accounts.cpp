@@ -1,7 +1,7 @@
 #include "data/local/saved_accounts.h"
 
 #include "core/utils/redaction.h"
-#include "data/local/preferences_helper.h"
+#include "data/local/preferences_file.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -30,11 +30,11 @@ QString keyOf(const QString &server, const QString &user) {
 
 } // namespace
 
-SavedAccounts::SavedAccounts(PreferencesHelper &store, QObject *parent)
+SavedAccounts::SavedAccounts(PreferencesFile &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_credentials(store.settings()) {
-    connect(&m_store, &PreferencesHelper::changed, this, &SavedAccounts::changed);
+    connect(&m_store, &PreferencesFile::changed, this, &SavedAccounts::changed);
 }
 
 SavedAccounts::~SavedAccounts() = default;

@@ -13,7 +13,7 @@
 #include <QString>
 #include <optional>
 
-class PreferencesHelper;
+class PreferencesFile;
 
 // One saved IPTV account. Stored as a JSON object with "server", "username" and "nickname"; the
 // password lives in the credential vault.
@@ -33,7 +33,7 @@ struct Playlist {
 class SavedAccounts : public QObject {
     Q_OBJECT
 public:
-    explicit SavedAccounts(PreferencesHelper &store, QObject *parent = nullptr);
+    explicit SavedAccounts(PreferencesFile &store, QObject *parent = nullptr);
     ~SavedAccounts() override;
 
     // Moves any password still kept in the store into the vault, and loads the passwords of the
@@ -87,7 +87,7 @@ private:
     QCoro::Task<> dropUnreferenced(QList<VaultEntry> before);
     QCoro::Task<> migrateStoredPasswords();
 
-    PreferencesHelper &m_store;
+    PreferencesFile &m_store;
     CredentialStore m_credentials;
     QHash<QString, QString> m_passwords; // by CredentialStore::entryKey
 };

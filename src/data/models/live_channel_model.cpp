@@ -33,11 +33,7 @@ QJsonObject LiveChannelModel::toJson() const {
 }
 
 QByteArray LiveChannelModel::toJsonText() const {
-    QByteArray text;
-    text.reserve(256);
-    JsonTextWriter writer(text);
-    writeJson(writer);
-    return text;
+    return RecordFields::toJsonText(*this, kFields);
 }
 
 void LiveChannelModel::writeJson(JsonTextWriter &writer) const {

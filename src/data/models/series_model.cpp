@@ -37,11 +37,7 @@ QJsonObject SeriesModel::toJson() const {
 }
 
 QByteArray SeriesModel::toJsonText() const {
-    QByteArray text;
-    text.reserve(256);
-    JsonTextWriter writer(text);
-    writeJson(writer);
-    return text;
+    return RecordFields::toJsonText(*this, kFields);
 }
 
 void SeriesModel::writeJson(JsonTextWriter &writer) const {

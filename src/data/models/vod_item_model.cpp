@@ -32,11 +32,7 @@ QJsonObject VodItemModel::toJson() const {
 }
 
 QByteArray VodItemModel::toJsonText() const {
-    QByteArray text;
-    text.reserve(256);
-    JsonTextWriter writer(text);
-    writeJson(writer);
-    return text;
+    return RecordFields::toJsonText(*this, kFields);
 }
 
 void VodItemModel::writeJson(JsonTextWriter &writer) const {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/account/account.h"
-#include "domain/repository/iptv_repository.h"
+#include "data/repository/iptv_repository.h"
 
 #include <memory>
 

@@ -4,9 +4,9 @@
 
 #include "data/local/watch_history_store.h"
 #include "data/local/watch_position_store.h"
-#include "domain/repository/iptv_repository.h"
+#include "data/repository/iptv_repository.h"
+#include "presentation/navigation/route_targets.h"
 #include "presentation/shared/controller_services.h"
-#include "presentation/shared/route_targets.h"
 
 #include <QCoreApplication>
 

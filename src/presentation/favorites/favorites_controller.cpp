@@ -1,9 +1,9 @@
 #include "presentation/favorites/favorites_controller.h"
 
 #include "data/local/favorites_db.h"
-#include "domain/repository/iptv_repository.h"
+#include "data/repository/iptv_repository.h"
+#include "presentation/navigation/route_targets.h"
 #include "presentation/shared/controller_services.h"
-#include "presentation/shared/route_targets.h"
 
 const QStringList FavoritesController::kKinds = {QStringLiteral("live"), QStringLiteral("movie"),
                                                  QStringLiteral("series")};

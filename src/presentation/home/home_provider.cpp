@@ -9,9 +9,9 @@
 #include "core/utils/redaction.h"
 #include "data/local/app_settings.h"
 #include "data/local/saved_accounts.h"
-#include "domain/repository/iptv_repository.h"
+#include "data/repository/iptv_repository.h"
 #include "presentation/movies/movies_provider.h"
-#include "presentation/shared/route_targets.h"
+#include "presentation/navigation/route_targets.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

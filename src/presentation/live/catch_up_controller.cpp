@@ -6,8 +6,8 @@
 #include "core/utils/guide_time.h"
 #include "core/utils/redaction.h"
 #include "data/local/app_settings.h"
-#include "domain/repository/iptv_repository.h"
-#include "presentation/shared/app_router.h"
+#include "data/repository/iptv_repository.h"
+#include "presentation/navigation/app_router.h"
 #include "presentation/shared/controller_services.h"
 
 #include <QDebug>

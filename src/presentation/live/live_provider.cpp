@@ -6,7 +6,7 @@
 #include "core/utils/guide_time.h"
 #include "core/utils/redaction.h"
 #include "data/local/app_settings.h"
-#include "domain/repository/iptv_repository.h"
+#include "data/repository/iptv_repository.h"
 
 #include <QDebug>
 #include <QJsonArray>

@@ -6,9 +6,9 @@
 #include "data/local/favorites_db.h"
 #include "presentation/live/live_player_controller.h"
 #include "presentation/live/live_provider.h"
+#include "presentation/playback/external_player_launcher.h"
 #include "presentation/settings/settings_provider.h"
 #include "presentation/shared/controller_services.h"
-#include "presentation/shared/external_player_launcher.h"
 #include "presentation/shared/message_bar.h"
 
 #include <QColor>

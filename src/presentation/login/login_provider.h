@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/remote/account_login_client.h"
-#include "presentation/shared/account_check.h"
+#include "presentation/account/account_check.h"
 
 #include <QObject>
 #include <QString>

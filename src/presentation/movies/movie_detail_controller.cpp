@@ -7,12 +7,12 @@
 #include "data/local/favorites_db.h"
 #include "data/local/watch_history_store.h"
 #include "data/models/json_fields.h"
-#include "domain/repository/iptv_repository.h"
+#include "data/repository/iptv_repository.h"
 #include "presentation/movies/movies_provider.h"
-#include "presentation/shared/app_router.h"
+#include "presentation/navigation/app_router.h"
+#include "presentation/playback/external_player_launcher.h"
 #include "presentation/shared/controller_services.h"
-#include "presentation/shared/external_player_launcher.h"
-#include "presentation/shared/trailer_controller.h"
+#include "presentation/trailer/trailer_controller.h"
 
 #include <QDateTime>
 #include <QJsonValue>

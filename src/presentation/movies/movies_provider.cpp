@@ -1,6 +1,6 @@
 #include "presentation/movies/movies_provider.h"
 
-#include "domain/repository/iptv_repository.h"
+#include "data/repository/iptv_repository.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/utils/log_categories.h"
 #include "data/local/app_settings.h"
-#include "presentation/shared/app_router.h"
+#include "presentation/navigation/app_router.h"
 #include "presentation/shared/controller_services.h"
 
 #include <algorithm>

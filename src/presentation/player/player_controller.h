@@ -1,12 +1,12 @@
 #pragma once
 
 #include "player/media_player_engine.h"
+#include "presentation/navigation/app_router.h"
 #include "presentation/playback/playback_overlay.h"
 #include "presentation/playback/stream_session.h"
 #include "presentation/player/player_rules.h"
 #include "presentation/player/track_choice.h"
 #include "presentation/player/watch_position.h"
-#include "presentation/shared/app_router.h"
 
 #include <QJSValue>
 #include <QList>

@@ -5,10 +5,10 @@
 #include "core/utils/parental_rules.h"
 #include "core/utils/redaction.h"
 #include "data/local/watch_position_store.h"
-#include "domain/repository/iptv_repository.h"
+#include "data/repository/iptv_repository.h"
 #include "presentation/movies/movies_provider.h"
+#include "presentation/navigation/route_targets.h"
 #include "presentation/shared/controller_services.h"
-#include "presentation/shared/route_targets.h"
 
 #include <exception>
 

@@ -12,13 +12,13 @@
 #include "data/local/watch_position_store.h"
 #include "data/models/json_fields.h"
 #include "data/remote/tmdb_api_service.h"
-#include "domain/repository/iptv_repository.h"
+#include "data/repository/iptv_repository.h"
+#include "presentation/navigation/app_router.h"
+#include "presentation/playback/external_player_launcher.h"
 #include "presentation/settings/settings_provider.h"
-#include "presentation/shared/app_router.h"
 #include "presentation/shared/controller_services.h"
-#include "presentation/shared/external_player_launcher.h"
 #include "presentation/shared/message_bar.h"
-#include "presentation/shared/trailer_controller.h"
+#include "presentation/trailer/trailer_controller.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "presentation/series/series_provider.h"
 
-#include "domain/repository/iptv_repository.h"
+#include "data/repository/iptv_repository.h"
 
 SeriesProvider::SeriesProvider(IptvRepository &repository, QObject *parent)
     : CatalogueBrowser(repository, QStringLiteral("SeriesProvider"), QStringLiteral("last_modified DESC"),

@@ -3,7 +3,7 @@
 #include "core/errors/error_text.h"
 #include "core/utils/log_categories.h"
 #include "data/remote/account_login_client.h"
-#include "presentation/shared/account_check.h"
+#include "presentation/account/account_check.h"
 #include "presentation/shared/controller_services.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "data/local/preferences_helper.h"
 #include "data/models/user_info.h"
 #include "presentation/login/login_provider.h"
-#include "presentation/shared/app_router.h"
+#include "presentation/navigation/app_router.h"
 #include "presentation/shared/controller_services.h"
 #include "presentation/shared/message_bar.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/shared/master_genre_list.h"
+#include "presentation/widgets/master_genre_list.h"
 
 #include "core/utils/genre_mapper.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/shared/app_router.h"
+#include "presentation/navigation/app_router.h"
 
 #include "core/utils/log_categories.h"
 
@@ -86,7 +86,7 @@ const QList<AppRouter::Route> &AppRouter::routes() {
         {QStringLiteral("/account"), QStringLiteral("presentation/account/AccountInfoScreen.qml")},
         {kMovieDetail, QStringLiteral("presentation/movies/MovieDetailScreen.qml"), true},
         {kSeriesDetail, QStringLiteral("presentation/series/SeriesDetailScreen.qml"), true},
-        {kTrailer, QStringLiteral("presentation/shared/TrailerPlayerScreen.qml"), true},
+        {kTrailer, QStringLiteral("presentation/trailer/TrailerPlayerScreen.qml"), true},
         {kPlayer, QStringLiteral("presentation/player/PlayerScreen.qml"), true},
     };
     return table;

@@ -1,4 +1,4 @@
-#include "presentation/shared/account_check.h"
+#include "presentation/account/account_check.h"
 
 #include "core/errors/errors.h"
 #include "core/utils/log_categories.h"

@@ -1,4 +1,4 @@
-#include "presentation/shared/pin_helper.h"
+#include "presentation/parental/pin_helper.h"
 
 #include "core/constants/app_strings.h"
 #include "core/utils/parental_rules.h"

@@ -1,4 +1,4 @@
-#include "presentation/shared/list_keys.h"
+#include "presentation/navigation/list_keys.h"
 
 #include <QVariant>
 

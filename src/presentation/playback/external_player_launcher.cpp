@@ -1,8 +1,8 @@
-#include "presentation/shared/external_player_launcher.h"
+#include "presentation/playback/external_player_launcher.h"
 
 #include "core/utils/redaction.h"
 #include "data/local/app_settings.h"
-#include "presentation/shared/app_router.h"
+#include "presentation/navigation/app_router.h"
 #include "presentation/shared/message_bar.h"
 
 #include <QColor>

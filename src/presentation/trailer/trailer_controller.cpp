@@ -1,4 +1,4 @@
-#include "presentation/shared/trailer_controller.h"
+#include "presentation/trailer/trailer_controller.h"
 
 #include "core/errors/errors.h"
 #include "core/utils/log_categories.h"

@@ -1,4 +1,4 @@
-#include "presentation/shared/metadata_artwork.h"
+#include "presentation/widgets/metadata_artwork.h"
 
 #include "data/remote/tmdb_api_service.h"
 #include "presentation/shared/controller_services.h"

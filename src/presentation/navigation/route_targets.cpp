@@ -1,4 +1,4 @@
-#include "presentation/shared/route_targets.h"
+#include "presentation/navigation/route_targets.h"
 
 namespace RouteTargets {
 
