@@ -177,7 +177,7 @@ TmdbApiService::TmdbApiService(Settings settings, QObject *parent)
 
 TmdbApiService::~TmdbApiService() {
     // Whatever still waits resumes now and finds the service gone.
-    *m_alive = false;
+    m_life.end();
     const auto waiting = std::exchange(m_waiting, {});
     for (const QPointer<Ticket> &ticket : waiting) {
         if (ticket)
@@ -299,7 +299,7 @@ TmdbApiService::getSeriesInfo(std::optional<QString> tmdbId, QString title, std:
 QCoro::Task<std::optional<MetadataRecord>> TmdbApiService::lookup(Kind kind, std::optional<QString> tmdbId,
                                                                   QString title, std::optional<QString> year,
                                                                   std::shared_ptr<Interest> interest) {
-    const auto alive = m_alive;
+    const auto alive = m_life.token();
     const bool movie = kind == Kind::Movie;
     if (tmdbId && !tmdbId->isEmpty() && *tmdbId != u"0") {
         try {
@@ -371,7 +371,7 @@ QCoro::Task<std::optional<QJsonObject>> TmdbApiService::details(Kind kind, QStri
 
 QCoro::Task<QJsonObject> TmdbApiService::request(QString path, QUrlQuery query,
                                                  std::shared_ptr<Interest> interest) {
-    const auto alive = m_alive;
+    const auto alive = m_life.token();
     const bool now =
         m_inFlight < m_settings.maxInFlight && m_waiting.isEmpty() && monotonicMs() >= m_pausedUntilMs;
     if (now) {
@@ -393,7 +393,7 @@ QCoro::Task<QJsonObject> TmdbApiService::request(QString path, QUrlQuery query,
     // pump() counted this request in flight when it chose it.
     struct Slot {
         TmdbApiService *service;
-        std::shared_ptr<bool> alive;
+        std::shared_ptr<const bool> alive;
         ~Slot() {
             if (*alive)
                 service->finishOne();
@@ -462,7 +462,7 @@ void TmdbApiService::pump() {
 QCoro::Task<std::optional<QString>> TmdbApiService::getPosterOrBackdrop(QString title, bool isMovie,
                                                                         bool isBackdrop,
                                                                         QPointer<QObject> requester) {
-    const auto alive = m_alive;
+    const auto alive = m_life.token();
     const QString key = imageKey(title, isMovie, isBackdrop);
     const QHash<QString, QString> &table = isBackdrop ? m_backdropCache : m_posterCache;
     if (const auto it = table.constFind(key); it != table.cend())
@@ -491,7 +491,7 @@ QCoro::Task<std::optional<QString>> TmdbApiService::getPosterOrBackdrop(QString 
 QCoro::Task<std::optional<QString>> TmdbApiService::fetchImageInner(QString title, bool isMovie,
                                                                     bool isBackdrop,
                                                                     std::shared_ptr<Interest> interest) {
-    const auto alive = m_alive;
+    const auto alive = m_life.token();
     const auto record = co_await lookup(isMovie ? Kind::Movie : Kind::Series, std::nullopt, title,
                                         std::nullopt, std::move(interest));
     if (!*alive || !record)
@@ -512,7 +512,7 @@ std::optional<QString> TmdbApiService::getCachedPosterOrBackdrop(const QString &
 
 QCoro::Task<std::optional<double>> TmdbApiService::getRating(QString title, bool isMovie,
                                                              QPointer<QObject> requester) {
-    const auto alive = m_alive;
+    const auto alive = m_life.token();
     const QString key = ratingKey(title, isMovie);
     if (!m_ratingCache.contains(key)) {
         co_await getPosterOrBackdrop(title, isMovie, false, requester);

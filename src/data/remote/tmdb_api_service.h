@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/lifetime.h"
 #include "data/remote/http_client.h"
 
 #include <QHash>
@@ -138,5 +139,6 @@ private:
     QList<QPointer<Ticket>> m_waiting;
     quint64 m_sequence = 0;
     qint64 m_pausedUntilMs = 0; // monotonic clock; 0: not backing off
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // What this object waits on never resumes it once it has gone.
+    Lifetime m_life;
 };

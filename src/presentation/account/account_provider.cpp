@@ -17,9 +17,7 @@ AccountProvider::AccountProvider(PreferencesHelper &preferences,
     connect(&m_preferences.accounts(), &SavedAccounts::changed, this, &AccountProvider::changed);
 }
 
-AccountProvider::~AccountProvider() {
-    *m_alive = false;
-}
+AccountProvider::~AccountProvider() = default;
 
 std::optional<UserInfo> AccountProvider::userInfo() const {
     return m_preferences.accounts().userInfo();
@@ -45,27 +43,22 @@ QVariantList AccountProvider::rows() const {
 QCoro::Task<> AccountProvider::logout() {
     if (m_isLoggingOut)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
     m_isLoggingOut = true;
     emit changed();
     try {
-        co_await m_preferences.clearAccountData();
-    } catch (...) {
+        co_await m_life(m_preferences.clearAccountData());
+    } catch (const std::exception &) {
         qCWarning(lcSettings).noquote()
             << "logout: preferences not cleared: " + errorText(std::current_exception());
     }
-    if (!*alive)
-        co_return;
     if (m_forgetCatalogue) {
         try {
             std::function<QCoro::Task<>()> forget = m_forgetCatalogue;
-            co_await forget();
-        } catch (...) {
+            co_await m_life(forget());
+        } catch (const std::exception &) {
             qCWarning(lcSettings).noquote()
                 << "logout: cache not emptied: " + errorText(std::current_exception());
         }
-        if (!*alive)
-            co_return;
     }
     m_isLoggingOut = false;
     emit changed();

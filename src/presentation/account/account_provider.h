@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/lifetime.h"
 #include "data/models/user_info.h"
 
 #include <QObject>
@@ -44,5 +45,6 @@ private:
     PreferencesHelper &m_preferences;
     std::function<QCoro::Task<>()> m_forgetCatalogue;
     bool m_isLoggingOut = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // What this object waits on never resumes it once it has gone.
+    Lifetime m_life;
 };

@@ -20,9 +20,7 @@ CatalogueBrowser::CatalogueBrowser(IptvRepository &repository, QString name, QSt
     , m_name(std::move(name))
     , m_addedOrder(std::move(addedOrder)) {}
 
-CatalogueBrowser::~CatalogueBrowser() {
-    *m_alive = false;
-}
+CatalogueBrowser::~CatalogueBrowser() = default;
 
 QString CatalogueBrowser::orderClause(const QString &sortOrder) const {
     if (sortOrder == u"name")
@@ -53,8 +51,8 @@ QCoro::Task<CatalogueBrowser::FirstPage> CatalogueBrowser::loadFirstPage(std::op
     const std::optional<QStringList> ids = m_selectedCategoryIds;
     const QString order = orderClause(m_sortOrder);
     FirstPage page;
-    page.count = count ? *count : co_await fetchCount(ids);
-    page.cards = co_await fetchPage(0, order, ids);
+    page.count = count ? *count : co_await m_life(fetchCount(ids));
+    page.cards = co_await m_life(fetchPage(0, order, ids));
     co_return page;
 }
 
@@ -65,15 +63,12 @@ void CatalogueBrowser::showFirstPage(FirstPage page) {
 }
 
 QCoro::Task<> CatalogueBrowser::showSelection(const char *operation, quint64 generation) {
-    const std::shared_ptr<bool> alive = m_alive;
     try {
         FirstPage page = co_await loadFirstPage(std::nullopt);
-        if (!*alive || !m_pages.isCurrent(generation))
+        if (!m_pages.isCurrent(generation))
             co_return;
         showFirstPage(std::move(page));
-    } catch (...) {
-        if (!*alive)
-            co_return;
+    } catch (const std::exception &) {
         logError(operation, std::current_exception());
         if (!m_pages.isCurrent(generation))
             co_return;
@@ -87,16 +82,11 @@ QCoro::Task<> CatalogueBrowser::showSelection(const char *operation, quint64 gen
 QCoro::Task<> CatalogueBrowser::loadCategoriesAsync() {
     if (m_categoriesLoaded)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
     const quint64 generation = beginSelection();
     try {
-        QList<CategoryModel> categories = co_await fetchCategories();
-        if (!*alive)
-            co_return;
+        QList<CategoryModel> categories = co_await m_life(fetchCategories());
         m_categories.reset(std::move(categories));
-        co_await ensureCached();
-        if (!*alive)
-            co_return;
+        co_await m_life(ensureCached());
         if (!m_pages.isCurrent(generation)) {
             // A choice made while the list was being stored stands, at this visit and the next;
             // its page is read again now that the whole list is there.
@@ -109,13 +99,11 @@ QCoro::Task<> CatalogueBrowser::loadCategoriesAsync() {
         m_selectedProviderCategoryId.reset();
         m_selectedMasterGenre.reset();
         FirstPage page = co_await loadFirstPage(std::nullopt);
-        if (!*alive || !m_pages.isCurrent(generation))
+        if (!m_pages.isCurrent(generation))
             co_return;
         showFirstPage(std::move(page));
         m_categoriesLoaded = true;
-    } catch (...) {
-        if (!*alive)
-            co_return;
+    } catch (const std::exception &) {
         logError("loadCategories", std::current_exception());
         if (!m_pages.isCurrent(generation))
             co_return;
@@ -163,17 +151,14 @@ QCoro::Task<> CatalogueBrowser::selectProviderCategoryAsync(QString categoryId, 
 }
 
 QCoro::Task<> CatalogueBrowser::setSortOrderAsync(QString order) {
-    const std::shared_ptr<bool> alive = m_alive;
     m_sortOrder = order;
     const quint64 generation = beginSelection();
     try {
         FirstPage page = co_await loadFirstPage(m_totalCount);
-        if (!*alive || !m_pages.isCurrent(generation))
+        if (!m_pages.isCurrent(generation))
             co_return;
         showFirstPage(std::move(page));
-    } catch (...) {
-        if (!*alive)
-            co_return;
+    } catch (const std::exception &) {
         // The titles shown stay, with their pages.
         logError("setSortOrder", std::current_exception());
         if (!m_pages.isCurrent(generation))
@@ -187,7 +172,7 @@ QCoro::Task<> CatalogueBrowser::loadNextPageAsync() {
     if (m_isLoading)
         return []() -> QCoro::Task<> { co_return; }();
     return m_pages.loadNext(
-        m_alive,
+        m_life,
         [this, order = orderClause(m_sortOrder), ids = m_selectedCategoryIds](int offset, int) {
             return fetchPage(offset, order, ids);
         },
@@ -221,8 +206,7 @@ void CatalogueBrowser::loadNextPage() {
 }
 
 void CatalogueBrowser::reset() {
-    *m_alive = false;
-    m_alive = std::make_shared<bool>(true);
+    m_life.renew();
     m_pages.reset();
     m_isLoading = false;
     m_categoriesLoaded = false;

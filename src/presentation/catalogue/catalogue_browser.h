@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/genre_mapper.h"
+#include "core/utils/lifetime.h"
 #include "data/models/category_model.h"
 #include "presentation/shared/category_list.h"
 #include "presentation/shared/page_cursor.h"
@@ -168,8 +169,8 @@ private:
     // Raised by every selection and order change; an answer asked for under an older value is
     // dropped.
     PageCursor m_pages{kPageSize};
-    // Cleared first in the destructor: an answer still in flight may resume an operation.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // What this browser waits on never resumes it once it has gone (or was reset).
+    Lifetime m_life;
 
     QString selectedProviderCategoryIdText() const {
         return m_selectedProviderCategoryId.value_or(QString());

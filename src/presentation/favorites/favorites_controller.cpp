@@ -48,26 +48,20 @@ FavoritesController::FavoritesController(Services services, QObject *parent)
     loadContainers();
 }
 
-FavoritesController::~FavoritesController() {
-    *m_alive = false;
-}
+FavoritesController::~FavoritesController() = default;
 
 QCoro::Task<> FavoritesController::loadContainers() {
     if (!m_services.repository)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
     IptvRepository *repository = m_services.repository; // outlives every screen
     for (const FavoriteRow &movie : read(QStringLiteral("movie"))) {
         try {
-            const std::optional<VodItemModel> cached = co_await repository->findCachedVodStream(movie.id);
-            if (!*alive)
-                co_return;
+            const std::optional<VodItemModel> cached =
+                co_await m_life(repository->findCachedVodStream(movie.id));
             const QString container = cached ? cached->containerExtension.value_or(QString()) : QString();
             if (!container.isEmpty())
                 m_containers.insert(movie.id, container);
-        } catch (...) {
-            if (!*alive)
-                co_return;
+        } catch (const std::exception &) {
             // An unreadable cache leaves that movie on "mp4".
         }
     }

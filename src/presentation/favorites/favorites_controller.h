@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/lifetime.h"
 #include "presentation/shared/record_list_model.h"
 
 #include <QHash>
@@ -71,5 +72,6 @@ private:
     int m_tab = 0;
     RecordList<FavoriteRow> m_rows;
     QHash<qint64, QString> m_containers; // movie id → its container, for those the cache knows
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // What this object waits on never resumes it once it has gone.
+    Lifetime m_life;
 };

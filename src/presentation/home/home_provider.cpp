@@ -50,9 +50,7 @@ HomeProvider::HomeProvider(SavedAccounts &accounts, AppSettings &settings, IptvR
     });
 }
 
-HomeProvider::~HomeProvider() {
-    *m_alive = false;
-}
+HomeProvider::~HomeProvider() = default;
 
 int HomeProvider::heroIndex() const {
     return m_featured.isEmpty() ? 0 : qBound(0, m_heroIndex, int(m_featured.size()) - 1);
@@ -105,7 +103,6 @@ void HomeProvider::loadHomeData() {
 QCoro::Task<> HomeProvider::loadHomeDataAsync() {
     if (m_isLoading || m_loaded)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
     m_isLoading = true;
     emit changed();
     // A load that fetched the whole catalogue has nothing left to refresh, although no refresh
@@ -113,24 +110,14 @@ QCoro::Task<> HomeProvider::loadHomeDataAsync() {
     const bool cacheWasEmpty =
         !m_settings.allLiveCached() && !m_settings.allVodCached() && !m_settings.allSeriesCached();
     try {
-        co_await m_repository.ensureVodStreamsCached();
-        if (!*alive)
-            co_return;
+        co_await m_life(m_repository.ensureVodStreamsCached());
         QList<VodItemModel> latest =
-            co_await m_repository.getVodStreamsPaginated(kLatest, 0, QStringLiteral("added DESC"));
-        if (!*alive)
-            co_return;
+            co_await m_life(m_repository.getVodStreamsPaginated(kLatest, 0, QStringLiteral("added DESC")));
         loadBackdropsAndFilter(std::move(latest));
-        co_await m_repository.ensureSeriesCached();
-        if (!*alive)
-            co_return;
-        co_await m_repository.ensureLiveChannelsCached();
-        if (!*alive)
-            co_return;
+        co_await m_life(m_repository.ensureSeriesCached());
+        co_await m_life(m_repository.ensureLiveChannelsCached());
         m_loaded = true;
-    } catch (...) {
-        if (!*alive)
-            co_return;
+    } catch (const std::exception &) {
         qCWarning(lcCatalogue).noquote()
             << "HomeProvider load error: " + Redaction::redact(errorText(std::current_exception()));
         emit loadFailed(AppStrings::translate(QStringLiteral("The catalogue could not be loaded")) + ": " +
@@ -143,10 +130,9 @@ QCoro::Task<> HomeProvider::loadHomeDataAsync() {
 }
 
 QCoro::Task<> HomeProvider::loadBackdropsAndFilter(QList<VodItemModel> latest) {
-    const std::shared_ptr<bool> alive = m_alive;
     // A retried load starts the walk again: the one before it stops at its next step.
     const int walk = ++m_walk;
-    const auto current = [&] { return *alive && walk == m_walk; };
+    const auto current = [&] { return walk == m_walk; };
     m_featured.clear();
     m_heroIndex = 0;
     m_isPicking = true;
@@ -155,12 +141,12 @@ QCoro::Task<> HomeProvider::loadBackdropsAndFilter(QList<VodItemModel> latest) {
     // PIN is asked.
     QSet<QString> restricted;
     try {
-        const QList<CategoryModel> categories = co_await m_repository.getVodCategories();
+        const QList<CategoryModel> categories = co_await m_life(m_repository.getVodCategories());
         for (const CategoryModel &category : categories) {
             if (ParentalRules::isRestricted(category.categoryName))
                 restricted.insert(category.categoryId);
         }
-    } catch (...) {
+    } catch (const std::exception &) {
         if (!current())
             co_return;
         // Without the names, no title can be told safe: none is featured.
@@ -177,8 +163,8 @@ QCoro::Task<> HomeProvider::loadBackdropsAndFilter(QList<VodItemModel> latest) {
             break;
         QJsonObject answer;
         try {
-            answer = co_await m_repository.getVodInfo(QString::number(movie.streamId));
-        } catch (...) {
+            answer = co_await m_life(m_repository.getVodInfo(QString::number(movie.streamId)));
+        } catch (const std::exception &) {
             if (!current())
                 co_return;
             continue; // one movie's information failing only skips it
@@ -328,7 +314,8 @@ QCoro::Task<> HomeProvider::runRefresh(bool userAsked) {
         }
         co_return;
     }
-    const std::shared_ptr<bool> alive = m_alive;
+    // The refresh reports its steps from the repository, which outlives this holder.
+    const std::shared_ptr<const bool> alive = m_life.token();
     m_refreshRunning = true;
     m_isRefreshing = userAsked;
     m_refreshDone = 0;
@@ -350,21 +337,16 @@ QCoro::Task<> HomeProvider::runRefresh(bool userAsked) {
     QString message;
     bool succeeded = true;
     try {
-        co_await m_repository.refreshAllData(onProgress);
-    } catch (...) {
+        co_await m_life(m_repository.refreshAllData(onProgress));
+    } catch (const std::exception &) {
         succeeded = false;
-        if (*alive) {
-            message =
-                wasCancelled(std::current_exception())
-                    ? AppStrings::translate(QStringLiteral("Refresh cancelled; the catalogue is as it was"))
-                    : AppStrings::translate(QStringLiteral("Refresh failed")) + ": " +
-                          userErrorText(std::current_exception());
-            qCWarning(lcCatalogue).noquote()
-                << "HomeProvider refresh error: " + Redaction::redact(errorText(std::current_exception()));
-        }
+        message = wasCancelled(std::current_exception())
+                      ? AppStrings::translate(QStringLiteral("Refresh cancelled; the catalogue is as it was"))
+                      : AppStrings::translate(QStringLiteral("Refresh failed")) + ": " +
+                            userErrorText(std::current_exception());
+        qCWarning(lcCatalogue).noquote()
+            << "HomeProvider refresh error: " + Redaction::redact(errorText(std::current_exception()));
     }
-    if (!*alive)
-        co_return;
     if (succeeded)
         message = m_emptyLists.isEmpty() ? AppStrings::translate(QStringLiteral("Data updated successfully!"))
                                          : emptyListsText(m_emptyLists);
@@ -379,8 +361,7 @@ QCoro::Task<> HomeProvider::runRefresh(bool userAsked) {
 }
 
 void HomeProvider::reset() {
-    *m_alive = false;
-    m_alive = std::make_shared<bool>(true);
+    m_life.renew();
     m_heroTimer.stop();
     m_isLoading = false;
     m_loaded = false;

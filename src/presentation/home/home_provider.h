@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/lifetime.h"
 #include "data/models/vod_item_model.h"
 
 #include <QHash>
@@ -141,5 +142,6 @@ private:
     int m_refreshTotal = 0;
     QString m_refreshStep;
     QStringList m_emptyLists; // of the last refresh
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // What this object waits on never resumes it once it has gone.
+    Lifetime m_life;
 };

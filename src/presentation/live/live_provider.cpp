@@ -56,38 +56,28 @@ LiveProvider::LiveProvider(IptvRepository &repository, const AppSettings *settin
     }
 }
 
-LiveProvider::~LiveProvider() {
-    *m_alive = false;
-}
+LiveProvider::~LiveProvider() = default;
 
 QCoro::Task<> LiveProvider::loadCategoriesAsync() {
     if (m_categoriesLoaded)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
     m_isLoading = true;
     emit changed();
     try {
-        QList<CategoryModel> categories = co_await m_repository.getLiveCategories();
-        if (!*alive)
-            co_return;
+        QList<CategoryModel> categories = co_await m_life(m_repository.getLiveCategories());
         m_categories.reset(std::move(categories));
         m_categoriesLoaded = true;
         updateFilteredCategories();
         if (!m_selectedCategoryId && !m_showingFavorites && m_channels.isEmpty())
             co_await selectAllChannelsAsync();
-        if (!*alive)
-            co_return;
-    } catch (...) {
+    } catch (const std::exception &) {
         logError("loadCategories", std::current_exception());
-        if (!*alive)
-            co_return;
     }
     m_isLoading = false;
     emit changed();
 }
 
 QCoro::Task<> LiveProvider::selectAllChannelsAsync() {
-    const std::shared_ptr<bool> alive = m_alive;
     const quint64 generation = m_pages.restart();
     m_selectedCategoryId.reset();
     m_showingFavorites = false;
@@ -96,17 +86,18 @@ QCoro::Task<> LiveProvider::selectAllChannelsAsync() {
     m_isLoading = true;
     emit changed();
     try {
-        co_await m_repository.ensureLiveChannelsCached();
-        if (!*alive || !m_pages.isCurrent(generation))
+        co_await m_life(m_repository.ensureLiveChannelsCached());
+        if (!m_pages.isCurrent(generation))
             co_return;
-        const QList<LiveChannelModel> page = co_await m_repository.getLiveStreamsPaginated(kPageSize, 0);
-        if (!*alive || !m_pages.isCurrent(generation))
+        const QList<LiveChannelModel> page =
+            co_await m_life(m_repository.getLiveStreamsPaginated(kPageSize, 0));
+        if (!m_pages.isCurrent(generation))
             co_return;
         m_channels.replace(page);
         m_pages.firstPageShown(page.size());
-    } catch (...) {
+    } catch (const std::exception &) {
         logError("selectAllChannels", std::current_exception());
-        if (!*alive || !m_pages.isCurrent(generation))
+        if (!m_pages.isCurrent(generation))
             co_return;
         m_channels.replace({});
     }
@@ -137,14 +128,13 @@ quint64 LiveProvider::beginWholeList(std::optional<QString> categoryId, bool fav
 
 QCoro::Task<> LiveProvider::showWholeList(const char *operation, quint64 generation,
                                           QCoro::Task<QList<LiveChannelModel>> list) {
-    const std::shared_ptr<bool> alive = m_alive;
     QList<LiveChannelModel> channels;
     try {
-        channels = co_await std::move(list);
-    } catch (...) {
+        channels = co_await m_life(std::move(list));
+    } catch (const std::exception &) {
         logError(operation, std::current_exception()); // shown as an empty list
     }
-    if (!*alive || !m_pages.isCurrent(generation))
+    if (!m_pages.isCurrent(generation))
         co_return;
     m_channels.replace(std::move(channels));
     m_pages.firstPageShown(channels.size(), true); // never paged, not even after a failure
@@ -158,7 +148,7 @@ QCoro::Task<> LiveProvider::loadNextChannelPageAsync() {
         return []() -> QCoro::Task<> { co_return; }();
     const bool searching = m_isSearchingChannels && !m_channelQuery.isEmpty();
     return m_pages.loadNext(
-        m_alive,
+        m_life,
         [this, searching, query = m_channelQuery, category = m_selectedCategoryId](int offset, int limit) {
             return searching ? m_repository.searchLiveChannels(query, limit, offset)
                              : m_repository.getLiveStreamsPaginated(limit, offset, category);
@@ -168,32 +158,31 @@ QCoro::Task<> LiveProvider::loadNextChannelPageAsync() {
 }
 
 QCoro::Task<> LiveProvider::filterChannelsAsync(QString query) {
-    const std::shared_ptr<bool> alive = m_alive;
     const quint64 generation = m_pages.restart();
     m_channelQuery = query;
     QList<LiveChannelModel> list;
     try {
         if (!query.isEmpty()) {
             m_isSearchingChannels = true;
-            list = co_await m_repository.searchLiveChannels(query, kPageSize, 0);
+            list = co_await m_life(m_repository.searchLiveChannels(query, kPageSize, 0));
         } else {
             m_isSearchingChannels = false;
             if (!m_selectedCategoryId) {
-                list = co_await m_repository.getLiveStreamsPaginated(kPageSize, 0);
+                list = co_await m_life(m_repository.getLiveStreamsPaginated(kPageSize, 0));
             } else {
-                list = co_await m_repository.getLiveStreams(*m_selectedCategoryId);
+                list = co_await m_life(m_repository.getLiveStreams(*m_selectedCategoryId));
             }
         }
-    } catch (...) {
+    } catch (const std::exception &) {
         // The text and the mode have changed even though the list has not; a list that was still
         // loading has been superseded by this search, so it no longer shows as loading either.
-        if (*alive && m_pages.isCurrent(generation)) {
+        if (m_pages.isCurrent(generation)) {
             m_isLoading = false;
             emit changed();
         }
         throw;
     }
-    if (!*alive || !m_pages.isCurrent(generation))
+    if (!m_pages.isCurrent(generation))
         co_return;
     m_channels.replace(list);
     m_pages.firstPageShown(list.size(), query.isEmpty() && m_selectedCategoryId);
@@ -229,7 +218,6 @@ void LiveProvider::selectChannel(const LiveChannelModel &channel) {
 }
 
 QCoro::Task<> LiveProvider::loadEpg(LiveChannelModel channel, bool refresh) {
-    const std::shared_ptr<bool> alive = m_alive;
     const quint64 generation = ++m_guideGeneration;
     m_guideRefresh.stop();
     if (!refresh) {
@@ -239,14 +227,10 @@ QCoro::Task<> LiveProvider::loadEpg(LiveChannelModel channel, bool refresh) {
     }
     QList<GuideTime::Listing> listings;
     try {
-        const QJsonObject reply = co_await m_repository.getEpg(QString::number(channel.streamId));
-        if (!*alive)
-            co_return;
+        const QJsonObject reply = co_await m_life(m_repository.getEpg(QString::number(channel.streamId)));
         listings = titledListings(reply);
-    } catch (...) {
+    } catch (const std::exception &) {
         logError("loadEpg", std::current_exception());
-        if (!*alive)
-            co_return;
     }
     if (!listings.isEmpty()) {
         // A guide that arrives after another channel was chosen still belongs to its own row.
@@ -355,7 +339,7 @@ void LiveProvider::filterChannels(const QString &query) {
 QCoro::Task<> LiveProvider::filterChannelsLogged(QString query) {
     try {
         co_await filterChannelsAsync(query);
-    } catch (...) {
+    } catch (const std::exception &) {
         logError("filterChannels", std::current_exception());
     }
 }
@@ -379,8 +363,7 @@ QVariantMap LiveProvider::selectedChannelMap() const {
 }
 
 void LiveProvider::reset() {
-    *m_alive = false;
-    m_alive = std::make_shared<bool>(true);
+    m_life.renew();
     m_pages.reset();
     ++m_guideGeneration;
     m_isLoading = false;

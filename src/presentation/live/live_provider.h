@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/guide_time.h"
+#include "core/utils/lifetime.h"
 #include "data/models/category_model.h"
 #include "data/models/live_channel_model.h"
 #include "presentation/live/live_channel_list_model.h"
@@ -188,6 +189,6 @@ private:
     PageCursor m_pages{kPageSize};
     // Raised by every selectChannel; only the newest guide load sets currentGuide.
     quint64 m_guideGeneration = 0;
-    // Cleared first in the destructor: an answer still in flight may resume an operation.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // What this object waits on never resumes it once it has gone.
+    Lifetime m_life;
 };

@@ -23,9 +23,7 @@ LoginProvider::LoginProvider(SavedAccounts &accounts, XtreamApiService &api, con
     connect(&m_accounts, &SavedAccounts::changed, this, &LoginProvider::onPreferencesChanged);
 }
 
-LoginProvider::~LoginProvider() {
-    *m_alive = false;
-}
+LoginProvider::~LoginProvider() = default;
 
 void LoginProvider::setResult(LoginState state, std::optional<QString> message, QString subject) {
     m_state = state;
@@ -55,30 +53,22 @@ QCoro::Task<> LoginProvider::login(QString serverUrl, QString username, QString 
         setResult(LoginState::error, kFillAllFields);
         co_return;
     }
-    const std::shared_ptr<bool> alive = m_alive;
     setResult(LoginState::loading, std::nullopt);
 
     const Account typed{serverUrl, username, password};
-    AccountCheck::Answer answer = co_await m_check.check(typed);
-    if (!*alive)
-        co_return;
+    AccountCheck::Answer answer = co_await m_life(m_check.check(typed));
     if (const std::optional<Account> &account = answer.account) {
         try {
-            co_await m_accounts.saveCredentials(*account);
-            if (!*alive)
-                co_return;
+            co_await m_life(m_accounts.saveCredentials(*account));
             if (answer.userInfo)
                 m_accounts.saveUserInfoMap(answer.userInfo->toJson());
-            co_await m_accounts.rememberPlaylist(*account, QString());
-            if (!*alive)
-                co_return;
+            const QString noNickname;
+            co_await m_life(m_accounts.rememberPlaylist(*account, noNickname));
             setResult(LoginState::success, std::nullopt);
             co_return;
         } catch (const std::exception &error) {
             qCDebug(lcLogin).noquote()
                 << "LoginProvider login error: " + Redaction::redact(QString::fromUtf8(error.what()));
-            if (!*alive)
-                co_return;
             answer.refusal = kOtherError;
             answer.subject.clear();
         }

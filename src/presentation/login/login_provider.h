@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/lifetime.h"
 #include "data/remote/account_login_client.h"
 #include "presentation/account/account_check.h"
 
@@ -78,7 +79,6 @@ private:
     LoginState m_state = LoginState::idle;
     std::optional<QString> m_errorMessage;
     QString m_errorSubject;
-    // Cleared first in the destructor: a request still in flight may resume the attempt while the
-    // members are being torn down.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // What this object waits on never resumes it once it has gone.
+    Lifetime m_life;
 };

@@ -72,9 +72,7 @@ MovieDetailController::MovieDetailController(Services services, QObject *parent)
     : QObject(parent)
     , m_services(services) {}
 
-MovieDetailController::~MovieDetailController() {
-    *m_alive = false;
-}
+MovieDetailController::~MovieDetailController() = default;
 
 void MovieDetailController::setRouteArgs(const QVariantMap &args) {
     if (args == m_routeArgs)
@@ -103,14 +101,13 @@ void MovieDetailController::open() {
 QCoro::Task<> MovieDetailController::loadMovieInfo() {
     if (!m_services.repository)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
     const VodItemModel movie = m_movie;
     m_isLoading = true;
     emit changed();
     try {
         const QJsonObject answer =
-            co_await m_services.repository->getVodInfo(QString::number(movie.streamId));
-        if (!*alive || !shown())
+            co_await m_life(m_services.repository->getVodInfo(QString::number(movie.streamId)));
+        if (!shown())
             co_return;
         if (!answer.isEmpty()) {
             // Some servers send [] for a movie without information.
@@ -123,9 +120,9 @@ QCoro::Task<> MovieDetailController::loadMovieInfo() {
             const QJsonValue tmdb = m_serverInfo->value(QStringLiteral("tmdb_id"));
             const std::optional<QString> tmdbId =
                 textOf(tmdb).isEmpty() ? std::nullopt : std::optional(textOf(tmdb));
-            const std::optional<MetadataRecord> record = co_await m_services.metadata->getMovieInfo(
-                tmdbId, movie.name, MovieDetails::lookupYear(*m_serverInfo));
-            if (!*alive || !shown())
+            const std::optional<MetadataRecord> record = co_await m_life(m_services.metadata->getMovieInfo(
+                tmdbId, movie.name, MovieDetails::lookupYear(*m_serverInfo)));
+            if (!shown())
                 co_return;
             if (record) {
                 m_metadata = record;
@@ -143,9 +140,7 @@ QCoro::Task<> MovieDetailController::loadMovieInfo() {
             entry.timestamp = QDateTime::currentMSecsSinceEpoch();
             m_services.history->addItem(entry);
         }
-    } catch (...) {
-        if (!*alive)
-            co_return;
+    } catch (const std::exception &) {
         qCDebug(lcCatalogue).noquote()
             << "movie detail: " + Redaction::redact(errorText(std::current_exception()));
     }

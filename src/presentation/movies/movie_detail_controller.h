@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/lifetime.h"
 #include "data/models/vod_item_model.h"
 #include "data/remote/tmdb_api_service.h"
 
@@ -129,5 +130,6 @@ private:
     bool m_isLoading = false;
     bool m_opened = false;
     bool m_closed = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // What this object waits on never resumes it once it has gone.
+    Lifetime m_life;
 };

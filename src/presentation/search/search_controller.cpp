@@ -23,7 +23,7 @@ const QString kSeriesSection = QStringLiteral("Series");
 template <typename T> QCoro::Task<> settle(QCoro::Task<T> task, T &result, std::exception_ptr &failure) {
     try {
         result = co_await std::move(task);
-    } catch (...) {
+    } catch (const std::exception &) {
         if (!failure)
             failure = std::current_exception();
     }
@@ -49,9 +49,7 @@ SearchController::SearchController(Services services, QObject *parent)
               {"restricted", [](const SearchRow &r) { return QVariant(r.restricted); }}},
              this) {}
 
-SearchController::~SearchController() {
-    *m_alive = false;
-}
+SearchController::~SearchController() = default;
 
 void SearchController::setFilter(const QVariant &filter) {
     m_filter = filter;
@@ -122,7 +120,6 @@ void SearchController::search(const QString &text) {
 
 QCoro::Task<> SearchController::readRestrictedCategories() {
     IptvRepository &repository = *m_services.repository;
-    const std::shared_ptr<bool> alive = m_alive;
     const auto restricted = [](const QList<CategoryModel> &categories) {
         QHash<QString, QString> out;
         for (const CategoryModel &category : categories) {
@@ -132,32 +129,26 @@ QCoro::Task<> SearchController::readRestrictedCategories() {
         return out;
     };
     try {
-        const QList<CategoryModel> live = co_await repository.getLiveCategories();
-        const QList<CategoryModel> movies = co_await repository.getVodCategories();
-        const QList<CategoryModel> series = co_await repository.getSeriesCategories();
-        if (!*alive)
-            co_return;
+        const QList<CategoryModel> live = co_await m_life(repository.getLiveCategories());
+        const QList<CategoryModel> movies = co_await m_life(repository.getVodCategories());
+        const QList<CategoryModel> series = co_await m_life(repository.getSeriesCategories());
         m_restrictedLive = restricted(live);
         m_restrictedMovies = restricted(movies);
         m_restrictedSeries = restricted(series);
         m_categoriesRead = true;
-    } catch (...) {
+    } catch (const std::exception &) {
         // Read again with the next search; titles are gated by their own names meanwhile.
-        if (*alive)
-            qCWarning(lcCatalogue).noquote()
-                << "Search: categories: " + Redaction::redact(errorText(std::current_exception()));
+        qCWarning(lcCatalogue).noquote()
+            << "Search: categories: " + Redaction::redact(errorText(std::current_exception()));
     }
 }
 
 QCoro::Task<> SearchController::run(QString text) {
-    const std::shared_ptr<bool> alive = m_alive;
     const quint64 generation = m_generation;
     const Scope scope = this->scope();
     IptvRepository &repository = *m_services.repository; // outlives every screen
     if (!m_categoriesRead) {
         co_await readRestrictedCategories();
-        if (!*alive)
-            co_return;
     }
     QList<LiveChannelModel> live;
     QList<VodItemModel> movies;
@@ -175,40 +166,38 @@ QCoro::Task<> SearchController::run(QString text) {
         auto liveCount = repository.countSearchResults(Kind::Live, text);
         auto moviesCount = repository.countSearchResults(Kind::Movies, text);
         auto seriesCount = repository.countSearchResults(Kind::Series, text);
-        co_await settle(std::move(liveTask), live, failure);
-        co_await settle(std::move(movieTask), movies, failure);
-        co_await settle(std::move(seriesTask), series, failure);
-        co_await settle(std::move(liveCount), liveTotal, failure);
-        co_await settle(std::move(moviesCount), moviesTotal, failure);
-        co_await settle(std::move(seriesCount), seriesTotal, failure);
+        co_await settle(m_life(std::move(liveTask)), live, failure);
+        co_await settle(m_life(std::move(movieTask)), movies, failure);
+        co_await settle(m_life(std::move(seriesTask)), series, failure);
+        co_await settle(m_life(std::move(liveCount)), liveTotal, failure);
+        co_await settle(m_life(std::move(moviesCount)), moviesTotal, failure);
+        co_await settle(m_life(std::move(seriesCount)), seriesTotal, failure);
         break;
     }
     case Scope::Live: {
         auto task = repository.searchLiveChannels(text, kLimitFiltered);
         auto count = repository.countSearchResults(Kind::Live, text);
-        co_await settle(std::move(task), live, failure);
-        co_await settle(std::move(count), liveTotal, failure);
+        co_await settle(m_life(std::move(task)), live, failure);
+        co_await settle(m_life(std::move(count)), liveTotal, failure);
         break;
     }
     case Scope::Movies: {
         auto task = repository.searchVodStreams(text, kLimitFiltered);
         auto count = repository.countSearchResults(Kind::Movies, text);
-        co_await settle(std::move(task), movies, failure);
-        co_await settle(std::move(count), moviesTotal, failure);
+        co_await settle(m_life(std::move(task)), movies, failure);
+        co_await settle(m_life(std::move(count)), moviesTotal, failure);
         break;
     }
     case Scope::Series: {
         auto task = repository.searchSeries(text, kLimitFiltered);
         auto count = repository.countSearchResults(Kind::Series, text);
-        co_await settle(std::move(task), series, failure);
-        co_await settle(std::move(count), seriesTotal, failure);
+        co_await settle(m_life(std::move(task)), series, failure);
+        co_await settle(m_life(std::move(count)), seriesTotal, failure);
         break;
     }
     case Scope::Nothing:
         break;
     }
-    if (!*alive)
-        co_return;
     if (generation != m_generation) {
         qCDebug(lcCatalogue) << "search: an answer for an older text dropped";
         co_return;
@@ -260,14 +249,11 @@ QCoro::Task<> SearchController::more() {
 template <typename Record>
 QCoro::Task<> SearchController::appendPage(QList<Record> SearchController::*list,
                                            QCoro::Task<QList<Record>> task) {
-    const std::shared_ptr<bool> alive = m_alive;
     const quint64 generation = m_generation;
     m_isLoadingMore = true;
     std::exception_ptr failure;
     QList<Record> page;
-    co_await settle(std::move(task), page, failure);
-    if (!*alive)
-        co_return;
+    co_await settle(m_life(std::move(task)), page, failure);
     m_isLoadingMore = false;
     if (generation != m_generation)
         co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/lifetime.h"
 #include "data/models/live_channel_model.h"
 #include "data/models/series_model.h"
 #include "data/models/vod_item_model.h"
@@ -134,5 +135,6 @@ private:
     bool m_isLoadingMore = false;
     RecordList<SearchRow> m_rows;
     int m_progressRevision = 0;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // What this object waits on never resumes it once it has gone.
+    Lifetime m_life;
 };

@@ -52,9 +52,7 @@ SeriesDetailController::SeriesDetailController(Services services, QObject *paren
     : QObject(parent)
     , m_services(services) {}
 
-SeriesDetailController::~SeriesDetailController() {
-    *m_alive = false;
-}
+SeriesDetailController::~SeriesDetailController() = default;
 
 void SeriesDetailController::setRouteArgs(const QVariantMap &args) {
     if (args == m_routeArgs)
@@ -127,15 +125,14 @@ void SeriesDetailController::applyMetadata(const MetadataRecord &record) {
 QCoro::Task<> SeriesDetailController::loadSeriesInfo() {
     if (!m_services.repository)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
     const QString id = m_id;
     const QString name = m_name;
     m_isLoading = true;
     m_error.clear();
     emit changed();
     try {
-        const QJsonObject reply = co_await m_services.repository->getSeriesInfo(id);
-        if (!*alive || !shown())
+        const QJsonObject reply = co_await m_life(m_services.repository->getSeriesInfo(id));
+        if (!shown())
             co_return;
         const QJsonValue info = reply.value(u"info");
         // An empty PHP array ([]) is what some servers send for "no information".
@@ -150,8 +147,8 @@ QCoro::Task<> SeriesDetailController::loadSeriesInfo() {
                 const std::optional<QString> year = m_releaseDate && m_releaseDate->size() >= 4
                                                         ? std::optional(m_releaseDate->left(4))
                                                         : std::nullopt;
-                const auto record = co_await m_services.metadata->getSeriesInfo(tmdbId, name, year);
-                if (!*alive || !shown())
+                const auto record = co_await m_life(m_services.metadata->getSeriesInfo(tmdbId, name, year));
+                if (!shown())
                     co_return;
                 if (record && record->found)
                     applyMetadata(*record);
@@ -175,8 +172,8 @@ QCoro::Task<> SeriesDetailController::loadSeriesInfo() {
             entry.timestamp = QDateTime::currentMSecsSinceEpoch();
             m_services.history->addItem(entry);
         }
-    } catch (...) {
-        if (!*alive || !shown())
+    } catch (const std::exception &) {
+        if (!shown())
             co_return;
         m_error = Redaction::redact(errorText(std::current_exception()));
         qCDebug(lcCatalogue).noquote() << "series detail: " + m_error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/lifetime.h"
 #include "presentation/series/series_episodes.h"
 #include "presentation/shared/record_list_model.h"
 
@@ -162,5 +163,6 @@ private:
     int m_progressRevision = 0;
     bool m_opened = false;
     bool m_closed = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // What this object waits on never resumes it once it has gone.
+    Lifetime m_life;
 };

@@ -21,9 +21,7 @@ PlaylistsController::PlaylistsController(Services services, QObject *parent)
     reload();
 }
 
-PlaylistsController::~PlaylistsController() {
-    *m_alive = false;
-}
+PlaylistsController::~PlaylistsController() = default;
 
 void PlaylistsController::reload() {
     m_playlists = m_services.accounts ? m_services.accounts->playlists() : QList<Playlist>();
@@ -77,7 +75,6 @@ QCoro::Task<> PlaylistsController::add(QString nickname, QString server, QString
     password = password.trimmed();
     if (username.isEmpty() || password.isEmpty())
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
     m_isSaving = true;
     emit savingChanged();
     if (!m_client) {
@@ -85,22 +82,16 @@ QCoro::Task<> PlaylistsController::add(QString nickname, QString server, QString
         m_check = std::make_unique<AccountCheck>(*m_services.api, *m_client);
     }
     const Account typed{server, username, password};
-    AccountCheck::Answer answer = co_await m_check->check(typed);
-    if (!*alive)
-        co_return;
+    AccountCheck::Answer answer = co_await m_life(m_check->check(typed));
     if (const std::optional<Account> &account = answer.account) {
         try {
             // The account the check hands back, not the one typed.
-            co_await m_services.accounts->rememberPlaylist(*account, nickname);
-        } catch (...) {
-            if (!*alive)
-                co_return;
+            co_await m_life(m_services.accounts->rememberPlaylist(*account, nickname));
+        } catch (const std::exception &) {
             qCWarning(lcSettings).noquote() << "add playlist: " + errorText(std::current_exception());
             answer.refusal = AccountCheck::kOtherError;
             answer.account.reset();
         }
-        if (!*alive)
-            co_return;
     }
     m_isSaving = false;
     emit savingChanged();
@@ -115,24 +106,18 @@ QCoro::Task<> PlaylistsController::add(QString nickname, QString server, QString
 QCoro::Task<> PlaylistsController::switchTo(int row) {
     if (row < 0 || row >= m_playlists.size() || !m_services.accounts || m_rows.at(row).active)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
     const Playlist chosen = m_playlists.at(row);
     const Account account{chosen.server, chosen.username, chosen.password.value_or(QString())};
     try {
-        co_await m_services.accounts->saveCredentials(account);
-    } catch (...) {
-        if (*alive)
-            qCWarning(lcSettings).noquote() << "switch account: " + errorText(std::current_exception());
+        co_await m_life(m_services.accounts->saveCredentials(account));
+    } catch (const std::exception &) {
+        qCWarning(lcSettings).noquote() << "switch account: " + errorText(std::current_exception());
         co_return;
     }
-    if (!*alive)
-        co_return;
     // The previous account's catalogue would play nothing under the new account's addresses.
     if (m_services.forgetCatalogue) {
         std::function<QCoro::Task<>()> forget = m_services.forgetCatalogue;
-        co_await forget();
-        if (!*alive)
-            co_return;
+        co_await m_life(forget());
     }
     emit switched();
 }

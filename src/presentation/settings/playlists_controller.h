@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/lifetime.h"
 #include "data/local/saved_accounts.h"
 #include "presentation/shared/record_list_model.h"
 
@@ -86,5 +87,6 @@ private:
     bool m_isSaving = false;
     std::unique_ptr<AccountLoginClient> m_client;
     std::unique_ptr<AccountCheck> m_check;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // What this object waits on never resumes it once it has gone.
+    Lifetime m_life;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/lifetime.h"
+
 #include <QCoro/QCoroTask>
 #include <QtGlobal>
 
@@ -44,10 +46,9 @@ public:
     // The next page: fetch(offset, limit) gives its rows, append(rows) shows them while their list
     // is still the one shown, changed() tells that loading began or ended, failed(error) that the
     // page could not be read (it is asked for again next time). Nothing happens while a page is on
-    // its way or when none is left; nothing touches the owner once `alive` is false.
+    // its way or when none is left; nothing touches the owner once its `life` has ended.
     template <typename Fetch, typename Append, typename Changed, typename Failed>
-    QCoro::Task<> loadNext(std::shared_ptr<bool> alive, Fetch fetch, Append append, Changed changed,
-                           Failed failed) {
+    QCoro::Task<> loadNext(const Lifetime &life, Fetch fetch, Append append, Changed changed, Failed failed) {
         if (m_loadingMore || !m_hasMore)
             co_return;
         const quint64 generation = m_generation;
@@ -57,17 +58,13 @@ public:
         // Named: a temporary inside a co_await expression is destroyed twice by GCC 12.
         auto rows = fetch(page * m_pageSize, m_pageSize);
         try {
-            auto shown = co_await std::move(rows);
-            if (!*alive)
-                co_return;
+            auto shown = co_await life(std::move(rows));
             if (generation == m_generation) {
                 m_page = page;
                 m_hasMore = shown.size() >= m_pageSize;
                 append(std::move(shown));
             }
-        } catch (...) {
-            if (!*alive)
-                co_return;
+        } catch (const std::exception &) {
             failed(std::current_exception());
         }
         if (generation == m_generation)
