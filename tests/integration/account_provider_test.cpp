@@ -3,11 +3,11 @@
 // favorites, and the catalogue holders brought back to their start with late answers dropped.
 #include "data/local/favorites_db.h"
 #include "data/local/saved_accounts.h"
-#include "demo_provider.h"
 #include "presentation/account/account_provider.h"
 #include "presentation/live/live_provider.h"
 #include "presentation/movies/movies_provider.h"
 #include "presentation/settings/settings_provider.h"
+#include "provider_test.h"
 #include "repository_fixture.h"
 
 #include <QJsonObject>
@@ -27,16 +27,11 @@ QStringList values(const AccountProvider &account) {
 
 } // namespace
 
-class AccountProviderTest : public QObject {
+class AccountProviderTest : public ProviderTest {
     Q_OBJECT
 
-    std::unique_ptr<DemoProvider> m_provider;
-
 private slots:
-    void initTestCase() {
-        m_provider = std::make_unique<DemoProvider>();
-        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
-    }
+    void initTestCase() { QCOMPARE(startProvider(), QString()); }
 
     void init() { QVERIFY(m_provider->resetFaults()); }
 
@@ -116,8 +111,9 @@ private slots:
         auto movieLoad = movies.loadCategoriesAsync();
         live.reset();
         movies.reset();
-        wait(std::move(liveLoad));
-        wait(std::move(movieLoad));
+        // The loads end with their holders' lives: nothing of theirs runs after the reset.
+        QVERIFY_THROWS_EXCEPTION(OwnerGone, wait(std::move(liveLoad)));
+        QVERIFY_THROWS_EXCEPTION(OwnerGone, wait(std::move(movieLoad)));
         QVERIFY(!live.categoriesLoaded());
         QCOMPARE(live.categories().size(), 0);
         QVERIFY(!live.isLoading());

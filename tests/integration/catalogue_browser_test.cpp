@@ -3,10 +3,10 @@
 // page asked for again, and answers for a replaced selection dropped.
 #include "data/local/watch_history_store.h"
 #include "data/local/watch_position_store.h"
-#include "demo_provider.h"
 #include "presentation/catalogue/catalogue_screen_controller.h"
 #include "presentation/movies/movies_provider.h"
 #include "presentation/series/series_provider.h"
+#include "provider_test.h"
 #include "repository_fixture.h"
 
 #include <QSignalSpy>
@@ -34,16 +34,11 @@ int pageToTheEnd(CatalogueBrowser &browser) {
 
 } // namespace
 
-class CatalogueBrowserTest : public QObject {
+class CatalogueBrowserTest : public ProviderTest {
     Q_OBJECT
 
-    std::unique_ptr<DemoProvider> m_provider;
-
 private slots:
-    void initTestCase() {
-        m_provider = std::make_unique<DemoProvider>();
-        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
-    }
+    void initTestCase() { QCOMPARE(startProvider(), QString()); }
 
     void init() { QVERIFY(m_provider->resetFaults()); }
 

@@ -4,9 +4,9 @@
 // expired cache.
 #include "core/utils/account_dates.h"
 #include "core/utils/parental_rules.h"
-#include "demo_provider.h"
 #include "presentation/home/home_provider.h"
 #include "presentation/movies/movies_provider.h"
+#include "provider_test.h"
 #include "repository_fixture.h"
 
 #include <QJsonArray>
@@ -16,7 +16,7 @@
 
 #include <memory>
 
-class HomeProviderTest : public QObject {
+class HomeProviderTest : public ProviderTest {
     Q_OBJECT
 
     struct Home {
@@ -32,13 +32,8 @@ class HomeProviderTest : public QObject {
         }
     };
 
-    std::unique_ptr<DemoProvider> m_provider;
-
 private slots:
-    void initTestCase() {
-        m_provider = std::make_unique<DemoProvider>();
-        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
-    }
+    void initTestCase() { QCOMPARE(startProvider(), QString()); }
 
     // Of the 20 latest movies, those whose information has a backdrop (a list, whose first entry
     // counts, or a text) and whose category is not restricted, in order; the first shown before

@@ -1,15 +1,13 @@
-#include "demo_provider.h"
 #include "presentation/live/live_player_controller.h"
+#include "provider_test.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 // The live player's rules, driven without a window: a headless engine plays the demo provider's
 // live channels, so the fallback meets real failures.
-class LivePlayerControllerTest : public QObject {
+class LivePlayerControllerTest : public ProviderTest {
     Q_OBJECT
-
-    std::unique_ptr<DemoProvider> m_provider;
 
     QStringList addresses(int streamId) const {
         const QString base =
@@ -24,10 +22,7 @@ class LivePlayerControllerTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        m_provider = std::make_unique<DemoProvider>();
-        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
-    }
+    void initTestCase() { QCOMPARE(startProvider(), QString()); }
     void cleanup() { m_provider->resetFaults(); }
 
     void fallback_data() {

@@ -4,8 +4,8 @@
 #include "data/models/user_info.h"
 #include "data/remote/account_login_client.h"
 #include "data/remote/xtream_api_service.h"
-#include "demo_provider.h"
 #include "presentation/login/login_provider.h"
+#include "provider_test.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -118,20 +118,15 @@ QString messageOf(const LoginProvider &provider) {
 
 } // namespace
 
-class LoginProviderTest : public QObject {
+class LoginProviderTest : public ProviderTest {
     Q_OBJECT
 
-    std::unique_ptr<DemoProvider> m_demo;
-
-    QString demoUrl() const { return m_demo->url(); }
+    QString demoUrl() const { return m_provider->url(); }
 
 private slots:
-    void initTestCase() {
-        m_demo = std::make_unique<DemoProvider>();
-        QVERIFY2(m_demo->isRunning(), qPrintable(m_demo->errorString()));
-    }
+    void initTestCase() { QCOMPARE(startProvider(), QString()); }
 
-    void init() { QVERIFY(m_demo->resetFaults()); }
+    void init() { QVERIFY(m_provider->resetFaults()); }
 
     // Both roads against the demo provider; "BASE" stands for its address, "HOSTPORT" for it
     // without the scheme.
@@ -257,7 +252,7 @@ private slots:
         QFETCH(bool, direct);
         QFETCH(QString, fault);
         QFETCH(QString, message);
-        QVERIFY(m_demo->addFault(fault));
+        QVERIFY(m_provider->addFault(fault));
 
         Fixture f(demoUrl());
         f.login(direct ? demoUrl() : QString(), QStringLiteral("demo"), QStringLiteral("demo"));
@@ -464,7 +459,7 @@ private slots:
         lines.clear();
         const QtMessageHandler previous = qInstallMessageHandler(
             [](QtMsgType, const QMessageLogContext &, const QString &message) { lines << message; });
-        QVERIFY(m_demo->addFault(QStringLiteral("scope=sign_in&kind=status&status=503")));
+        QVERIFY(m_provider->addFault(QStringLiteral("scope=sign_in&kind=status&status=503")));
         const QString password = QStringLiteral("Pa55-word-xyz");
         Fixture f(demoUrl());
         f.login(demoUrl(), QStringLiteral("demo"), password);
@@ -477,7 +472,7 @@ private slots:
             QVERIFY2(!line.contains(password), qPrintable(line));
     }
 
-    void cleanupTestCase() { m_demo.reset(); }
+    void cleanupTestCase() { m_provider.reset(); }
 };
 
 QTEST_MAIN(LoginProviderTest)

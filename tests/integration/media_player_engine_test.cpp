@@ -1,7 +1,7 @@
 // The engine's event rules against real libmpv and real media from the demo provider, headless.
 #include "demo_movies.h"
-#include "demo_provider.h"
 #include "player/media_player_engine.h"
+#include "provider_test.h"
 #include "test_certificate.h"
 
 #include <QFileInfo>
@@ -61,11 +61,10 @@ private:
 
 } // namespace
 
-class MediaPlayerEngineTest : public QObject {
+class MediaPlayerEngineTest : public ProviderTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DemoProvider> m_provider;
     DemoMovies m_movies;
     QString m_base;
 
@@ -84,8 +83,7 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_provider = std::make_unique<DemoProvider>();
-        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
+        QCOMPARE(startProvider(), QString());
         m_base = m_provider->url();
         m_movies = DemoMovies::find(*m_provider);
         QVERIFY(m_movies.isComplete());

@@ -1,7 +1,7 @@
 #include "core/utils/task_wait.h"
 #include "data/remote/tmdb_api_service.h"
-#include "demo_provider.h"
 #include "presentation/widgets/metadata_artwork.h"
+#include "provider_test.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,10 +28,9 @@ TmdbApiService::Settings settingsFor(const DemoProvider &provider, int maxInFlig
 
 } // namespace
 
-class MetadataServiceTest : public QObject {
+class MetadataServiceTest : public ProviderTest {
     Q_OBJECT
 
-    std::unique_ptr<DemoProvider> m_provider;
     QString m_knownTitle; // a demo movie the proxy knows, with its TMDB id
     QString m_knownId;
 
@@ -46,8 +45,7 @@ class MetadataServiceTest : public QObject {
 
 private slots:
     void initTestCase() {
-        m_provider = std::make_unique<DemoProvider>();
-        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
+        QCOMPARE(startProvider(), QString());
         // The first demo movie the proxy knows, with a poster and a rating.
         TmdbApiService service(settingsFor(*m_provider));
         for (const QJsonValue &value : m_provider->fetchArray(QStringLiteral("get_vod_streams"))) {

@@ -3,10 +3,10 @@
 // is shown, favorites, and the trailer address.
 #include "data/local/favorites_db.h"
 #include "data/local/watch_history_store.h"
-#include "demo_provider.h"
 #include "presentation/movies/movie_detail_controller.h"
 #include "presentation/movies/movies_provider.h"
 #include "presentation/trailer/trailer_controller.h"
+#include "provider_test.h"
 #include "repository_fixture.h"
 
 #include <QJsonArray>
@@ -23,10 +23,8 @@ QJsonObject parse(const char *json) {
 
 } // namespace
 
-class MovieDetailTest : public QObject {
+class MovieDetailTest : public ProviderTest {
     Q_OBJECT
-
-    std::unique_ptr<DemoProvider> m_provider;
 
     struct Screen {
         RepositoryFixture fixture;
@@ -66,10 +64,7 @@ class MovieDetailTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        m_provider = std::make_unique<DemoProvider>();
-        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
-    }
+    void initTestCase() { QCOMPARE(startProvider(), QString()); }
 
     void merge_data() {
         QTest::addColumn<QJsonObject>("server");

@@ -1,9 +1,9 @@
 // The add-playlist and playlist-manager rules against the demo provider's account-login service
 // and real preferences (passwords in the keyring): what is sent and stored, the refusals, the rows
 // of the manager, rename, delete and the switch that makes the catalogue start afresh.
-#include "demo_provider.h"
 #include "presentation/account/account_check.h"
 #include "presentation/settings/playlists_controller.h"
+#include "provider_test.h"
 #include "repository_fixture.h"
 
 #include <QSignalSpy>
@@ -12,10 +12,8 @@
 
 #include <memory>
 
-class PlaylistsControllerTest : public QObject {
+class PlaylistsControllerTest : public ProviderTest {
     Q_OBJECT
-
-    std::unique_ptr<DemoProvider> m_provider;
 
     QStringList titles(const PlaylistsController &c) {
         QStringList out;
@@ -25,10 +23,7 @@ class PlaylistsControllerTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        m_provider = std::make_unique<DemoProvider>();
-        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
-    }
+    void initTestCase() { QCOMPARE(startProvider(), QString()); }
     void init() { QVERIFY(m_provider->resetFaults()); }
 
     // Both roads of the sign-in form: the account-login service, or a server address ("server").

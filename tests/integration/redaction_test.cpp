@@ -2,9 +2,9 @@
 // account that a later run finds in the keyring (no sign-in in this run).
 #include "core/constants/api_constants.h"
 #include "core/utils/redaction.h"
-#include "demo_provider.h"
 #include "presentation/live/catch_up_controller.h"
 #include "presentation/playback/external_player_launcher.h"
+#include "provider_test.h"
 #include "repository_fixture.h"
 
 #include <QRegularExpression>
@@ -33,14 +33,12 @@ QString leakIn(const QString &text, const QString &password) {
 
 } // namespace
 
-class RedactionTest : public QObject {
+class RedactionTest : public ProviderTest {
     Q_OBJECT
-    std::unique_ptr<DemoProvider> m_provider;
 
 private slots:
     void initTestCase() {
-        m_provider = std::make_unique<DemoProvider>();
-        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
+        QCOMPARE(startProvider(), QString());
         QVERIFY(m_provider->addFault(QStringLiteral("scope=player_api&kind=status&status=500")));
         qInstallMessageHandler(capture);
         Redaction::installMessageFilter();

@@ -3,9 +3,9 @@
 // keeping the earlier results, an answer for an older text dropped, and a movie's progress.
 #include "core/utils/parental_rules.h"
 #include "data/local/watch_position_store.h"
-#include "demo_provider.h"
 #include "presentation/movies/movies_provider.h"
 #include "presentation/search/search_controller.h"
+#include "provider_test.h"
 #include "repository_fixture.h"
 
 #include <QHash>
@@ -56,7 +56,7 @@ QStringList movieNames(const SearchController &search) {
 
 } // namespace
 
-class SearchControllerTest : public QObject {
+class SearchControllerTest : public ProviderTest {
     Q_OBJECT
 
     struct Search {
@@ -73,7 +73,6 @@ class SearchControllerTest : public QObject {
         }
     };
 
-    std::unique_ptr<DemoProvider> m_provider;
     std::unique_ptr<Search> m_cached; // one filled cache for the tests that only read it
     QList<LiveChannelModel> m_allLive;
     QList<VodItemModel> m_allMovies;
@@ -81,8 +80,7 @@ class SearchControllerTest : public QObject {
 
 private slots:
     void initTestCase() {
-        m_provider = std::make_unique<DemoProvider>();
-        QVERIFY2(m_provider->isRunning(), qPrintable(m_provider->errorString()));
+        QCOMPARE(startProvider(), QString());
         m_cached = std::make_unique<Search>(*m_provider, true);
         wait(m_cached->fixture.repo.refreshAllData());
         m_allLive = wait(m_cached->fixture.repo.getLiveStreams());

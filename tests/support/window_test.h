@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app_session.h"
-#include "demo_provider.h"
+#include "provider_test.h"
 #include "window_support.h"
 
 #include <QObject>
@@ -16,14 +16,8 @@
 
 #include <memory>
 
-class WindowTest : public QObject {
+class WindowTest : public ProviderTest {
 protected:
-    // Empty when the provider runs; otherwise why not.
-    QString startProvider() {
-        m_provider = std::make_unique<DemoProvider>();
-        return m_provider->isRunning() ? QString() : m_provider->errorString();
-    }
-
     // Empty when the window is up at that size, signed in with that account.
     QString startWindow(QSize size, const QString &username = QStringLiteral("demo"),
                         const QString &password = QStringLiteral("demo")) {
@@ -57,7 +51,6 @@ protected:
         return found && found->hasActiveFocus();
     }
 
-    std::unique_ptr<DemoProvider> m_provider;
     AppSession m_session;
     QQuickWindow *m_window = nullptr;
     AppRouter *m_router = nullptr;

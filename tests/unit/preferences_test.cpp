@@ -29,6 +29,14 @@ QString run(QCoro::Task<> task) {
     return QCoro::waitFor(errorOf(std::move(task)));
 }
 
+QCoro::Task<> endsWithOwnerGone(QCoro::Task<> task, bool &gone) {
+    try {
+        co_await std::move(task);
+    } catch (const OwnerGone &) {
+        gone = true;
+    }
+}
+
 QByteArray fileText(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -178,20 +186,19 @@ private slots:
         QCOMPARE(vaultEntry(server + "a", "bc"), std::nullopt);
     }
 
-    // The app can close while the vault still answers a write: what was waiting on it must never
-    // run again against the store's remains (it once did, in the next window's event loop).
+    // The app can close while the vault still answers a write: the vault still gets it, and what
+    // was waiting on it never runs again against the store's remains (it once did, in the next
+    // window's event loop).
     void storeClosedWhileWriting() {
         const QString server = uniqueServer();
         auto registry = std::make_unique<QSettings>(m_file, QSettings::IniFormat);
         auto store = std::make_unique<CredentialStore>(*registry);
-        QCoro::Task<> pending = store->write(server, "u", "p");
-        QVERIFY(!pending.isReady());
+        bool gone = false;
+        auto watching = endsWithOwnerGone(store->write(server, "u", "p"), gone);
         store.reset();
         registry.reset();
-        // Once the vault holds the entry, its answer to the write has come (or is queued) too.
         QTRY_VERIFY(vaultEntry(server, "u") == std::optional<QString>("p"));
-        QCoreApplication::processEvents();
-        QVERIFY(!pending.isReady());
+        QTRY_VERIFY(gone);
     }
 
     void playlistsKeepOrderWithoutPasswords() {

@@ -47,6 +47,9 @@ template <typename T> QCoro::Task<T> guarded(std::shared_ptr<const bool> alive, 
 // The life of an object whose coroutines wait on work it does not own: `co_await m_life(task)`
 // gives the task's result (or its failure) only while the object lives; once the object has gone
 // the wait throws OwnerGone instead. A member of the object, declared last so that it ends first.
+// A caller that awaits one of the object's own tasks sees OwnerGone too, and is dropped with it.
+// Take the answer into a local (`auto x = co_await m_life(…)`), not straight into a member: g++
+// reads the member's address before the wait ends, from an object that may be gone.
 class Lifetime {
 public:
     Lifetime() = default;

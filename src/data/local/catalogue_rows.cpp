@@ -60,11 +60,7 @@ void CatalogueRows::addPiece(qsizetype firstIndex, const QList<Record> &records,
         row.piece = quint32(number);
     m_pieces[number] = std::move(piece);
     m_arrived[number] = true;
-    m_more = true;
-    if (m_waiter) {
-        m_waiter->finish();
-        m_waiter.reset();
-    }
+    m_wakeUp.notify();
 }
 
 void CatalogueRows::end(Input input) {
@@ -72,10 +68,7 @@ void CatalogueRows::end(Input input) {
     if (m_input != Input::Open)
         return;
     m_input = input;
-    if (m_waiter) {
-        m_waiter->finish();
-        m_waiter.reset();
-    }
+    m_wakeUp.notify();
 }
 
 CatalogueRows::Input CatalogueRows::input() const {
@@ -85,13 +78,7 @@ CatalogueRows::Input CatalogueRows::input() const {
 
 QFuture<void> CatalogueRows::whenMore() {
     const QMutexLocker lock(&m_mutex);
-    if (std::exchange(m_more, false) || m_input != Input::Open)
-        return QtFuture::makeReadyFuture();
-    if (!m_waiter) {
-        m_waiter.emplace();
-        m_waiter->start();
-    }
-    return m_waiter->future();
+    return m_wakeUp.next(m_input != Input::Open);
 }
 
 void CatalogueRows::add(qsizetype firstIndex, const QList<LiveChannelModel> &records) {

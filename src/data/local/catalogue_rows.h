@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/local/input_wake_up.h"
 #include "data/models/live_channel_model.h"
 #include "data/models/series_model.h"
 #include "data/models/vod_item_model.h"
@@ -96,8 +97,7 @@ private:
     std::vector<bool> m_arrived;
     Input m_input = Input::Open;
     qsizetype m_received = 0;
-    bool m_more = false;
-    std::optional<QPromise<void>> m_waiter;
+    InputWakeUp m_wakeUp;
     // Database thread only: the next piece to consider, and the key ranges of the pieces taken so
     // far, inserted or kept for the end.
     std::size_t m_nextPiece = 0;

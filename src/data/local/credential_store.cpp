@@ -19,10 +19,8 @@ struct JobDeleter {
 };
 template <typename J> using JobPtr = std::unique_ptr<J, JobDeleter>;
 
-// A job is the store's child: when the store goes, its jobs go with it and a coroutine waiting on
-// one is never resumed into the store's remains.
-template <typename J> JobPtr<J> makeJob(QObject *store, const QString &service, const QString &key) {
-    JobPtr<J> job(new J(service, store));
+template <typename J> JobPtr<J> makeJob(const QString &service, const QString &key) {
+    JobPtr<J> job(new J(service));
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
     job->setKey(key);
@@ -62,8 +60,8 @@ void CredentialStore::fallBackToMemory(const QString &reason) {
 QCoro::Task<std::optional<QString>> CredentialStore::read(QString server, QString user) {
     const QString key = entryKey(server, user);
     if (m_vaultAvailable) {
-        auto job = makeJob<QKeychain::ReadPasswordJob>(this, m_service, key);
-        co_await run(job.get());
+        auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
+        co_await m_life(run(job.get()));
         if (job->error() == QKeychain::NoError)
             co_return job->textData();
         if (job->error() == QKeychain::EntryNotFound)
@@ -79,9 +77,9 @@ QCoro::Task<std::optional<QString>> CredentialStore::read(QString server, QStrin
 QCoro::Task<> CredentialStore::write(QString server, QString user, QString password) {
     const QString key = entryKey(server, user);
     if (m_vaultAvailable) {
-        auto job = makeJob<QKeychain::WritePasswordJob>(this, m_service, key);
+        auto job = makeJob<QKeychain::WritePasswordJob>(m_service, key);
         job->setTextData(password);
-        co_await run(job.get());
+        co_await m_life(run(job.get()));
         if (job->error() == QKeychain::NoError) {
             recordAccount(server, user, true);
             co_return;
@@ -92,8 +90,8 @@ QCoro::Task<> CredentialStore::write(QString server, QString user, QString passw
 }
 
 QCoro::Task<CredentialStore::Outcome> CredentialStore::deleteEntry(QString key) {
-    auto job = makeJob<QKeychain::DeletePasswordJob>(this, m_service, key);
-    co_await run(job.get());
+    auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, key);
+    co_await m_life(run(job.get()));
     switch (job->error()) {
     case QKeychain::NoError:
         co_return Outcome::Done;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/lifetime.h"
+
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
@@ -51,4 +53,7 @@ private:
     QString m_service;
     bool m_vaultAvailable = true;
     QHash<QString, QString> m_memory; // only used once the vault is out of reach
+    // A job outlives a store closed while it runs, so that the vault still gets what was written;
+    // the store's side of it is never resumed.
+    Lifetime m_life;
 };

@@ -4,56 +4,12 @@
 #include "core/errors/errors.h"
 #include "core/utils/log_categories.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <QCoro/QCoroSignal>
-
-// Who still wants a request sent: the views that asked (a lookup shared by several views has
-// several), or anybody at all for calls made without a requester. `priority` grows with each new
-// asker, so a title the user just scrolled back to goes to the front of the queue.
-struct TmdbApiService::Interest {
-    bool always = false;
-    QList<QPointer<QObject>> requesters;
-    quint64 priority = 0;
-
-    void add(const QPointer<QObject> &requester, quint64 sequence) {
-        if (requester)
-            requesters << requester;
-        else
-            always = true;
-        priority = sequence;
-    }
-    bool wanted() const {
-        if (always)
-            return true;
-        for (const QPointer<QObject> &r : requesters) {
-            if (r)
-                return true;
-        }
-        return false;
-    }
-};
-
-class TmdbApiService::Ticket : public QObject {
-    Q_OBJECT
-public:
-    Ticket(std::shared_ptr<Interest> wanted, quint64 number, QObject *parent)
-        : QObject(parent)
-        , interest(std::move(wanted))
-        , sequence(number) {}
-    quint64 priority() const { return qMax(sequence, interest->priority); }
-
-    std::shared_ptr<Interest> interest;
-    quint64 sequence;
-
-signals:
-    void decided(bool send);
-};
 
 class TmdbApiService::PendingLookup : public QObject {
     Q_OBJECT
@@ -121,15 +77,6 @@ bool isTransient(const HttpError &error) {
     return error.kind() != HttpError::Kind::BadResponse || error.status() == 429 || error.status() >= 500;
 }
 
-qint64 monotonicMs() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer c;
-        c.start();
-        return c;
-    }();
-    return clock.elapsed();
-}
-
 } // namespace
 
 QList<std::pair<QString, QVariant>> MetadataRecord::entries() const {
@@ -171,18 +118,15 @@ TmdbApiService::TmdbApiService(QObject *parent)
 TmdbApiService::TmdbApiService(Settings settings, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
-    , m_http(m_settings.http) {
-    m_settings.maxInFlight = qMax(1, m_settings.maxInFlight);
+    , m_http(m_settings.http)
+    , m_queue(m_settings.maxInFlight) {
+    connect(&m_queue, &MetadataQueue::changed, this, &TmdbApiService::queueChanged);
 }
 
 TmdbApiService::~TmdbApiService() {
-    // Whatever still waits resumes now and finds the service gone.
+    // Whatever still waits finds the service gone when it resumes; the queue tells the requests
+    // waiting for their turn that they will not go.
     m_life.end();
-    const auto waiting = std::exchange(m_waiting, {});
-    for (const QPointer<Ticket> &ticket : waiting) {
-        if (ticket)
-            emit ticket->decided(false);
-    }
     m_http.cancelAll();
 }
 
@@ -284,7 +228,7 @@ QCoro::Task<std::optional<MetadataRecord>>
 TmdbApiService::getMovieInfo(std::optional<QString> tmdbId, QString title, std::optional<QString> year) {
     auto interest = std::make_shared<Interest>();
     interest->always = true;
-    interest->priority = ++m_sequence;
+    interest->priority = m_queue.nextSequence();
     return lookup(Kind::Movie, std::move(tmdbId), std::move(title), std::move(year), std::move(interest));
 }
 
@@ -292,7 +236,7 @@ QCoro::Task<std::optional<MetadataRecord>>
 TmdbApiService::getSeriesInfo(std::optional<QString> tmdbId, QString title, std::optional<QString> year) {
     auto interest = std::make_shared<Interest>();
     interest->always = true;
-    interest->priority = ++m_sequence;
+    interest->priority = m_queue.nextSequence();
     return lookup(Kind::Series, std::move(tmdbId), std::move(title), std::move(year), std::move(interest));
 }
 
@@ -372,33 +316,19 @@ QCoro::Task<std::optional<QJsonObject>> TmdbApiService::details(Kind kind, QStri
 QCoro::Task<QJsonObject> TmdbApiService::request(QString path, QUrlQuery query,
                                                  std::shared_ptr<Interest> interest) {
     const auto alive = m_life.token();
-    const bool now =
-        m_inFlight < m_settings.maxInFlight && m_waiting.isEmpty() && monotonicMs() >= m_pausedUntilMs;
-    if (now) {
-        ++m_inFlight;
-        emit queueChanged();
-    } else {
-        // Without a parent: the decision reaches this coroutine through a queued call on the
-        // ticket, so only the coroutine may delete it (a ticket deleted before that call, with the
-        // service or otherwise, would never wake it).
-        auto *ticket = new Ticket(std::move(interest), ++m_sequence, nullptr);
-        m_waiting.append(ticket);
-        emit queueChanged();
-        const bool send = co_await qCoro(ticket, &Ticket::decided);
-        ticket->deleteLater();
-        if (!*alive || !send)
-            throw HttpError(HttpError::Kind::Cancelled,
-                            QStringLiteral("Request dropped: nobody shows it any more"));
-    }
-    // pump() counted this request in flight when it chose it.
+    const bool send = co_await m_queue.turn(std::move(interest));
+    if (!*alive || !send)
+        throw HttpError(HttpError::Kind::Cancelled,
+                        QStringLiteral("Request dropped: nobody shows it any more"));
+    // The turn counts this request in flight until it ends.
     struct Slot {
-        TmdbApiService *service;
+        MetadataQueue *queue;
         std::shared_ptr<const bool> alive;
         ~Slot() {
             if (*alive)
-                service->finishOne();
+                queue->done();
         }
-    } slot{this, alive};
+    } slot{&m_queue, alive};
 
     query.addQueryItem(QStringLiteral("language"), QStringLiteral("ar"));
     QUrl url(m_settings.baseUrl + path);
@@ -408,7 +338,7 @@ QCoro::Task<QJsonObject> TmdbApiService::request(QString path, QUrlQuery query,
         response = co_await m_http.get(url);
     } catch (const HttpError &error) {
         if (*alive && error.kind() == HttpError::Kind::BadResponse && isTransient(error))
-            backOff(error.retryAfterSeconds());
+            m_queue.backOff(error.retryAfterSeconds());
         throw;
     }
     if (response.status != 200 || response.body.isEmpty())
@@ -420,45 +350,6 @@ QCoro::Task<QJsonObject> TmdbApiService::request(QString path, QUrlQuery query,
     co_return document.object();
 }
 
-void TmdbApiService::finishOne() {
-    --m_inFlight;
-    emit queueChanged();
-    QMetaObject::invokeMethod(this, &TmdbApiService::pump, Qt::QueuedConnection);
-}
-
-void TmdbApiService::backOff(int seconds) {
-    if (seconds <= 0)
-        return;
-    m_pausedUntilMs = qMax(m_pausedUntilMs, monotonicMs() + qint64(seconds) * 1000);
-    qCInfo(lcMetadata) << "metadata requests wait" << seconds << "s, as the proxy asked";
-    QTimer::singleShot(std::chrono::milliseconds(m_pausedUntilMs - monotonicMs()), this,
-                       &TmdbApiService::pump);
-}
-
-void TmdbApiService::pump() {
-    // Drop first what nobody shows any more, so it does not hold a place.
-    QList<QPointer<Ticket>> dropped;
-    for (qsizetype i = m_waiting.size() - 1; i >= 0; --i) {
-        if (!m_waiting[i] || !m_waiting[i]->interest->wanted())
-            dropped << m_waiting.takeAt(i);
-    }
-    while (m_inFlight < m_settings.maxInFlight && !m_waiting.isEmpty() && monotonicMs() >= m_pausedUntilMs) {
-        qsizetype best = 0;
-        for (qsizetype i = 1; i < m_waiting.size(); ++i) {
-            if (m_waiting[i]->priority() > m_waiting[best]->priority())
-                best = i;
-        }
-        QPointer<Ticket> chosen = m_waiting.takeAt(best);
-        ++m_inFlight;
-        emit chosen->decided(true);
-    }
-    for (const QPointer<Ticket> &ticket : dropped) {
-        if (ticket)
-            emit ticket->decided(false);
-    }
-    emit queueChanged();
-}
-
 QCoro::Task<std::optional<QString>> TmdbApiService::getPosterOrBackdrop(QString title, bool isMovie,
                                                                         bool isBackdrop,
                                                                         QPointer<QObject> requester) {
@@ -468,13 +359,13 @@ QCoro::Task<std::optional<QString>> TmdbApiService::getPosterOrBackdrop(QString 
     if (const auto it = table.constFind(key); it != table.cend())
         co_return nonEmpty(*it);
     if (const std::shared_ptr<PendingLookup> pending = m_pendingImageRequests.value(key)) {
-        pending->interest->add(requester, ++m_sequence);
+        pending->interest->add(requester, m_queue.nextSequence());
         co_await qCoro(pending.get(), &PendingLookup::finished);
         co_return nonEmpty(pending->result);
     }
 
     const auto pending = std::make_shared<PendingLookup>();
-    pending->interest->add(requester, ++m_sequence);
+    pending->interest->add(requester, m_queue.nextSequence());
     m_pendingImageRequests.insert(key, pending);
     const std::optional<QString> result =
         co_await fetchImageInner(title, isMovie, isBackdrop, pending->interest);

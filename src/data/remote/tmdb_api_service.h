@@ -2,6 +2,7 @@
 
 #include "core/utils/lifetime.h"
 #include "data/remote/http_client.h"
+#include "data/remote/metadata_queue.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -104,16 +105,15 @@ public:
     // The video key that formatResponse turns into the trailer, or none.
     static std::optional<QString> chooseTrailerKey(const QJsonObject &object);
 
-    int requestsInFlight() const { return m_inFlight; }
-    int requestsWaiting() const { return int(m_waiting.size()); }
+    int requestsInFlight() const { return m_queue.inFlight(); }
+    int requestsWaiting() const { return m_queue.waiting(); }
 
 signals:
     void queueChanged(); // requestsInFlight or requestsWaiting changed
 
 private:
     enum class Kind { Movie, Series };
-    struct Interest; // who still wants a request sent
-    class Ticket;    // a request waiting for its turn
+    using Interest = MetadataQueue::Interest;
     class PendingLookup;
 
     QCoro::Task<std::optional<MetadataRecord>> lookup(Kind kind, std::optional<QString> tmdbId, QString title,
@@ -124,9 +124,6 @@ private:
     QCoro::Task<QJsonObject> request(QString path, QUrlQuery query, std::shared_ptr<Interest> interest);
     QCoro::Task<std::optional<QString>> fetchImageInner(QString title, bool isMovie, bool isBackdrop,
                                                         std::shared_ptr<Interest> interest);
-    void pump();
-    void finishOne();
-    void backOff(int seconds);
 
     Settings m_settings;
     HttpClient m_http;
@@ -135,10 +132,7 @@ private:
     QHash<QString, double> m_ratingCache;
     QHash<QString, std::shared_ptr<PendingLookup>> m_pendingImageRequests;
 
-    int m_inFlight = 0;
-    QList<QPointer<Ticket>> m_waiting;
-    quint64 m_sequence = 0;
-    qint64 m_pausedUntilMs = 0; // monotonic clock; 0: not backing off
+    MetadataQueue m_queue;
     // What this object waits on never resumes it once it has gone.
     Lifetime m_life;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 PlayerController::PlayerController(QObject *parent)
     : PlayerController(ControllerServices<PlayerController>::get(), parent) {

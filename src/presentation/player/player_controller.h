@@ -9,20 +9,13 @@
 #include "presentation/player/watch_position.h"
 
 #include <QJSValue>
-#include <QList>
-#include <QMetaObject>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <optional>
-
-class AppRouter;
 class AppSettings;
 class WatchPositionStore;
 
