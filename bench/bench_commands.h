@@ -13,3 +13,4 @@ int runGridBench(const QStringList &args);
 int runStartupBench(const QStringList &args);
 int runMemoryBench(const QStringList &args);
 int runReplyBench(const QStringList &args);
+int runGuideBench(const QStringList &args);

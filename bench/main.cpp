@@ -45,6 +45,10 @@ const Command commands[] = {
      "playing a channel, then rounds of opening the live screen, playing and leaving: --server URL "
      "--username U --password P [--rounds N] [--play-seconds S] [--round-seconds S] [--no-play] (needs an X "
      "server)"},
+    {"guide", runGuideBench,
+     "the whole XMLTV guide of a server imported into a fresh cache, against the bare parse and sorted "
+     "insert "
+     "of the same bytes: --server URL --username U --password P [--parsers]"},
     {"reply", runReplyBench,
      "the peak memory of one big list downloaded and decoded, and of a chunked reply over the limit that is "
      "refused, from a loopback server [--list-mb N] [--refused-mb N]"},

@@ -1,6 +1,6 @@
 #include "core/errors/errors.h"
-#include "demo_provider.h"
 #include "presentation/live/live_provider.h"
+#include "provider_test.h"
 #include "repository_fixture.h"
 
 #include <QAbstractItemModelTester>
@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -112,23 +113,19 @@ QByteArray controlGet(const QString &url) {
 
 } // namespace
 
-class LiveProviderTest : public QObject {
+class LiveProviderTest : public ProviderTest {
     Q_OBJECT
 
-    std::unique_ptr<DemoProvider> m_demo; // xc, small catalogue: 150 channels in 12 categories
-
 private slots:
-    void initTestCase() {
-        m_demo = std::make_unique<DemoProvider>();
-        QVERIFY2(m_demo->isRunning(), qPrintable(m_demo->errorString()));
-    }
+    void initTestCase() { QCOMPARE(startProvider(), QString()); }
 
-    void init() { QVERIFY(m_demo->resetFaults()); }
+    void init() { QVERIFY(m_provider->resetFaults()); }
 
     void categoriesLoadOnceWithTheFirstPage() {
-        Fixture f(m_demo->url());
+        Fixture f(m_provider->url());
         QSignalSpy changed(&f.live, &LiveProvider::changed);
-        QVERIFY(m_demo->addFault(QStringLiteral("scope=get_live_categories&kind=status&status=500&times=1")));
+        QVERIFY(
+            m_provider->addFault(QStringLiteral("scope=get_live_categories&kind=status&status=500&times=1")));
         {
             LogCapture log;
             wait(f.live.loadCategoriesAsync());
@@ -168,7 +165,7 @@ private slots:
 
     // 150 channels: three full pages, then an empty one that ends the list without a row.
     void pagesOfAllChannelsUntilAnEmptyPage() {
-        Fixture f(m_demo->url());
+        Fixture f(m_provider->url());
         wait(f.live.selectAllChannelsAsync());
         wait(f.live.loadNextChannelPageAsync());
         wait(f.live.loadNextChannelPageAsync());
@@ -190,7 +187,7 @@ private slots:
     }
 
     void aCategoryIsWholeAndNotPaged() {
-        Fixture f(m_demo->url());
+        Fixture f(m_provider->url());
         wait(f.live.loadCategoriesAsync());
         const QString category = f.live.categories().at(2).categoryId;
         wait(f.live.selectCategoryAsync(category));
@@ -217,10 +214,11 @@ private slots:
 
     // Without a database every page comes from the server, so a server fault fails a page.
     void aFailedPageIsAskedForAgain() {
-        Fixture f(m_demo->url(), false);
+        Fixture f(m_provider->url(), false);
         wait(f.live.selectAllChannelsAsync());
         QCOMPARE(f.live.channels()->rowCount(), 50);
-        QVERIFY(m_demo->addFault(QStringLiteral("scope=get_live_streams&kind=status&status=500&times=1")));
+        QVERIFY(
+            m_provider->addFault(QStringLiteral("scope=get_live_streams&kind=status&status=500&times=1")));
         {
             LogCapture log;
             wait(f.live.loadNextChannelPageAsync());
@@ -241,7 +239,7 @@ private slots:
     }
 
     void searchPagesAndClears() {
-        Fixture f(m_demo->url());
+        Fixture f(m_provider->url());
         wait(f.live.selectAllChannelsAsync());
         const QList<LiveChannelModel> firstPage = f.live.channelList();
 
@@ -271,14 +269,16 @@ private slots:
     }
 
     void aFailedSearchReachesTheCaller() {
-        Fixture f(m_demo->url(), false);
+        Fixture f(m_provider->url(), false);
         wait(f.live.selectAllChannelsAsync());
-        QVERIFY(m_demo->addFault(QStringLiteral("scope=get_live_streams&kind=status&status=500&times=1")));
+        QVERIFY(
+            m_provider->addFault(QStringLiteral("scope=get_live_streams&kind=status&status=500&times=1")));
         QVERIFY_THROWS_EXCEPTION(HttpError, wait(f.live.filterChannelsAsync(QStringLiteral("news"))));
         QCOMPARE(f.live.channels()->rowCount(), 50); // the list the failed step left
 
         // The screen's entry point logs it instead.
-        QVERIFY(m_demo->addFault(QStringLiteral("scope=get_live_streams&kind=status&status=500&times=1")));
+        QVERIFY(
+            m_provider->addFault(QStringLiteral("scope=get_live_streams&kind=status&status=500&times=1")));
         LogCapture log;
         f.live.filterChannels(QStringLiteral("news"));
         QTRY_COMPARE_WITH_TIMEOUT(log.lines().size(), 1, kWaitMs);
@@ -287,13 +287,14 @@ private slots:
 
     // A search that fails while the list it replaces is still loading ends that load too.
     void aFailedSearchEndsAPendingLoad() {
-        Fixture f(m_demo->url(), false);
-        QVERIFY(m_demo->addFault(QStringLiteral("scope=get_live_streams&kind=delay&ms=2000&times=1")));
+        Fixture f(m_provider->url(), false);
+        QVERIFY(m_provider->addFault(QStringLiteral("scope=get_live_streams&kind=delay&ms=2000&times=1")));
         QCoro::Task<> slow = f.live.selectAllChannelsAsync();
         QVERIFY(f.live.isLoading());
-        QTRY_COMPARE_WITH_TIMEOUT(controlGet(m_demo->url() + QStringLiteral("/control/faults")),
+        QTRY_COMPARE_WITH_TIMEOUT(controlGet(m_provider->url() + QStringLiteral("/control/faults")),
                                   QByteArray("[]"), kWaitMs);
-        QVERIFY(m_demo->addFault(QStringLiteral("scope=get_live_streams&kind=status&status=500&times=1")));
+        QVERIFY(
+            m_provider->addFault(QStringLiteral("scope=get_live_streams&kind=status&status=500&times=1")));
         QVERIFY_THROWS_EXCEPTION(HttpError, wait(f.live.filterChannelsAsync(QStringLiteral("news"))));
         QVERIFY(!f.live.isLoading());
         wait(std::move(slow));
@@ -303,16 +304,16 @@ private slots:
     // The first search is held back by the server until the second has been answered; its late
     // answer must not replace the newer one.
     void anOlderSearchAnswerIsDropped() {
-        Fixture f(m_demo->url(), false);
+        Fixture f(m_provider->url(), false);
         wait(f.live.selectAllChannelsAsync());
         const QString older = f.live.channelList().at(0).name.left(4);
         const QString newer = f.live.channelList().at(1).name.left(4);
         QVERIFY(older != newer);
 
-        QVERIFY(m_demo->addFault(QStringLiteral("scope=get_live_streams&kind=delay&ms=2000&times=1")));
+        QVERIFY(m_provider->addFault(QStringLiteral("scope=get_live_streams&kind=delay&ms=2000&times=1")));
         QCoro::Task<> slow = f.live.filterChannelsAsync(older);
         // The fault is gone from the list once the slow request has reached the server.
-        QTRY_COMPARE_WITH_TIMEOUT(controlGet(m_demo->url() + QStringLiteral("/control/faults")),
+        QTRY_COMPARE_WITH_TIMEOUT(controlGet(m_provider->url() + QStringLiteral("/control/faults")),
                                   QByteArray("[]"), kWaitMs);
         wait(f.live.filterChannelsAsync(newer));
         const QList<LiveChannelModel> newerList = f.live.channelList();
@@ -420,6 +421,33 @@ private slots:
         QVERIFY(!f.live.hasCurrentGuide());
         QVERIFY(!f.live.epgForChannel(list.at(unguided).streamId).isValid());
         QCOMPARE(f.live.getEpgForChannel(channel.streamId), expected.first()); // kept
+    }
+
+    // Once the whole guide is imported, a channel it covers takes its lines from there: the server's
+    // short guide is not asked.
+    void theImportedGuideAnswersForTheChannelsItCovers() {
+        Fixture f(m_provider->url());
+        QVERIFY(wait(f.repo.importGuide(QStringLiteral("en"))).kept);
+        wait(f.live.selectAllChannelsAsync());
+        const QList<LiveChannelModel> list = f.live.channelList();
+        const auto guided = std::find_if(list.begin(), list.end(), [](const LiveChannelModel &c) {
+            return !c.epgChannelId.value_or(QString()).isEmpty();
+        });
+        QVERIFY(guided != list.end());
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QList<GuideProgramme> imported =
+            wait(f.repo.guideProgrammes(*guided->epgChannelId, now, now + 3600));
+        QVERIFY(!imported.isEmpty());
+        const int asked = m_provider->requests().value("get_short_epg").toInt();
+
+        QSignalSpy loaded(&f.live, &LiveProvider::guideLoaded);
+        f.live.selectChannelAt(int(guided - list.begin()));
+        QVERIFY(loaded.wait(kWaitMs));
+        const QString line = f.live.currentGuide().value_or(QString()).section(u'\n', 0, 0);
+        QVERIFY2(
+            line.endsWith(QStringLiteral(": \u2068") + imported.first().title + QStringLiteral("\u2069")),
+            qPrintable(line));
+        QCOMPARE(m_provider->requests().value("get_short_epg").toInt(), asked);
     }
 
     // A guide whose listings have no title gives no guide and keeps the line an earlier one gave.
@@ -553,7 +581,7 @@ private slots:
     }
 
     void categoryFilter() {
-        Fixture f(m_demo->url());
+        Fixture f(m_provider->url());
         wait(f.live.loadCategoriesAsync());
         const QString name = f.live.categories().at(4).categoryName;
         QSignalSpy changed(&f.live, &LiveProvider::changed);

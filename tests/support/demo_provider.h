@@ -67,8 +67,8 @@ public:
         return u;
     }
 
-    // An account's reply to a player-API action that answers a JSON list ([] when it does not).
-    QJsonArray fetchArray(const QString &action, const QString &user = QStringLiteral("demo")) const {
+    // An account's reply to a player-API action ("get_short_epg&stream_id=5" carries its parameters).
+    QJsonDocument fetchReply(const QString &action, const QString &user = QStringLiteral("demo")) const {
         QNetworkAccessManager nam;
         QNetworkRequest request(QUrl(playerApi(user, QStringLiteral("demo"), action)));
         request.setTransferTimeout(30000);
@@ -77,7 +77,11 @@ public:
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         if (!reply->isFinished())
             loop.exec();
-        return QJsonDocument::fromJson(reply->readAll()).array();
+        return QJsonDocument::fromJson(reply->readAll());
+    }
+    // A reply that is a JSON list ([] when it is not).
+    QJsonArray fetchArray(const QString &action, const QString &user = QStringLiteral("demo")) const {
+        return fetchReply(action, user).array();
     }
 
     // Adds a fault through the control endpoint; faultQuery is the query, for example

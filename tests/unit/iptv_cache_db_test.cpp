@@ -210,8 +210,12 @@ private slots:
             "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('" + table.toUtf8() + "')";
         QCOMPARE(sqlRows(sql.constData()), columns);
         QCOMPARE(sqlRows("PRAGMA journal_mode"), QStringList{"wal"});
-        QCOMPARE(sqlRows("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"),
-                 QStringList{"0"});
+        // Pages, counts and searches come from the in-memory indexes: the table has none of its own.
+        const QByteArray indexes =
+            "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+            "AND tbl_name = '" +
+            table.toUtf8() + "'";
+        QCOMPARE(sqlRows(indexes.constData()), QStringList{"0"});
     }
 
     void storedColumnsAndRoundTrip() {

@@ -1,1 +1,2 @@
 velomar_add_test(records_test SOURCES records_test.cpp)
+velomar_add_test(xmltv_reader_test SOURCES xmltv_reader_test.cpp)

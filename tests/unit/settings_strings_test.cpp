@@ -183,7 +183,7 @@ private slots:
 
     void everyRowOfTheTableIsCompiledIn() {
         const auto rows = translationSource();
-        QCOMPARE(rows.size(), 189); // the interface table, with the refresh steps and failure reasons
+        QCOMPARE(rows.size(), 198); // the interface table, with the refresh steps and failure reasons
         m_settings->setLanguage(QStringLiteral("ar"));
         for (const auto &[english, arabic] : rows) {
             QVERIFY2(!arabic.isEmpty(), qPrintable(english));

@@ -184,6 +184,9 @@ Catalogue::Catalogue(CatalogueSize size, quint64 seed)
                      base + decoration(h >> 16);
         if ((h >> 20) % 7 != 0)
             c.epgId = QStringLiteral("ch%1.%2").arg(c.id).arg(c.language);
+        // A few channels share their neighbour's guide, as feeds of one channel do.
+        if (i % 61 == 30 && !c.epgId.isEmpty() && !channels.empty() && !channels.back().epgId.isEmpty())
+            c.epgId = channels.back().epgId;
         c.archive = (h >> 24) % 5 == 0 && !c.epgId.isEmpty();
         static const int days[] = {1, 2, 3, 5, 7};
         c.archiveDays = c.archive ? days[(h >> 28) % 5] : 0;

@@ -1,5 +1,6 @@
 #include "provider.h"
 
+#include "guide_document.h"
 #include "images.h"
 #include "json_writer.h"
 
@@ -38,49 +39,6 @@ int genreId(const QString &name) {
                                          {"Mystery", 9648}, {"Romance", 10749}, {"Science Fiction", 878},
                                          {"Thriller", 53},  {"War", 10752},     {"Western", 37}};
     return ids.value(name, 18);
-}
-
-// A guide slot: programme lengths that fill three hours, chosen per channel and block.
-const QList<int> kPartitions[] = {{60, 60, 60}, {30, 30, 60, 60},         {90, 90}, {45, 45, 90},
-                                  {120, 60},    {30, 30, 30, 30, 30, 30}, {60, 120}};
-const char *const kEnShows[] = {
-    "Morning News",         "World Report",    "Live Football", "Documentary Hour",  "Cartoon Time",
-    "Evening Movie",        "Music Countdown", "Talk Tonight",  "Weather & Traffic", "Business Today",
-    "Cooking with Friends", "Classic Series",  "Science Now",   "Travel Diaries"};
-const char16_t *const kArShows[] = {u"نشرة الأخبار",         u"صباح الخير",    u"مباراة مباشرة",
-                                    u"فيلم السهرة",          u"برنامج وثائقي", u"أغاني الزمن الجميل",
-                                    u"مسلسل الحلقة اليومية", u"حوار خاص",      u"النشرة الجوية",
-                                    u"برامج الأطفال",        u"المطبخ"};
-
-struct Programme {
-    qint64 start, end;
-    QString title, description;
-};
-
-QList<Programme> programmes(const Channel &c, quint64 seed, qint64 from, qint64 to) {
-    QList<Programme> out;
-    const qint64 block = 3 * 3600;
-    for (qint64 b = from / block; b * block < to; ++b) {
-        const QList<int> &parts = kPartitions[mix(seed, 30, c.id, b) % std::size(kPartitions)];
-        qint64 t = b * block;
-        for (int k = 0; k < parts.size(); ++k) {
-            const qint64 end = t + parts[k] * 60;
-            if (end > from && t < to) {
-                const quint64 h = mix(seed, 31, c.id, t);
-                Programme p{t, end, {}, {}};
-                if (c.language == u"ar") {
-                    p.title = QString::fromUtf16(kArShows[h % std::size(kArShows)]);
-                    p.description = QStringLiteral("حلقة جديدة من %1 على %2.").arg(p.title, c.name);
-                } else {
-                    p.title = QString::fromLatin1(kEnShows[h % std::size(kEnShows)]);
-                    p.description = QStringLiteral("A new episode of %1 on %2.").arg(p.title, c.name);
-                }
-                out.append(p);
-            }
-            t = end;
-        }
-    }
-    return out;
 }
 
 struct Video {
@@ -192,6 +150,8 @@ QByteArray Provider::cached(const QString &name, const std::function<QByteArray(
 QStringList Provider::scopesOf(const HttpRequest &request) {
     const QStringList &parts = request.segments;
     const QString first = parts.value(1);
+    if (first == u"xmltv.php")
+        return {QStringLiteral("xmltv"), QStringLiteral("all")};
     if (first == u"player_api.php") {
         const QString action = request.query.queryItemValue(QStringLiteral("action"));
         return {action.isEmpty() ? QStringLiteral("sign_in") : action, QStringLiteral("player_api"),
@@ -234,6 +194,8 @@ HttpResponse Provider::route(const HttpRequest &request) {
     m_catalogue = m_catalogues.first();
     if (first == u"player_api.php" && parts.size() == 2)
         return playerApi(request);
+    if (first == u"xmltv.php" && parts.size() == 2)
+        return xmltv(request);
     if (first == u"live")
         return liveStream(parts);
     if (first == u"hlsr")
@@ -269,11 +231,11 @@ QString Provider::addFault(const QUrlQuery &query) {
     f.kind = query.queryItemValue(QStringLiteral("kind"));
     if (f.scope.isEmpty())
         f.scope = QStringLiteral("all");
-    static const QStringList kinds{"delay", "stall",   "drip",       "status",    "truncate",
-                                   "empty", "refused", "bad_record", "empty_list"};
+    static const QStringList kinds{"delay",   "stall",      "drip",       "status", "truncate", "empty",
+                                   "refused", "bad_record", "empty_list", "gzip",   "gzip_body"};
     if (!kinds.contains(f.kind))
         return QStringLiteral("kind must be one of delay, stall, drip, status, truncate, empty, refused, "
-                              "bad_record, empty_list");
+                              "bad_record, empty_list, gzip, gzip_body");
     bool ok = true;
     auto number = [&](const char *name, qint64 fallback) {
         const QString v = query.queryItemValue(QString::fromLatin1(name));
@@ -322,7 +284,11 @@ void Provider::applyFault(const QStringList &scopes, HttpResponse &response) {
                 if (fault.retryAfter >= 0)
                     response.setHeader("Retry-After", QByteArray::number(fault.retryAfter));
             } else if (fault.kind == u"truncate") {
-                if (response.body && response.body->size() >= 0) {
+                if (response.body && response.body->size() < 0) {
+                    // A body of no announced length ends early, as a connection dropped in transit.
+                    response.body =
+                        cutShort(std::move(response.body), fault.bytes >= 0 ? fault.bytes : 256 * 1024);
+                } else if (response.body) {
                     QByteArray all = response.body->read(response.body->size());
                     all.truncate(fault.bytes >= 0 ? qMin<qint64>(fault.bytes, all.size()) : all.size() / 2);
                     response.body = std::make_unique<BytesSource>(all);
@@ -330,8 +296,10 @@ void Provider::applyFault(const QStringList &scopes, HttpResponse &response) {
                 }
             } else if (fault.kind == u"bad_record") {
                 // The last element's id becomes an object: the list is well formed to the end, and
-                // only its last record cannot be read.
-                if (response.body && response.body->size() >= 0) {
+                // only its last record cannot be read. In the XMLTV guide, some titles carry an
+                // unescaped "&" or "<".
+                if (response.body && breakGuide(*response.body)) {
+                } else if (response.body && response.body->size() >= 0) {
                     QByteArray all = response.body->read(response.body->size());
                     const qsizetype at =
                         std::max(all.lastIndexOf("\"stream_id\":"), all.lastIndexOf("\"series_id\":"));
@@ -352,6 +320,13 @@ void Provider::applyFault(const QStringList &scopes, HttpResponse &response) {
                 response = json("{\"user_info\":{\"auth\":0}}");
             } else if (fault.kind == u"empty_list") {
                 response = json("[]");
+            } else if (fault.kind == u"gzip" || fault.kind == u"gzip_body") {
+                // Compressed as announced (Content-Encoding), or a gzip body announced as XML.
+                if (response.body) {
+                    response.body = gzipped(std::move(response.body));
+                    if (fault.kind == u"gzip")
+                        response.setHeader("Content-Encoding", "gzip");
+                }
             }
             return;
         }
@@ -533,6 +508,25 @@ HttpResponse Provider::playerApi(const HttpRequest &request) {
         return json(guide(request.query.queryItemValue(QStringLiteral("stream_id")).toLongLong(), 0, true));
     // Panels answer actions they do not know (get_profile, get_server_info, ...) as a sign-in.
     return json(accountObject(*account));
+}
+
+// The whole guide, as XMLTV, written as it is sent.
+HttpResponse Provider::xmltv(const HttpRequest &request) {
+    const QString user = request.query.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded);
+    const QString pass = request.query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
+    const Account *account = useAccount(user, pass);
+    if (!account || account->status != u"Active")
+        return html(account ? 403 : 401);
+    const qint64 now = nowSecs();
+    GuideOptions options;
+    options.now = now;
+    options.offsetSeconds = m_zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(now));
+    options.iconBase = imageUrl(QStringLiteral("w185"), QString());
+    HttpResponse response;
+    response.status = 200;
+    response.setHeader("Content-Type", "application/xml; charset=utf-8");
+    response.body = guideDocument(*m_catalogue, options);
+    return response;
 }
 
 QByteArray Provider::categories(const QList<Category> &list) const {

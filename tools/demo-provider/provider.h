@@ -51,6 +51,7 @@ public:
 private:
     HttpResponse route(const HttpRequest &request);
     HttpResponse playerApi(const HttpRequest &request);
+    HttpResponse xmltv(const HttpRequest &request);
     HttpResponse liveStream(const QStringList &parts);
     HttpResponse hlsSegment(const QStringList &parts, const HttpRequest &request);
     HttpResponse vodStream(const QStringList &parts, const HttpRequest &request, bool series);

@@ -27,6 +27,11 @@ QString actionUrl(const Account &account, const QString &action) {
     return base(account) + QStringLiteral("&action=") + encoded(action);
 }
 
+QString xmltvUrl(const Account &account) {
+    return account.server + QStringLiteral("/xmltv.php?username=") + encoded(account.username) +
+           QStringLiteral("&password=") + encoded(account.password);
+}
+
 QString categoryActionUrl(const Account &account, const QString &categoryId) {
     return base(account) + QStringLiteral("&action=get_live_streams&category_id=") + encoded(categoryId);
 }

@@ -18,6 +18,8 @@ QString actionUrl(const Account &account, const QString &action);
 QString categoryActionUrl(const Account &account, const QString &categoryId);
 QString epgUrl(const Account &account, const QString &streamId);
 QString fullEpgUrl(const Account &account, const QString &streamId);
+// The whole guide as XMLTV.
+QString xmltvUrl(const Account &account);
 QString vodInfoUrl(const Account &account, const QString &vodId);
 QString seriesInfoUrl(const Account &account, const QString &seriesId);
 

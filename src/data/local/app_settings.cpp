@@ -18,6 +18,7 @@ const QString kAllVodCached = QStringLiteral("all_vod_cached");
 const QString kAllSeriesCached = QStringLiteral("all_series_cached");
 const QString kLastDataUpdateMs = QStringLiteral("last_data_update_ms");
 const QString kCacheAccount = QStringLiteral("cache_account");
+const QString kGuideMaxAgeHours = QStringLiteral("guide_max_age_hours");
 
 constexpr qint64 kCacheLifetimeMs = 86'400'000;
 
@@ -149,6 +150,12 @@ qint64 AppSettings::lastDataUpdateMs() const {
 
 void AppSettings::setLastDataUpdateMs(qint64 ms) {
     write(kLastDataUpdateMs, ms);
+}
+
+int AppSettings::guideMaxAgeHours() const {
+    bool ok = false;
+    const int hours = text(kGuideMaxAgeHours, QStringLiteral("24")).toInt(&ok);
+    return ok && hours > 0 ? hours : 24;
 }
 
 bool AppSettings::isCacheExpired() const {

@@ -56,6 +56,8 @@ public:
     qint64 lastDataUpdateMs() const;
     void setLastDataUpdateMs(qint64 ms);
     // True when no refresh is recorded or the last one is more than 24 hours before nowMs.
+    // How old the imported TV guide may grow before it is imported again ("guide_max_age_hours").
+    int guideMaxAgeHours() const;
     bool isCacheExpired() const;
     bool isCacheExpired(qint64 nowMs) const;
 

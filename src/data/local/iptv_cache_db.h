@@ -2,10 +2,12 @@
 
 #include "core/utils/async_lock.h"
 #include "data/local/catalogue_rows.h"
+#include "data/local/guide_bytes.h"
 #include "data/models/category_model.h"
 #include "data/models/live_channel_model.h"
 #include "data/models/series_model.h"
 #include "data/models/vod_item_model.h"
+#include "data/models/xmltv_reader.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -116,8 +118,22 @@ public:
     // How many names of the table ("live_channels", "vod_items", "series_items") the search finds.
     QCoro::Task<int> countNameMatches(const char *table, QString query);
 
-    // Empties every catalogue table; with an owner, records it in the same transaction (and at once
-    // for owner()).
+    // Replaces the whole guide (XMLTV, plain or gzip) with the one whose bytes come through `bytes`,
+    // read as they arrive, in one transaction: a document cut off, or that is no guide, or whose
+    // input is abandoned, leaves the previous guide whole. Titles in `language` are preferred.
+    QCoro::Task<GuideImport> saveGuide(std::shared_ptr<GuideBytes> bytes, QString language);
+    // The programmes of a guide channel that overlap [from, to), by start.
+    QCoro::Task<QList<GuideProgramme>> guideProgrammes(QString channel, qint64 from, qint64 to);
+    // When the guide was imported (Unix seconds) and how much it holds; none before the first import.
+    struct GuideState {
+        qint64 importedAt = 0;
+        qint64 channels = 0;
+        qint64 programmes = 0;
+    };
+    QCoro::Task<std::optional<GuideState>> guideState();
+
+    // Empties every catalogue table and the guide; with an owner, records it in the same transaction
+    // (and at once for owner()).
     QCoro::Task<> clearAll(std::optional<QString> owner = std::nullopt);
 
     // Starts reading (from the file) or building, in the background, the order indexes that are not

@@ -99,6 +99,14 @@ void HttpClient::cancelAll() {
 QCoro::Task<HttpResponse> HttpClient::get(QUrl url, ReplySize size) {
     const QDeadlineTimer deadline(size == ReplySize::FullList ? m_settings.fullListDeadlineMs
                                                               : m_settings.smallReplyDeadlineMs);
+    return fetch(std::move(url), deadline, nullptr);
+}
+
+QCoro::Task<HttpResponse> HttpClient::stream(QUrl url, BodySink *sink) {
+    return fetch(std::move(url), QDeadlineTimer(m_settings.streamDeadlineMs), sink);
+}
+
+QCoro::Task<HttpResponse> HttpClient::fetch(QUrl url, QDeadlineTimer deadline, BodySink *sink) {
     // Qt would read a file: or data: address as if it were the reply.
     if (!isWebAddress(url)) {
         throw HttpError(
@@ -107,7 +115,7 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url, ReplySize size) {
     }
     QUrl current = url;
     for (int redirects = 0;; ++redirects) {
-        HttpResponse response = co_await getOnce(current, deadline);
+        HttpResponse response = co_await getOnce(current, deadline, sink);
         if (!response.redirectTo.isValid())
             co_return response;
         const QUrl next = current.resolved(response.redirectTo);
@@ -134,7 +142,7 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url, ReplySize size) {
     }
 }
 
-QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url, QDeadlineTimer deadline) {
+QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url, QDeadlineTimer deadline, BodySink *sink) {
     const QString where = Redaction::redact(url.toString());
     if (deadline.hasExpired())
         throw HttpError(HttpError::Kind::DeadlineExceeded,
@@ -187,7 +195,7 @@ QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url, QDeadlineTimer deadline)
     };
     connect(reply, &QNetworkReply::metaDataChanged, reply, gotBytes);
     connect(reply, &QNetworkReply::readyRead, reply, gotBytes);
-    const qint64 maxBytes = settings.maxReplyBytes;
+    const qint64 maxBytes = sink ? settings.maxStreamBytes : settings.maxReplyBytes;
     connect(reply, &QNetworkReply::metaDataChanged, reply, [=] {
         if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxBytes)
             abortWith(Abort::TooLarge);
@@ -195,10 +203,44 @@ QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url, QDeadlineTimer deadline)
     // The body is taken as it arrives into one buffer sized from Content-Length, with room at the
     // end for the list decoder's padding: a 30 MB list is then neither held twice nor copied again.
     auto body = std::make_shared<QByteArray>();
+    // A streamed body goes to the sink while it has room (a redirect's or a refusal's page is kept
+    // as any other); while it is full nothing is read, and no stall is counted.
+    auto streamed = std::make_shared<qint64>(0);
+    const auto pour = [=] {
+        while (!sink->full() && reply->bytesAvailable() > 0) {
+            QByteArray chunk = reply->read(kReadBufferBytes);
+            *streamed += chunk.size();
+            if (*streamed > maxBytes) {
+                abortWith(Abort::TooLarge);
+                return;
+            }
+            if (!sink->write(std::move(chunk))) {
+                abortWith(Abort::Cancel);
+                return;
+            }
+        }
+        if (sink->full())
+            receiveTimer->stop();
+    };
+    const auto toSink = [=] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return sink && status >= 200 && status <= 299;
+    };
     connect(reply, &QNetworkReply::readyRead, reply, [=] {
-        if (!drainInto(*reply, *body, maxBytes))
+        if (toSink())
+            pour();
+        else if (!drainInto(*reply, *body, maxBytes))
             abortWith(Abort::TooLarge);
     });
+    if (sink) {
+        connect(sink, &BodySink::drained, reply, [=] {
+            if (!toSink())
+                return;
+            if (!reply->isFinished())
+                receiveTimer->start(std::min(settings.receiveTimeoutMs, settings.bodyStallTimeoutMs));
+            pour();
+        });
+    }
 
     if (!reply->isFinished())
         co_await qCoro(reply, &QNetworkReply::finished);
@@ -265,8 +307,21 @@ QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url, QDeadlineTimer deadline)
 
     HttpResponse response;
     response.status = statusAttr.toInt();
-    if (!drainInto(*reply, *body, maxBytes))
+    if (toSink()) {
+        // What the reply still holds goes as the sink makes room.
+        while (reply->bytesAvailable() > 0) {
+            if (sink->full())
+                co_await qCoro(sink, &BodySink::drained);
+            pour();
+            if (*abortReason == Abort::TooLarge)
+                throw tooLarge();
+            if (*abortReason == Abort::Cancel)
+                throw HttpError(HttpError::Kind::Cancelled,
+                                QStringLiteral("Request cancelled: %1").arg(where));
+        }
+    } else if (!drainInto(*reply, *body, maxBytes)) {
         throw tooLarge();
+    }
     body->reserve(body->size() + kBodySlack); // no copy when the length was announced
     response.body = std::move(*body);
     response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();

@@ -25,6 +25,23 @@ struct HttpSettings {
     int smallReplyDeadlineMs = BuildSettings::httpSmallReplyDeadlineMs;
     int fullListDeadlineMs = BuildSettings::httpFullListDeadlineMs;
     qint64 maxReplyBytes = BuildSettings::httpMaxReplyBytes; // a longer body, announced or sent, fails
+    // A body read as it arrives (the whole guide) is never held, so its limits are its own.
+    int streamDeadlineMs = 30 * 60'000;
+    qint64 maxStreamBytes = qint64(2) * 1024 * 1024 * 1024;
+};
+
+// Where a body goes as it arrives, when it is too large to hold. While the sink is full the client
+// reads no more (the server waits, the stall timer with it) until the sink says it has drained. A
+// sink that takes nothing more (write() false) ends the request as cancelled.
+class BodySink : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual bool write(QByteArray bytes) = 0;
+    virtual bool full() const = 0;
+
+signals:
+    void drained();
 };
 
 struct HttpResponse {
@@ -51,6 +68,9 @@ public:
     explicit HttpClient(HttpSettings settings = {}, QObject *parent = nullptr);
 
     QCoro::Task<HttpResponse> get(QUrl url, ReplySize size = ReplySize::Small);
+    // The same request, its body (of a 2xx answer) handed to `sink` as it arrives instead of
+    // returned; the response tells the status and type. `sink` outlives the call.
+    QCoro::Task<HttpResponse> stream(QUrl url, BodySink *sink);
 
     const HttpSettings &settings() const { return m_settings; }
     void setSettings(const HttpSettings &settings) { m_settings = settings; }
@@ -63,7 +83,8 @@ signals:
     void cancelRequested();
 
 private:
-    QCoro::Task<HttpResponse> getOnce(QUrl url, QDeadlineTimer deadline);
+    QCoro::Task<HttpResponse> fetch(QUrl url, QDeadlineTimer deadline, BodySink *sink);
+    QCoro::Task<HttpResponse> getOnce(QUrl url, QDeadlineTimer deadline, BodySink *sink);
 
     HttpSettings m_settings;
     QNetworkAccessManager m_manager;

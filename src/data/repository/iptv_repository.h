@@ -4,6 +4,7 @@
 #include "data/models/live_channel_model.h"
 #include "data/models/series_model.h"
 #include "data/models/vod_item_model.h"
+#include "data/models/xmltv_reader.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -89,4 +90,15 @@ public:
     // Ends the refresh under way with HttpError (Cancelled) as soon as it can: the request in flight
     // is aborted, a table being replaced keeps its old rows, the lists already saved stay saved.
     virtual void cancelRefresh() = 0;
+
+    // The provider's whole guide (XMLTV) read as it downloads into the cache, replacing the previous
+    // one only when it was read to its end; a guide cut off or that is no guide leaves it and says so
+    // in the result. Other failures (the network, a refusal) throw HttpError. cancelRefresh() ends it.
+    // Titles in `language` are preferred where a programme has several.
+    virtual QCoro::Task<GuideImport> importGuide(QString language) = 0;
+    // The imported programmes of a guide channel (a stream's `epg_channel_id`) that overlap
+    // [from, to), by start; none when the guide holds none.
+    virtual QCoro::Task<QList<GuideProgramme>> guideProgrammes(QString channel, qint64 from, qint64 to) = 0;
+    // When the guide was last imported whole (Unix seconds); none before the first import.
+    virtual QCoro::Task<std::optional<qint64>> guideImportedAt() = 0;
 };

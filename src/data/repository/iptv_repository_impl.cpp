@@ -7,6 +7,7 @@
 #include "core/utils/heap_burst.h"
 #include "core/utils/stream_address.h"
 #include "data/local/app_settings.h"
+#include "data/local/guide_bytes.h"
 #include "data/local/iptv_cache_db.h"
 #include "data/local/saved_accounts.h"
 #include "data/remote/xtream_api_service.h"
@@ -363,6 +364,47 @@ QCoro::Task<QJsonObject> IptvRepositoryImpl::getEpg(QString streamId) {
 QCoro::Task<QJsonObject> IptvRepositoryImpl::getFullEpg(QString streamId) {
     const Account a = account();
     co_return co_await m_api.getFullEpg(a, streamId);
+}
+
+// --- the whole guide ---
+
+QCoro::Task<GuideImport> IptvRepositoryImpl::importGuide(QString language) {
+    claimCache();
+    const QUrl url(ApiConstants::xmltvUrl(account()));
+    auto bytes = std::make_shared<GuideBytes>();
+    // The cache reads the bytes while they download.
+    QCoro::Task<GuideImport> saving = m_cache.saveGuide(bytes, std::move(language));
+    std::exception_ptr failure;
+    try {
+        co_await m_api.httpClient().stream(url, bytes.get());
+        bytes->finish();
+    } catch (...) {
+        failure = std::current_exception();
+        bytes->abandon();
+    }
+    if (failure) {
+        // The previous guide is whole again before the failure goes on.
+        std::optional<GuideImport> ended;
+        try {
+            ended = co_await std::move(saving);
+        } catch (const std::exception &) {
+        }
+        // The cache stopped reading first (a damaged body): that is the answer, not the download's end.
+        if (ended && ended->failure != GuideImport::Failure::Abandoned)
+            co_return *ended;
+        std::rethrow_exception(failure);
+    }
+    co_return co_await std::move(saving);
+}
+
+QCoro::Task<QList<GuideProgramme>> IptvRepositoryImpl::guideProgrammes(QString channel, qint64 from,
+                                                                       qint64 to) {
+    return m_cache.guideProgrammes(std::move(channel), from, to);
+}
+
+QCoro::Task<std::optional<qint64>> IptvRepositoryImpl::guideImportedAt() {
+    const std::optional<IptvCacheDb::GuideState> state = co_await m_cache.guideState();
+    co_return state ? std::optional(state->importedAt) : std::nullopt;
 }
 
 // --- stream addresses ---

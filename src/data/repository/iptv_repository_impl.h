@@ -65,6 +65,9 @@ public:
 
     QCoro::Task<> refreshAllData(std::function<void(const RefreshProgress &)> onProgress = {}) override;
     void cancelRefresh() override;
+    QCoro::Task<GuideImport> importGuide(QString language) override;
+    QCoro::Task<QList<GuideProgramme>> guideProgrammes(QString channel, qint64 from, qint64 to) override;
+    QCoro::Task<std::optional<qint64>> guideImportedAt() override;
 
 private:
     bool m_refreshCancelled = false;

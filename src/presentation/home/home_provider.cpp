@@ -13,6 +13,7 @@
 #include "presentation/movies/movies_provider.h"
 #include "presentation/navigation/route_targets.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
@@ -28,6 +29,22 @@ QString stepText(const QString &list) {
         return AppStrings::translate(QStringLiteral("Movies"));
     if (list == u"series")
         return AppStrings::translate(QStringLiteral("Series"));
+    if (list == u"guide")
+        return AppStrings::translate(QStringLiteral("TV guide"));
+    return {};
+}
+
+bool wasCancelled(std::exception_ptr error);
+
+// What the user is told of a guide import, beside the catalogue's news; empty when all went well.
+QString guideText(const GuideImport &result) {
+    if (!result.kept && result.failure == GuideImport::Failure::NotAGuide)
+        return AppStrings::translate(QStringLiteral("The provider sent no TV guide"));
+    if (!result.kept && result.failure == GuideImport::Failure::CutOff)
+        return AppStrings::translate(QStringLiteral("The TV guide was cut off; the previous guide stays"));
+    if (result.unreadable > 0)
+        return AppStrings::translate(QStringLiteral("%1 programmes could not be read"))
+            .arg(result.unreadable);
     return {};
 }
 
@@ -127,6 +144,41 @@ QCoro::Task<> HomeProvider::loadHomeDataAsync() {
     emit changed();
     if (m_settings.isCacheExpired() && !m_refreshRunning && !(cacheWasEmpty && m_loaded))
         co_await runRefresh(false);
+    else if (m_loaded)
+        co_await importGuideWhenStale();
+}
+
+QCoro::Task<> HomeProvider::importGuideWhenStale() {
+    std::optional<qint64> importedAt;
+    try {
+        importedAt = co_await m_life(m_repository.guideImportedAt());
+    } catch (const std::exception &) {
+    }
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (m_refreshRunning || (importedAt && now - *importedAt < qint64(m_settings.guideMaxAgeHours()) * 3600))
+        co_return;
+    const QString note = co_await importGuide();
+    qCInfo(lcCatalogue).noquote() << "HomeProvider: guide imported" +
+                                         (note.isEmpty() ? QString() : ": " + note);
+}
+
+QCoro::Task<QString> HomeProvider::importGuide() {
+    if (m_guideRunning)
+        co_return QString(); // the import under way stands for this one
+    m_guideRunning = true;
+    QString note;
+    try {
+        const GuideImport result = co_await m_life(m_repository.importGuide(m_settings.language()));
+        note = guideText(result);
+    } catch (const std::exception &) {
+        qCWarning(lcCatalogue).noquote()
+            << "HomeProvider guide error: " + Redaction::redact(errorText(std::current_exception()));
+        if (!wasCancelled(std::current_exception()))
+            note = AppStrings::translate(QStringLiteral("The TV guide could not be read")) + ": " +
+                   userErrorText(std::current_exception());
+    }
+    m_guideRunning = false;
+    co_return note;
 }
 
 QCoro::Task<> HomeProvider::loadBackdropsAndFilter(QList<VodItemModel> latest) {
@@ -328,9 +380,10 @@ QCoro::Task<> HomeProvider::runRefresh(bool userAsked) {
                                                                      alive](const RefreshProgress &progress) {
         if (!*alive)
             return;
+        // The guide follows the catalogue as one step more.
         m_refreshDone = progress.done;
-        m_refreshTotal = progress.total;
-        m_refreshStep = stepText(progress.list);
+        m_refreshTotal = progress.total + 1;
+        m_refreshStep = stepText(progress.done == progress.total ? QStringLiteral("guide") : progress.list);
         m_emptyLists = progress.emptyLists;
         emit refreshChanged();
     };
@@ -347,9 +400,15 @@ QCoro::Task<> HomeProvider::runRefresh(bool userAsked) {
         qCWarning(lcCatalogue).noquote()
             << "HomeProvider refresh error: " + Redaction::redact(errorText(std::current_exception()));
     }
-    if (succeeded)
+    if (succeeded) {
         message = m_emptyLists.isEmpty() ? AppStrings::translate(QStringLiteral("Data updated successfully!"))
                                          : emptyListsText(m_emptyLists);
+        // The catalogue stays whatever becomes of the guide.
+        const QString guide = co_await importGuide();
+        if (!guide.isEmpty())
+            message += QStringLiteral(" · ") + guide;
+        m_refreshDone = m_refreshTotal;
+    }
     const bool shown = m_isRefreshing;
     m_refreshRunning = false;
     m_isRefreshing = false;
@@ -372,6 +431,7 @@ void HomeProvider::reset() {
     m_heroIndex = 0;
     const bool wasRefreshing = m_refreshRunning;
     m_refreshRunning = false;
+    m_guideRunning = false;
     m_isRefreshing = false;
     m_refreshDone = 0;
     m_refreshTotal = 0;

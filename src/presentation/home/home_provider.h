@@ -116,6 +116,9 @@ private:
     QCoro::Task<> loadBackdropsAndFilter(QList<VodItemModel> latest);
     // userAsked false: the daily refresh, which shows nothing (no steps, no outcome), only logs.
     QCoro::Task<> runRefresh(bool userAsked);
+    // The whole TV guide: imported when older than the setting, and as the refresh's last step.
+    QCoro::Task<> importGuideWhenStale();
+    QCoro::Task<QString> importGuide();
     // What a refresh that emptied lists says instead of its success.
     static QString emptyListsText(const QStringList &lists);
     void addFeatured(const VodItemModel &movie);
@@ -137,6 +140,7 @@ private:
     int m_screens = 0; // home screens shown
     int m_walk = 0;    // the hero walk under way
     bool m_refreshRunning = false;
+    bool m_guideRunning = false;
     bool m_isRefreshing = false; // a refresh the user asked for runs, shown
     int m_refreshDone = 0;
     int m_refreshTotal = 0;

@@ -227,8 +227,18 @@ QCoro::Task<> LiveProvider::loadEpg(LiveChannelModel channel, bool refresh) {
     }
     QList<GuideTime::Listing> listings;
     try {
-        const QJsonObject reply = co_await m_life(m_repository.getEpg(QString::number(channel.streamId)));
-        listings = titledListings(reply);
+        // The imported guide when it covers the channel now; the server otherwise.
+        if (channel.epgChannelId && !channel.epgChannelId->isEmpty()) {
+            const qint64 now = QDateTime::currentSecsSinceEpoch();
+            const QList<GuideProgramme> imported =
+                co_await m_life(m_repository.guideProgrammes(*channel.epgChannelId, now, now + 12 * 3600));
+            if (!imported.isEmpty() && imported.first().start <= now)
+                listings = importedListings(imported);
+        }
+        if (listings.isEmpty()) {
+            const QJsonObject reply = co_await m_life(m_repository.getEpg(QString::number(channel.streamId)));
+            listings = titledListings(reply);
+        }
     } catch (const std::exception &) {
         logError("loadEpg", std::current_exception());
     }
@@ -276,6 +286,27 @@ QList<GuideTime::Listing> LiveProvider::titledListings(const QJsonObject &reply)
             titled.append(listing);
     }
     return titled;
+}
+
+QList<GuideTime::Listing> LiveProvider::importedListings(const QList<GuideProgramme> &programmes) {
+    QList<GuideTime::Listing> listings;
+    for (const GuideProgramme &p : programmes) {
+        if (p.title.isEmpty())
+            continue;
+        GuideTime::Listing listing;
+        // As the server's short guide sends titles (Base64), so that every screen reads them one way.
+        listing.title = QString::fromLatin1(p.title.toUtf8().toBase64());
+        listing.start = p.start;
+        listing.end = p.stop;
+        listing.startText = GuideTime::format(p.start, std::nullopt);
+        listing.endText = GuideTime::format(p.stop, std::nullopt);
+        listing.startShown = QDateTime::fromSecsSinceEpoch(p.start);
+        listing.endShown = QDateTime::fromSecsSinceEpoch(p.stop);
+        listings.append(listing);
+        if (listings.size() == 2) // now and next, as the short guide answers
+            break;
+    }
+    return listings;
 }
 
 QString LiveProvider::guideLine(const GuideTime::Listing &listing, const QDate &today,

@@ -4,6 +4,7 @@
 #include "core/utils/lifetime.h"
 #include "data/models/category_model.h"
 #include "data/models/live_channel_model.h"
+#include "data/models/xmltv_reader.h"
 #include "presentation/live/live_channel_list_model.h"
 #include "presentation/shared/category_list.h"
 #include "presentation/shared/page_cursor.h"
@@ -158,6 +159,8 @@ private:
     // guideLines and currentGuide from the listings, in the current clock style and day.
     void renderGuides();
     static QList<GuideTime::Listing> titledListings(const QJsonObject &reply);
+    // The programme on now and the next of the imported guide, as listings.
+    static QList<GuideTime::Listing> importedListings(const QList<GuideProgramme> &programmes);
     static QString guideLine(const GuideTime::Listing &listing, const QDate &today,
                              GuideTime::ClockStyle style);
     QCoro::Task<> filterChannelsLogged(QString query);

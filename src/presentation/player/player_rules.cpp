@@ -55,7 +55,8 @@ QString trackLabel(const MediaTrack &track, int index, bool subtitle) {
         const QLocale::Language language = QLocale::codeToLanguage(track.language, QLocale::AnyLanguageCode);
         return language == QLocale::AnyLanguage ? track.language : QLocale::languageToString(language);
     }
-    return (subtitle ? QStringLiteral("Sub ") : QStringLiteral("Audio ")) + QString::number(index + 1);
+    return AppStrings::translate(subtitle ? QStringLiteral("Sub %1") : QStringLiteral("Audio %1"))
+        .arg(index + 1);
 }
 
 QList<TrackRow> trackRows(const QList<MediaTrack> &tracks, bool subtitle) {

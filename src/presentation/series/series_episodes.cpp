@@ -1,5 +1,6 @@
 #include "presentation/series/series_episodes.h"
 
+#include "core/constants/app_strings.h"
 #include "core/errors/errors.h"
 #include "data/models/json_fields.h"
 
@@ -32,8 +33,8 @@ Episode SeriesSeasons::readEpisode(const QJsonValue &element, const StreamUrl &s
     bool ok = false;
     const int parsed = number.trimmed().toInt(&ok);
     e.episodeNum = ok ? parsed : 0;
-    e.title =
-        JsonFields::text(object.value(u"title")).value_or(QStringLiteral("Episode %1").arg(e.episodeNum));
+    e.title = JsonFields::text(object.value(u"title"))
+                  .value_or(AppStrings::translate(QStringLiteral("Episode %1")).arg(e.episodeNum));
     e.extension = JsonFields::text(object.value(u"container_extension")).value_or(QStringLiteral("mp4"));
     if (const QJsonValue info = object.value(u"info"); info.isObject()) {
         e.duration = JsonFields::text(info.toObject().value(u"duration"));

@@ -1,5 +1,6 @@
 #include "presentation/trailer/trailer_controller.h"
 
+#include "core/constants/app_strings.h"
 #include "core/errors/errors.h"
 #include "core/utils/log_categories.h"
 #include "presentation/shared/controller_services.h"
@@ -108,7 +109,7 @@ QCoro::Task<> TrailerController::play(QString videoId) {
 
 void TrailerController::fail(const QString &error) {
     qCWarning(lcMetadata).noquote() << "Error loading YouTube trailer natively: " + error;
-    m_errorText = QStringLiteral("Failed to load trailer natively.") + u'\n' + error;
+    m_errorText = AppStrings::translate(QStringLiteral("Failed to load trailer natively.")) + u'\n' + error;
     m_isLoading = false;
     emit changed();
 }

@@ -722,8 +722,44 @@ Please try again later.</source>
         <translation>حدث خطأ. أعد المحاولة.</translation>
     </message>
     <message>
+        <source>TV guide</source>
+        <translation>دليل البرامج</translation>
+    </message>
+    <message>
+        <source>The provider sent no TV guide</source>
+        <translation>لم يرسل المزوّد دليل البرامج</translation>
+    </message>
+    <message>
+        <source>The TV guide was cut off; the previous guide stays</source>
+        <translation>انقطع دليل البرامج أثناء التنزيل؛ بقي الدليل السابق</translation>
+    </message>
+    <message>
+        <source>%1 programmes could not be read</source>
+        <translation>تعذّرت قراءة %1 من البرامج</translation>
+    </message>
+    <message>
+        <source>The TV guide could not be read</source>
+        <translation>تعذّرت قراءة دليل البرامج</translation>
+    </message>
+    <message>
         <source>Invalid Trailer URL</source>
         <translation>رابط الإعلان غير صالح</translation>
+    </message>
+    <message>
+        <source>Failed to load trailer natively.</source>
+        <translation>تعذّر تشغيل الإعلان داخل البرنامج.</translation>
+    </message>
+    <message>
+        <source>Sub %1</source>
+        <translation>ترجمة %1</translation>
+    </message>
+    <message>
+        <source>Audio %1</source>
+        <translation>صوت %1</translation>
+    </message>
+    <message>
+        <source>Episode %1</source>
+        <translation>الحلقة %1</translation>
     </message>
     <message>
         <source>Added to favorites</source>
