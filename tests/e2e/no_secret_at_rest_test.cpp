@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace WindowSupport;
 
 namespace {
@@ -180,10 +182,16 @@ private slots:
         QTRY_VERIFY(!item(QStringLiteral("/player")));
 
         // A failed request, whose error is logged with its address.
+        // A channel without a guide id: the imported guide cannot answer for it, the server is asked.
         QVERIFY(m_provider->addFault(QStringLiteral("scope=get_short_epg&kind=status&status=500")));
+        const QList<LiveChannelModel> channels = live->channelList();
+        const auto unguided = std::find_if(channels.begin(), channels.end(), [](const LiveChannelModel &c) {
+            return c.epgChannelId.value_or(QString()).isEmpty();
+        });
+        QVERIFY(unguided != channels.end());
         QSignalSpy guideEnded(live, &LiveProvider::guideLoaded);
-        live->selectChannelAt(1);
-        QVERIFY(guideEnded.wait(30000));
+        live->selectChannelAt(int(unguided - channels.begin()));
+        QTRY_VERIFY_WITH_TIMEOUT(guideEnded.count() > 0, 30000);
         m_session.stop();
 
         // What the run was to leave behind is there: a kept position, a logged failure.

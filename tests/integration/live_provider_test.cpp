@@ -442,7 +442,8 @@ private slots:
 
         QSignalSpy loaded(&f.live, &LiveProvider::guideLoaded);
         f.live.selectChannelAt(int(guided - list.begin()));
-        QVERIFY(loaded.wait(kWaitMs));
+        // The cache may answer before the selection returns: the guide is then there at once.
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, kWaitMs);
         const QString line = f.live.currentGuide().value_or(QString()).section(u'\n', 0, 0);
         QVERIFY2(
             line.endsWith(QStringLiteral(": \u2068") + imported.first().title + QStringLiteral("\u2069")),

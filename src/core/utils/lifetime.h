@@ -16,30 +16,24 @@ struct OwnerGone {};
 namespace LifetimeDetail {
 
 template <typename T> QCoro::Task<T> guarded(std::shared_ptr<const bool> alive, QCoro::Task<T> task) {
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
     std::exception_ptr failure;
-    if constexpr (std::is_void_v<T>) {
-        try {
+    try {
+        if constexpr (std::is_void_v<T>) {
             co_await std::move(task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!*alive)
-            throw OwnerGone{};
-        if (failure)
-            std::rethrow_exception(failure);
-    } else {
-        std::optional<T> value;
-        try {
+            value.emplace(true);
+        } else {
             value.emplace(co_await std::move(task));
-        } catch (...) {
-            failure = std::current_exception();
         }
-        if (!*alive)
-            throw OwnerGone{};
-        if (failure)
-            std::rethrow_exception(failure);
-        co_return std::move(*value);
+    } catch (...) {
+        failure = std::current_exception();
     }
+    if (!*alive)
+        throw OwnerGone{};
+    if (failure)
+        std::rethrow_exception(failure);
+    if constexpr (!std::is_void_v<T>)
+        co_return std::move(*value);
 }
 
 } // namespace LifetimeDetail

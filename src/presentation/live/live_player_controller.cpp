@@ -31,7 +31,6 @@ void LivePlayerController::playWithFallback(const QStringList &addresses, bool q
 }
 
 void LivePlayerController::enterFullscreen() {
-    // Phones would also ask for their immersive system mode here; the desktop has none.
     m_isFullscreen = true;
     emit changed();
 }
@@ -48,10 +47,8 @@ void LivePlayerController::toggleFullscreen() {
 void LivePlayerController::togglePlayPause() {
     if (!m_session->isOpen())
         emit startRequested();
-    else if (m_session->isPlaying())
-        m_session->pause();
     else
-        m_session->play();
+        m_session->isPlaying() ? m_session->pause() : m_session->play();
 }
 
 void LivePlayerController::reload(const QStringList &addresses) {
@@ -85,9 +82,8 @@ bool LivePlayerController::handleKey(int key) {
     }
 }
 
+// Twice is harmless: the session closes once, and the overlay's timers are merely stopped again.
 void LivePlayerController::close() {
-    if (m_session->isClosed())
-        return;
     m_overlay->stop();
     m_session->close();
 }
