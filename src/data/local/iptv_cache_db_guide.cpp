@@ -8,6 +8,8 @@
 
 #include <zlib.h>
 
+#include <utility>
+
 // The whole guide: read from its bytes as they come, in one transaction per import, and the
 // programmes of a channel read back.
 
@@ -43,10 +45,15 @@ public:
     GuideFeed &operator=(const GuideFeed &) = delete;
 
     // False when a gzip body is damaged or expands too far.
-    bool feed(const QByteArray &bytes) {
+    bool feed(QByteArray bytes) {
         if (!m_started) {
+            // Whether the body is gzip shows in its first two bytes, which may come apart.
+            m_head += bytes;
+            if (m_head.size() < 2)
+                return true;
+            bytes = std::exchange(m_head, {});
             m_started = true;
-            m_gzip = bytes.size() >= 2 && uchar(bytes[0]) == 0x1f && uchar(bytes[1]) == 0x8b;
+            m_gzip = uchar(bytes[0]) == 0x1f && uchar(bytes[1]) == 0x8b;
             if (m_gzip && inflateInit2(&m_stream, 15 + 16) != Z_OK)
                 return false;
         }
@@ -79,7 +86,11 @@ public:
         return true;
     }
 
-    XmltvReader &reader() { return m_reader; }
+    XmltvReader &reader() {
+        if (!m_started && !m_head.isEmpty()) // a body of one byte
+            m_reader.feed(std::exchange(m_head, {}));
+        return m_reader;
+    }
 
 private:
     void insert(const GuideChannel &c) {
@@ -106,6 +117,7 @@ private:
     SqliteStatement m_channel;
     SqliteStatement m_programme;
     z_stream m_stream{};
+    QByteArray m_head; // the body's first byte, while it is alone
     bool m_started = false;
     bool m_gzip = false;
     bool m_inflateEnded = false;

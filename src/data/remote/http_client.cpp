@@ -308,10 +308,11 @@ QCoro::Task<HttpResponse> HttpClient::getOnce(QUrl url, QDeadlineTimer deadline,
     HttpResponse response;
     response.status = statusAttr.toInt();
     if (toSink()) {
-        // What the reply still holds goes as the sink makes room.
+        // What the reply still holds goes as the sink makes room. The sink may say so on another
+        // thread between the look and the wait: the wait is short, and the look comes again.
         while (reply->bytesAvailable() > 0) {
             if (sink->full())
-                co_await qCoro(sink, &BodySink::drained);
+                co_await qCoro(sink, &BodySink::drained, std::chrono::milliseconds(100));
             pour();
             if (*abortReason == Abort::TooLarge)
                 throw tooLarge();
